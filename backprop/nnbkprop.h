@@ -1,0 +1,123 @@
+// Backpropagation: the goal reader, the error derivatives and the per-pattern
+// weight and threshold update of the six supervised programs.
+//
+// The configuration C of a supervised program also names NUMOUTPUTS, the
+// goal values per row of "nnoutput.dat" (the live size of the output layer).
+#pragma once
+
+#include "nninputs.h"
+#include "nnstruct.h"
+
+namespace nn {
+
+// One value per unit position: e[layer][unit], parallel to NNETtype::unit.
+template <class C>
+struct tERRORtype {
+  float e[C::NUMLAYERS][C::MAXNODES];
+};
+
+// One value per weight position: e[layer][unit][from], parallel to
+// unit[layer][unit].weights[from].
+template <class C>
+struct wERRORtype {
+  float e[C::NUMLAYERS][C::MAXNODES][C::MAXNODES];
+};
+
+// The learning rate of weights and thresholds, in every program.
+inline constexpr float LEARNRATE = 0.25f;
+
+// Loads the goal table from "nnoutput.dat": NUMPATTERNS rows of NUMOUTPUTS
+// values into columns 0..NUMOUTPUTS-1; the other columns stay 0.
+template <class C>
+PATTERNtype<C> InitOutPatterns() {
+  return ReadPatternFile<C>("nnoutput.dat", "File nnoutput.dat does not exist!\n", C::NUMOUTPUTS);
+}
+
+// Error signal times the slope of the unit's activation function, rounded
+// once to float; the slope is taken from the unit's output state s.
+// Returns false, writing nothing, for a unit with no activation function.
+template <class C>
+bool ApplySlope(const node<C>& n, float Deriv1, float& Deriv2) {
+  if (n.actfn == ACT_LINEAR) {
+    Deriv2 = Deriv1;
+  } else if (n.actfn == ACT_LOGISTIC) {
+    const double s = n.state;
+    Deriv2 = static_cast<float>(static_cast<double>(Deriv1) * s * (1.0 - s));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The delta of every live unit of layers 1..NUMLAYERS-1 for one presented
+// pattern, from the states the forward pass left in n and goal row `pattern`.
+// Entries that are not computed (layer 0, spare slots) are 0.
+//   n        network after the forward pass of the pattern
+//   GoalOut  goal table; pattern in 0..NUMPATTERNS-1
+template <class C>
+tERRORtype<C> GetDerivs(const NNETtype<C>& n, const PATTERNtype<C>& GoalOut, int pattern) {
+  tERRORtype<C> Deriv1{};  // error reaching each unit, before the slope
+  tERRORtype<C> Deriv2{};  // the delta: Deriv1 times the slope
+  const int L = C::NUMLAYERS - 1;
+
+  // Output layer: goal minus state, then the slope.
+  for (int node = 0; node < NUMNODES<C>[L]; node++)
+    Deriv1.e[L][node] = static_cast<float>(static_cast<double>(GoalOut.p[pattern][node]) -
+                                           static_cast<double>(n.unit[L][node].state));
+  for (int node = 0; node < NUMNODES<C>[L]; node++)
+    ApplySlope(n.unit[L][node], Deriv1.e[L][node], Deriv2.e[L][node]);
+
+  // Hidden layers, top down: the weighted sum of the deltas above, through
+  // the weights of n as they stand before this learning step.
+  for (int layer = C::NUMLAYERS - 2; layer > 0; layer--) {
+    for (int node = 0; node < NUMNODES<C>[layer]; node++) {
+      Deriv1.e[layer][node] = 0.0f;
+      for (int tonode = 0; tonode < NUMNODES<C>[layer + 1]; tonode++)
+        Deriv1.e[layer][node] = static_cast<float>(
+            static_cast<double>(Deriv1.e[layer][node]) +
+            static_cast<double>(Deriv2.e[layer + 1][tonode]) *
+                static_cast<double>(n.unit[layer + 1][tonode].weights[node]));
+    }
+    for (int node = 0; node < NUMNODES<C>[layer]; node++)
+      ApplySlope(n.unit[layer][node], Deriv1.e[layer][node], Deriv2.e[layer][node]);
+  }
+  return Deriv2;
+}
+
+// One learning step for presented pattern p: every live weight moves by
+// 0.25 x delta x sending state, every live threshold by 0.25 x delta. All
+// changes come from nn as passed in and are applied together to a copy, so
+// no change of the step affects another. States and codes are left alone.
+//   nn    network after the forward pass of pattern p
+//   goal  goal table; p in 0..NUMPATTERNS-1
+template <class C>
+NNETtype<C> UpDateWeightandThresh(const NNETtype<C>& nn, const PATTERNtype<C>& goal, int p) {
+  const tERRORtype<C> Derivs = GetDerivs(nn, goal, p);
+  tERRORtype<C> ThreshError{};
+  wERRORtype<C> WeightError{};
+  for (int layer = 1; layer < C::NUMLAYERS; layer++) {
+    for (int unit = 0; unit < NUMNODES<C>[layer]; unit++) {
+      ThreshError.e[layer][unit] = Derivs.e[layer][unit];
+      for (int inunit = 0; inunit < NUMNODES<C>[layer - 1]; inunit++)
+        WeightError.e[layer][unit][inunit] =
+            static_cast<float>(static_cast<double>(Derivs.e[layer][unit]) *
+                               static_cast<double>(nn.unit[layer - 1][inunit].state));
+    }
+  }
+
+  NNETtype<C> newnet = nn;
+  for (int layer = 1; layer < C::NUMLAYERS; layer++) {
+    for (int unit = 0; unit < NUMNODES<C>[layer]; unit++) {
+      node<C>& n = newnet.unit[layer][unit];
+      n.thresh = static_cast<float>(static_cast<double>(n.thresh) +
+                                    static_cast<double>(ThreshError.e[layer][unit]) * LEARNRATE);
+      for (int inunit = 0; inunit < NUMNODES<C>[layer - 1]; inunit++)
+        n.weights[inunit] =
+            static_cast<float>(static_cast<double>(n.weights[inunit]) +
+                               static_cast<double>(WeightError.e[layer][unit][inunit]) * LEARNRATE);
+    }
+  }
+  return newnet;
+}
+
+}  // namespace nn

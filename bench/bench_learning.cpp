@@ -1,0 +1,73 @@
+// One presentation with its learning step (clamp, every layer, update) for
+// each program's network shape, and parity2's whole training schedule.
+#include <benchmark/benchmark.h>
+
+#include "gridspot.h"
+#include "hiddenmap.h"
+#include "nnbkprop.h"
+#include "nnloadin.h"
+#include "parity2.h"
+#include "traintest.h"
+#include "unitfit.h"
+
+using namespace nn;
+
+// Input rows and goals that vary with the row, so no step is trivial.
+template <class C>
+void Fill(PATTERNtype<C>& In, PATTERNtype<C>& Goal) {
+  for (int P = 0; P < C::NUMPATTERNS; P++) {
+    for (int U = 0; U < C::MAXNODES; U++) In.p[P][U] = static_cast<float>((P * 7 + U * 3) % 5) / 4.0f;
+    for (int j = 0; j < C::NUMOUTPUTS; j++) Goal.p[P][j] = static_cast<float>((P + j) % 2);
+  }
+}
+
+template <class C>
+NNETtype<C> Present(NNETtype<C> Net, const PATTERNtype<C>& In, const PATTERNtype<C>& Goal, short Pattern) {
+  Net = UpDateInputAct(In, Pattern, Net);
+  for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = UpDateLayerAct(Net, Layer);
+  return UpDateWeightandThresh(Net, Goal, Pattern);
+}
+
+template <class C>
+void BM_PresentAndLearn(benchmark::State& state) {
+  PATTERNtype<C> In{}, Goal{};
+  Fill(In, Goal);
+  NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
+  short Pattern = 0;
+  for (auto _ : state) {
+    Net = Present(Net, In, Goal, Pattern);
+    benchmark::DoNotOptimize(Net);
+    Pattern = static_cast<short>((Pattern + 1) % C::NUMPATTERNS);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_PresentAndLearn<HiddenMap>)->Name("PresentAndLearn/hiddenmap_16-10-4");
+BENCHMARK(BM_PresentAndLearn<TrainTest>)->Name("PresentAndLearn/traintest_8-2-1");
+BENCHMARK(BM_PresentAndLearn<GridSpot>)->Name("PresentAndLearn/gridspot_25-9");
+BENCHMARK(BM_PresentAndLearn<Parity2>)->Name("PresentAndLearn/parity2_2-2-1");
+BENCHMARK(BM_PresentAndLearn<UnitFit10>)->Name("PresentAndLearn/unitfit10_1-1");
+BENCHMARK(BM_PresentAndLearn<UnitFit5>)->Name("PresentAndLearn/unitfit5_1-1");
+
+// parity2's schedule without its console: construction, then 10,000 passes
+// of the four exclusive-or rows, 40,000 learning steps.
+void BM_Parity2Schedule(benchmark::State& state) {
+  using C = Parity2;
+  PATTERNtype<C> In{}, Goal{};
+  const float Rows[4][3] = {{0, 0, 0}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}};
+  for (int P = 0; P < 4; P++) {
+    In.p[P][0] = Rows[P][0];
+    In.p[P][1] = Rows[P][1];
+    Goal.p[P][0] = Rows[P][2];
+  }
+  for (auto _ : state) {
+    NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
+    for (int LCV = 0; LCV < 10000; LCV++)
+      for (short Pattern = 0; Pattern < 4; Pattern++) Net = Present(Net, In, Goal, Pattern);
+    benchmark::DoNotOptimize(Net);
+  }
+  state.SetItemsProcessed(state.iterations() * 40000);
+}
+BENCHMARK(BM_Parity2Schedule)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,36 @@
+// Console display of one layer's live units.
+#pragma once
+
+#include <cstdio>
+
+#include "nnstruct.h"
+
+namespace nn {
+
+// Prints the label of Layer (" I:" for the input layer, " O:" for the output
+// layer, "H%d:" for a hidden layer), then each live state with "%6.2f",
+// starting a new row ("\n" and three spaces, under the first value) after
+// every W-th value but the last. Nothing follows the last value.
+//   Layer  0..NUMLAYERS-1;  W  values per row, at least 1
+template <class C>
+void DisplayLayer(const NNETtype<C>& N, short Layer, short W) {
+  if (Layer == 0)
+    std::fputs(" I:", stdout);
+  else if (Layer == C::NUMLAYERS - 1)
+    std::fputs(" O:", stdout);
+  else
+    std::printf("H%d:", Layer);
+  const int Live = NUMNODES<C>[Layer];
+  for (int u = 0; u < Live; u++) {
+    std::printf("%6.2f", static_cast<double>(N.unit[Layer][u].state));
+    if ((u + 1) % W == 0 && u + 1 != Live) std::fputs("\n   ", stdout);
+  }
+}
+
+// The form without a width: every live state on the label's row.
+template <class C>
+void DisplayLayer(const NNETtype<C>& N, short Layer) {
+  DisplayLayer(N, Layer, C::MAXNODES);
+}
+
+}  // namespace nn

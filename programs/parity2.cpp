@@ -1,0 +1,42 @@
+// parity2: a 2-2-1 network learns the four patterns of a two-input task for
+// 10,000 passes in file order and reports only the last nine passes, one line
+// per pattern with a key wait after each pass.
+#include <cstdio>
+
+#include "nnbkprop.h"
+#include "nnconsole.h"
+#include "nninputs.h"
+#include "nnloadin.h"
+#include "nnstruct.h"
+#include "parity2.h"
+
+using namespace nn;
+using C = Parity2;
+
+int main() {
+  constexpr short NUMPASSES = 10000;
+  constexpr short QUIETPASSES = 9991;  // passes 0..9990 print nothing
+
+  NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
+  const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
+  const PATTERNtype<C> OutPattern = InitOutPatterns<C>();
+
+  for (short LCV = 0; LCV < NUMPASSES; LCV++) {
+    for (short Pattern = 0; Pattern < C::NUMPATTERNS; Pattern++) {
+      Net = UpDateInputAct(InPatterns, Pattern, Net);
+      for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = UpDateLayerAct(Net, Layer);
+      if (LCV >= QUIETPASSES) {
+        std::printf("Inputs: %4.2f  ", static_cast<double>(Net.unit[0][0].state));
+        std::printf("%4.2f   ", static_cast<double>(Net.unit[0][1].state));
+        std::printf("Output:%4.2f  ", static_cast<double>(Net.unit[2][0].state));
+        std::printf("Goal: %4.2f\n", static_cast<double>(OutPattern.p[Pattern][0]));
+      }
+      Net = UpDateWeightandThresh(Net, OutPattern, Pattern);
+    }
+    if (LCV >= QUIETPASSES) {
+      KeyWait();
+      std::printf("\n");
+    }
+  }
+  return ExitCode;
+}

@@ -1,0 +1,149 @@
+// Running a built program the way a user does: in a folder of its own, with
+// standard input from a file or from a pipe the test types into.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testutil.h"
+
+namespace testutil {
+
+// The folder the programs are built into.
+inline fs::path BinDir() { return NN_BIN_DIR; }
+
+// The tree the tests come from (examples and snapshots live there).
+inline fs::path SourceDir() { return NN_SOURCE_DIR; }
+
+struct RunResult {
+  std::string out;  // standard output
+  std::string err;  // standard error
+  int status = -1;  // exit status, or 128 + signal
+};
+
+inline int DecodeStatus(int WaitStatus) {
+  if (WIFEXITED(WaitStatus)) return WEXITSTATUS(WaitStatus);
+  if (WIFSIGNALED(WaitStatus)) return 128 + WTERMSIG(WaitStatus);
+  return -1;
+}
+
+// Starts `program` (a file in BinDir) with `args` in `dir`; the child's
+// standard streams become in, out and err.
+inline pid_t Start(const std::string& program, const fs::path& dir, int in, int out, int err,
+                   const std::vector<std::string>& args = {}) {
+  const std::string Path = (BinDir() / program).string();
+  std::vector<char*> Argv;
+  Argv.push_back(const_cast<char*>(Path.c_str()));
+  for (const std::string& a : args) Argv.push_back(const_cast<char*>(a.c_str()));
+  Argv.push_back(nullptr);
+  const pid_t Pid = fork();
+  if (Pid == 0) {
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    execv(Path.c_str(), Argv.data());
+    _exit(127);
+  }
+  return Pid;
+}
+
+// Runs `program` in `dir` to its end with standard input from `input` (a
+// file; /dev/null by default) and collects its output.
+inline RunResult RunProgram(const std::string& program, const fs::path& dir,
+                     const std::string& input = "/dev/null",
+                     const std::vector<std::string>& args = {}) {
+  TempDir Streams;  // outside dir, so the program's folder holds only its own files
+  const int In = open(input.c_str(), O_RDONLY);
+  const int Out = open((Streams / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int Err = open((Streams / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const pid_t Pid = Start(program, dir, In, Out, Err, args);
+  close(In);
+  close(Out);
+  close(Err);
+  int WaitStatus = 0;
+  waitpid(Pid, &WaitStatus, 0);
+  return {ReadFile(Streams / "out"), ReadFile(Streams / "err"), DecodeStatus(WaitStatus)};
+}
+
+// True while process Pid is blocked reading its standard input: the system
+// call it sleeps in is read() on descriptor 0.
+inline bool BlockedReadingStdin(pid_t Pid) {
+  const std::string Syscall = ReadFile("/proc/" + std::to_string(Pid) + "/syscall");
+  return Syscall.rfind(std::to_string(SYS_read) + " 0x0 ", 0) == 0;
+}
+
+// What a program printed before each of its key waits, and after the last.
+struct WaitTrace {
+  std::vector<std::string> segments;  // segments[k]: output between wait k-1 and wait k
+  std::string tail;                   // output after the last wait
+  int status = -1;
+};
+
+// Runs `program` in `dir` with standard input a pipe that stays open. Each
+// time the program is blocked reading it, the output so far is taken as one
+// segment and one character is typed, letting it go on to its next wait.
+// Every segment of the lab's programs prints something, so a segment is
+// complete once new output has arrived and the program is blocked again.
+inline WaitTrace TraceKeyWaits(const std::string& program, const fs::path& dir,
+                               int maxWaits = 10000) {
+  int InPipe[2], OutPipe[2];
+  if (pipe(InPipe) != 0 || pipe(OutPipe) != 0) throw std::runtime_error("pipe failed");
+  const int Null = open("/dev/null", O_WRONLY);
+  const pid_t Pid = Start(program, dir, InPipe[0], OutPipe[1], Null);
+  close(InPipe[0]);
+  close(OutPipe[1]);
+  close(Null);
+  fcntl(OutPipe[0], F_SETFL, O_NONBLOCK);
+
+  WaitTrace Trace;
+  std::string Pending;
+  bool OutputOpen = true;
+  auto Drain = [&] {
+    char Buffer[65536];
+    for (ssize_t n; (n = read(OutPipe[0], Buffer, sizeof Buffer)) != 0;) {
+      if (n < 0) return;  // nothing more for now
+      Pending.append(Buffer, n);
+    }
+    OutputOpen = false;
+  };
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (OutputOpen && std::chrono::steady_clock::now() < Deadline) {
+    pollfd Ready{OutPipe[0], POLLIN, 0};
+    poll(&Ready, 1, 1);
+    Drain();
+    if (!OutputOpen || Pending.empty() || !BlockedReadingStdin(Pid)) continue;
+    Drain();  // blocked after its flush: everything it printed is in the pipe
+    Trace.segments.push_back(Pending);
+    Pending.clear();
+    if (static_cast<int>(Trace.segments.size()) > maxWaits) break;
+    if (write(InPipe[1], "k", 1) != 1) break;
+  }
+  Trace.tail = Pending;
+  close(InPipe[1]);
+  close(OutPipe[0]);
+  if (OutputOpen) kill(Pid, SIGKILL);
+  int WaitStatus = 0;
+  waitpid(Pid, &WaitStatus, 0);
+  Trace.status = DecodeStatus(WaitStatus);
+  return Trace;
+}
+
+// A fresh folder holding the given pattern files.
+struct Fixture {
+  TempDir dir;
+  Fixture(std::initializer_list<std::pair<std::string, std::string>> files) {
+    for (const auto& [name, text] : files) WriteFile(dir / name, text);
+  }
+};
+
+}  // namespace testutil
