@@ -36,11 +36,11 @@ inline int DecodeStatus(int WaitStatus) {
   return -1;
 }
 
-// Starts `program` (a file in BinDir) with `args` in `dir`; the child's
-// standard streams become in, out and err.
+// Starts `program` (a file in BinDir, or a path) with `args` in `dir`; the
+// child's standard streams become in, out and err.
 inline pid_t Start(const std::string& program, const fs::path& dir, int in, int out, int err,
                    const std::vector<std::string>& args = {}) {
-  const std::string Path = (BinDir() / program).string();
+  const std::string Path = program.find('/') == std::string::npos ? (BinDir() / program).string() : program;
   std::vector<char*> Argv;
   Argv.push_back(const_cast<char*>(Path.c_str()));
   for (const std::string& a : args) Argv.push_back(const_cast<char*>(a.c_str()));
@@ -136,6 +136,19 @@ inline WaitTrace TraceKeyWaits(const std::string& program, const fs::path& dir,
   waitpid(Pid, &WaitStatus, 0);
   Trace.status = DecodeStatus(WaitStatus);
   return Trace;
+}
+
+// Runs `program` as an unprivileged user when the tests run as root, for
+// which permission bits mean nothing. The program is copied into a folder
+// that user can reach; the streams are opened by the test.
+inline RunResult RunUnprivileged(const std::string& program, const fs::path& dir) {
+  if (geteuid() != 0) return RunProgram(program, dir);
+  TempDir Bin;
+  fs::permissions(Bin.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  fs::copy_file(BinDir() / program, Bin / program);
+  return RunProgram("/usr/bin/setpriv", dir, "/dev/null",
+                    {"--reuid=65534", "--regid=65534", "--clear-groups", "--", (Bin / program).string()});
 }
 
 // A fresh folder holding the given pattern files.

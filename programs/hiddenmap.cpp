@@ -1,0 +1,79 @@
+// hiddenmap: a 16-10-4 network trains on rows drawn at random for 10,000
+// presentations, then records what the trained network does with each row:
+// its hidden-layer states in "hidacts.out", its output states in
+// "outnodes.out", and all its weights in "weights.out".
+#include <cstdio>
+
+#include "hiddenmap.h"
+#include "nnbkprop.h"
+#include "nnconsole.h"
+#include "nndisply.h"
+#include "nninputs.h"
+#include "nnloadin.h"
+#include "nnresult.h"
+#include "nnstruct.h"
+
+using namespace nn;
+using C = HiddenMap;
+
+int main() {
+  constexpr short NUMPASSES = 1000;
+  constexpr short PRESENTATIONS = 10;  // per pass; the pass boundary has no effect
+
+  // Created first and kept open, empty, until the recording pass.
+  std::FILE* HidActFile = CreateResultFile("hidacts.out");
+  if (HidActFile == nullptr) return ExitCode;
+  std::FILE* outputfile = CreateResultFile("outnodes.out");
+  if (outputfile == nullptr) {
+    std::fclose(HidActFile);
+    return ExitCode;
+  }
+
+  NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
+  const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
+  const PATTERNtype<C> OutPattern = InitOutPatterns<C>();
+
+  std::printf("\n\n\n\n\n");
+  std::printf("BEGINNING TRAINING:\n\n");
+  for (short LCV = 0; LCV < NUMPASSES; LCV++) {
+    for (short Pattern = 0; Pattern < PRESENTATIONS; Pattern++) {
+      // The generator goes on from where construction left it.
+      const short Patr = static_cast<short>(nn::rand() % C::NUMPATTERNS);
+      Net = UpDateInputAct(InPatterns, Patr, Net);
+      for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = UpDateLayerAct(Net, Layer);
+      DisplayLayer(Net, 0, 4);
+      std::printf("   ");
+      DisplayLayer(Net, 2, 4);
+      std::printf("\n");
+      Net = UpDateWeightandThresh(Net, OutPattern, Patr);
+    }
+  }
+
+  // Recording pass: every row once, no learning, no console output.
+  for (short LCV = 0; LCV < C::NUMPATTERNS; LCV++) {
+    Net = UpDateInputAct(InPatterns, LCV, Net);
+    for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = UpDateLayerAct(Net, Layer);
+    for (short n = 0; n < NUMNODES<C>[1]; n++)
+      std::fprintf(HidActFile, "%2.2f ", static_cast<double>(Net.unit[1][n].state));
+    std::fprintf(HidActFile, "\n");
+    for (short n = 0; n < 3; n++) std::fprintf(outputfile, "%2.2f ", static_cast<double>(Net.unit[2][n].state));
+    std::fprintf(outputfile, "%2.2f \n", static_cast<double>(Net.unit[2][3].state));
+  }
+
+  // The weights of every layer above the input, layer by layer.
+  std::FILE* WeightFile = CreateResultFile("weights.out");
+  if (WeightFile != nullptr) {
+    for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) {
+      for (short n = 0; n < NUMNODES<C>[Layer]; n++) {
+        for (short k = 0; k < NUMNODES<C>[Layer - 1]; k++)
+          std::fprintf(WeightFile, "%4.4f ", static_cast<double>(Net.unit[Layer][n].weights[k]));
+        std::fprintf(WeightFile, "\n");
+      }
+      std::fprintf(WeightFile, "\n\n");
+    }
+    CloseResultFile(WeightFile, "weights.out");
+  }
+  CloseResultFile(HidActFile, "hidacts.out");
+  CloseResultFile(outputfile, "outnodes.out");
+  return ExitCode;
+}
