@@ -53,5 +53,6 @@ INSTANTIATE_TEST_SUITE_P(
     ShippedExamples, Snapshot,
     ::testing::Values(SnapshotCase{"parity2", {}}, SnapshotCase{"unitfit5", {}}, SnapshotCase{"unitfit10", {}},
                       SnapshotCase{"traintest", {}}, SnapshotCase{"gridspot", {}},
-                      SnapshotCase{"hiddenmap", {"hidacts.out", "outnodes.out", "weights.out"}}),
+                      SnapshotCase{"hiddenmap", {"hidacts.out", "outnodes.out", "weights.out"}},
+                      SnapshotCase{"clusternet", {}}),
     [](const auto& info) { return std::string(info.param.program); });
