@@ -75,6 +75,7 @@ PATTERNtype<C> ReadPatternFile(const char* FileName, const char* MissingMessage,
   int ReadError = 0;      // errno of a read error, if one ended the scan
   long NonFinite = -1;    // 1-based index of the first value that is not finite
   float NonFiniteValue = 0.0f;
+  bool OutOfRange = false;  // that value was a number beyond single precision
   float val = 0.0f;
   for (int P = 0; P < C::NUMPATTERNS; P++) {
     for (int U = 0; U < Columns; U++) {
@@ -86,6 +87,7 @@ PATTERNtype<C> ReadPatternFile(const char* FileName, const char* MissingMessage,
         if (!std::isfinite(val) && NonFinite < 0) {
           NonFinite = Read;
           NonFiniteValue = val;
+          OutOfRange = (errno == ERANGE);
         }
       } else if (FailedAt < 0 && !FailedAtEnd) {
         FailedAt = Where;
@@ -108,9 +110,11 @@ PATTERNtype<C> ReadPatternFile(const char* FileName, const char* MissingMessage,
                   Read, Needed, TextAt(InFile, FailedAt).c_str());
     }
   }
-  if (NonFinite > 0)
-    ReportFault("%s: number %ld is not finite (%g)", FileName, NonFinite,
+  if (NonFinite > 0 && OutOfRange)
+    ReportFault("%s: number %ld is beyond single precision, stored as %g", FileName, NonFinite,
                 static_cast<double>(NonFiniteValue));
+  else if (NonFinite > 0)
+    ReportFault("%s: number %ld is not finite (%g)", FileName, NonFinite, static_cast<double>(NonFiniteValue));
   std::fclose(InFile);
   return patns;
 }

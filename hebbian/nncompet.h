@@ -19,8 +19,9 @@ inline constexpr short NUMCLUSTERS[11] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 template <class C>
 NNETtype<C> AllOrNoneClusters(const NNETtype<C>& oldn, int l, short Clusters) {
   NNETtype<C> n = oldn;
+  // No cluster, or no such layer in this network: nothing is read.
+  if (Clusters <= 0 || l < 1 || l >= C::NUMLAYERS) return n;
   const int Live = NUMNODES<C>[l];
-  if (Clusters <= 0 || Live == 0) return n;
   const int RunLength = Live / Clusters;
   if (RunLength == 0) return n;  // fewer nodes than clusters: no run to form
   for (int c = 0; c < Clusters; c++) {

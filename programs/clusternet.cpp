@@ -31,7 +31,26 @@ static NNETtype<C> Present(const NNETtype<C>& Start, const PATTERNtype<C>& InPat
   return Net;
 }
 
-int main() {
+// What --help prints.
+static const char ABOUT[] =
+    "clusternet: four linear output units compete for each of 4 patterns; the\n"
+    "winner takes all and strengthens its weights from the active inputs (a\n"
+    "Hebbian rule). After 100 passes the trained network shows which unit wins\n"
+    "each of 4 test patterns. No goals are used.\n"
+    "\n"
+    "Usage: clusternet [--help | --version]\n"
+    "\n"
+    "Reads, from the current folder:\n"
+    "  nninputs.dat   4 training patterns of 16 values\n"
+    "  nnintest.dat   4 test patterns of 16 values\n"
+    "Writes no files; the transcript goes to standard output.\n"
+    "Key waits: one key after each of the last 9 passes, and one after the test.\n"
+    "Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
+    "malformed (the run still goes to its end); 2 for a usage error.\n";
+
+int main(int argc, char** argv) {
+  if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;
+  PrepareKeyWaits();
   constexpr short NUMPASSES = 100;
   constexpr short QUIETPASSES = 91;  // passes 0..90 run without waits
 

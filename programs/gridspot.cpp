@@ -15,7 +15,26 @@
 using namespace nn;
 using C = GridSpot;
 
-int main() {
+// What --help prints.
+static const char ABOUT[] =
+    "gridspot: a 5x5 grid of inputs maps straight to 9 outputs, trained on 72\n"
+    "patterns in file order for 100 passes. Each presentation shows its row and\n"
+    "pass, the grid and the outputs.\n"
+    "\n"
+    "Usage: gridspot [--help | --version]\n"
+    "\n"
+    "Reads, from the current folder:\n"
+    "  nninputs.dat   72 patterns of 25 input values\n"
+    "  nnoutput.dat   72 rows of 9 goal values\n"
+    "Writes no files; the transcript goes to standard output.\n"
+    "Key waits: one key after every presentation of the last 9 passes (648),\n"
+    "before the network learns from it.\n"
+    "Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
+    "malformed (the run still goes to its end); 2 for a usage error.\n";
+
+int main(int argc, char** argv) {
+  if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;
+  PrepareKeyWaits();
   constexpr short NUMPASSES = 100;
   constexpr short QUIETPASSES = 91;  // passes 0..90 run without waits
 

@@ -16,7 +16,28 @@
 using namespace nn;
 using C = HiddenMap;
 
-int main() {
+// What --help prints.
+static const char ABOUT[] =
+    "hiddenmap: a 16-10-4 network trains on rows drawn at random for 10,000\n"
+    "presentations, then records what the trained network does with each row.\n"
+    "\n"
+    "Usage: hiddenmap [--help | --version]\n"
+    "\n"
+    "Reads, from the current folder:\n"
+    "  nninputs.dat   16 rows of 16 input values\n"
+    "  nnoutput.dat   16 rows of 4 goal values\n"
+    "Writes, in the current folder, replacing earlier ones:\n"
+    "  hidacts.out    the 10 hidden states for each row\n"
+    "  outnodes.out   the 4 output states for each row\n"
+    "  weights.out    the weights into the hidden layer, then into the outputs\n"
+    "The training display goes to standard output.\n"
+    "Key waits: none.\n"
+    "Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
+    "malformed (the run still goes to its end) or a result file could not be\n"
+    "created (the run stops before training) or written; 2 for a usage error.\n";
+
+int main(int argc, char** argv) {
+  if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;
   constexpr short NUMPASSES = 1000;
   constexpr short PRESENTATIONS = 10;  // per pass; the pass boundary has no effect
 

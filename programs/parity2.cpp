@@ -13,7 +13,26 @@
 using namespace nn;
 using C = Parity2;
 
-int main() {
+// What --help prints.
+static const char ABOUT[] =
+    "parity2: a 2-2-1 network learns a two-input task (exclusive-or in the\n"
+    "example) from 4 patterns, presented in file order for 10,000 passes, and\n"
+    "reports the last nine: one line per pattern with its inputs, the network's\n"
+    "output and the goal.\n"
+    "\n"
+    "Usage: parity2 [--help | --version]\n"
+    "\n"
+    "Reads, from the current folder:\n"
+    "  nninputs.dat   4 rows of 2 input values\n"
+    "  nnoutput.dat   4 goal values\n"
+    "Writes no files; the transcript goes to standard output.\n"
+    "Key waits: one key after each of the last 9 passes.\n"
+    "Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
+    "malformed (the run still goes to its end); 2 for a usage error.\n";
+
+int main(int argc, char** argv) {
+  if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;
+  PrepareKeyWaits();
   constexpr short NUMPASSES = 10000;
   constexpr short QUIETPASSES = 9991;  // passes 0..9990 print nothing
 

@@ -26,7 +26,26 @@ static NNETtype<C> Present(const NNETtype<C>& Start, const PATTERNtype<C>& InPat
   return Net;
 }
 
-int main() {
+// What --help prints.
+static const char ABOUT[] =
+    "traintest: an 8-2-1 network trains on 20 patterns in file order for 200\n"
+    "passes, then shows its responses, without learning, to 20 test rows it has\n"
+    "not seen. One line per presentation: the 8 inputs and the output.\n"
+    "\n"
+    "Usage: traintest [--help | --version]\n"
+    "\n"
+    "Reads, from the current folder:\n"
+    "  nninputs.dat   20 training rows of 8 input values\n"
+    "  nnoutput.dat   20 goal values\n"
+    "  nnintest.dat   20 test rows of 8 input values\n"
+    "Writes no files; the transcript goes to standard output.\n"
+    "Key waits: one key after each of the last 9 passes, and one after the test.\n"
+    "Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
+    "malformed (the run still goes to its end); 2 for a usage error.\n";
+
+int main(int argc, char** argv) {
+  if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;
+  PrepareKeyWaits();
   constexpr short NUMPASSES = 200;
   constexpr short QUIETPASSES = 191;  // passes 0..190 run without waits
 

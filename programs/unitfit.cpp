@@ -14,13 +14,47 @@
 using namespace nn;
 #if UNITFIT == 5
 using C = UnitFit5;
+// What --help prints.
+static const char ABOUT[] =
+    "unitfit5: one input unit feeds one linear output unit; its weight and\n"
+    "threshold are fitted by the delta rule to map 5 input values to their\n"
+    "goals. Every presentation of the 10 passes prints one trace line: input,\n"
+    "weight, output, threshold and goal.\n"
+    "\n"
+    "Usage: unitfit5 [--help | --version]\n"
+    "\n"
+    "Reads, from the current folder:\n"
+    "  nninputs.dat   5 input values\n"
+    "  nnoutput.dat   5 goal values\n"
+    "Writes no files; the transcript goes to standard output.\n"
+    "Key waits: one key after each of the 10 passes.\n"
+    "Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
+    "malformed (the run still goes to its end); 2 for a usage error.\n";
 #elif UNITFIT == 10
 using C = UnitFit10;
+// What --help prints.
+static const char ABOUT[] =
+    "unitfit10: one input unit feeds one logistic output unit; its weight and\n"
+    "threshold are fitted by backpropagation to map 10 input values to their\n"
+    "goals over 2,000 passes. The last 9 passes print one trace line per\n"
+    "presentation: input, weight, output, threshold and goal.\n"
+    "\n"
+    "Usage: unitfit10 [--help | --version]\n"
+    "\n"
+    "Reads, from the current folder:\n"
+    "  nninputs.dat   10 input values\n"
+    "  nnoutput.dat   10 goal values\n"
+    "Writes no files; the transcript goes to standard output.\n"
+    "Key waits: one key after each of the last 9 passes.\n"
+    "Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
+    "malformed (the run still goes to its end); 2 for a usage error.\n";
 #else
 #error "build with UNITFIT set to 5 or 10"
 #endif
 
-int main() {
+int main(int argc, char** argv) {
+  if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;
+  PrepareKeyWaits();
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   const PATTERNtype<C> OutPattern = InitOutPatterns<C>();

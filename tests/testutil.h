@@ -66,7 +66,10 @@ class Capture {
     std::fclose(Sink);
     dup2(sink_, fd_);
   }
-  ~Capture() { Stop(); }
+  ~Capture() {
+    Stop();
+    close(sink_);
+  }
   std::string Text() {
     Stop();
     std::string Out;

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Key waits at a real terminal, under tmux: a program waits at its first key
+# wait, one key press (no Enter, not echoed) moves it on, and however it
+# ends (all its keys, Ctrl-C, SIGTERM, SIGHUP) `stty -a` in that terminal
+# shows the settings it had before, and the shell sees the usual status.
+#   terminal_test.sh BIN_DIR EXAMPLES_DIR
+set -euo pipefail
+bin=$1
+examples=$2
+command -v tmux >/dev/null || { echo "tmux is needed (apt-get install tmux)"; exit 1; }
+
+work=$(mktemp -d)
+socket="nnlab-terminal-$$"
+tmx() { tmux -L "$socket" "$@"; }
+cleanup() { tmx kill-server 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+cp "$examples"/unitfit5/*.dat "$work/"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# wait_for TEST DESCRIPTION: polls TEST (a command) for up to 20 seconds.
+wait_for() {
+  local i
+  for i in $(seq 400); do
+    if eval "$1"; then return 0; fi
+    sleep 0.05
+  done
+  fail "timed out waiting for $2"
+  return 1
+}
+
+# The pid of the program running in the pane's shell, if any.
+program_pid() { pgrep -P "$(tmx display-message -p '#{pane_pid}')" -x unitfit5 || true; }
+# True when the program sleeps reading its standard input: a key wait.
+at_wait() {
+  local pid
+  pid=$(program_pid)
+  [ -n "$pid" ] && [ "$(cut -d' ' -f1-2 "/proc/$pid/syscall" 2>/dev/null)" = "0 0x0" ]
+}
+traces() { tmx capture-pane -p -S -200 | grep -c '^Input:' || true; }
+# run_in_pane COMMAND: types a shell command and waits for its marker file.
+run_in_pane() {
+  rm -f "$work/done"
+  tmx send-keys -t t "$1; touch $work/done" Enter
+  wait_for "[ -e $work/done ]" "'$1' in the pane"
+}
+
+# dash, unlike bash, does not put back terminal settings a program left
+# behind, so what the test sees is the program's own doing.
+tmx new-session -d -s t -x 160 -y 60 -c "$work" "env PS1='$ ' ENV= dash -i"
+run_in_pane "stty -a > $work/before"
+
+for ending in keys ctrl-c TERM HUP; do
+  run_in_pane "clear"
+  tmx clear-history -t t
+  tmx send-keys -t t "$bin/unitfit5" Enter
+  wait_for at_wait "the first key wait ($ending)" || continue
+  [ "$(traces)" -eq 5 ] || fail "$ending: $(traces) trace lines before the first wait, not 5"
+
+  # One key, no Enter: the program goes on to its second wait; the key is
+  # not echoed.
+  tmx send-keys -t t -l "x"
+  wait_for '[ "$(traces)" -eq 10 ] && at_wait' "the second key wait ($ending)" || continue
+  tmx capture-pane -p | grep -q 'x' && fail "$ending: the key was echoed"
+
+  case $ending in
+    keys) tmx send-keys -t t -l "abcdefghi"; expected=0 ;;  # typed ahead: the 9 waits left
+    ctrl-c) tmx send-keys -t t C-c; expected=130 ;;
+    TERM) kill -TERM "$(program_pid)"; expected=143 ;;
+    HUP) kill -HUP "$(program_pid)"; expected=129 ;;
+  esac
+  wait_for '[ -z "$(program_pid)" ]' "the end of the program ($ending)" || continue
+  # A list after a command that a signal ended is dropped by the shell, so
+  # its status is asked for on a line of its own.
+  run_in_pane "echo status=\$? > $work/status"
+  [ "$(cat "$work/status")" = "status=$expected" ] || fail "$ending: $(cat "$work/status"), not status=$expected"
+  run_in_pane "stty -a > $work/after"
+  cmp -s "$work/before" "$work/after" || { fail "$ending: terminal settings changed"; diff "$work/before" "$work/after" || true; }
+done
+
+if [ "$failures" -ne 0 ]; then exit 1; fi
+echo "terminal key waits: all endings leave the terminal as it was"

@@ -1,0 +1,187 @@
+// What every program does with a bad training file, row by row as the
+// README's table tells it: standard output exactly as the system defines it
+// (the run goes on with the table the reader returns), one standard-error
+// line naming the file and the cause, and exit status 1. And a file far
+// longer than needed is read only as far as needed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "programrun.h"
+
+using namespace testutil;
+
+namespace {
+
+struct ProgramFiles {
+  const char* program;
+  int needed;  // numbers of nninputs.dat
+  std::vector<std::pair<std::string, std::string>> others;
+};
+
+std::string Numbers(int n, int first = 0) {
+  std::string Text;
+  for (int i = first; i < first + n; i++) Text += std::to_string(i % 2) + ((i + 1) % 8 == 0 ? "\n" : " ");
+  return Text;
+}
+
+const std::vector<ProgramFiles>& Programs() {
+  static const std::vector<ProgramFiles> All = {
+      {"hiddenmap", 256, {{"nnoutput.dat", Numbers(64)}}},
+      {"traintest", 160, {{"nnoutput.dat", Numbers(20)}, {"nnintest.dat", Numbers(160, 1)}}},
+      {"gridspot", 1800, {{"nnoutput.dat", Numbers(648)}}},
+      {"parity2", 8, {{"nnoutput.dat", Numbers(4)}}},
+      {"unitfit5", 5, {{"nnoutput.dat", Numbers(5)}}},
+      {"unitfit10", 10, {{"nnoutput.dat", Numbers(10)}}},
+      {"clusternet", 64, {{"nnintest.dat", Numbers(64, 1)}}},
+  };
+  return All;
+}
+
+enum class Kind { Text, Missing, Unreadable, Folder };
+
+// One row of the table: how the bad training file is made, a well-formed
+// file that holds the table the reader returns for it, and what standard
+// error must say.
+struct BadRow {
+  const char* name;
+  Kind kind;
+  std::string (*bad)(int needed);
+  std::string (*equivalent)(int needed);
+  std::string (*said)(int needed);
+  bool missingMessage;  // "File nninputs.dat does not exist!" leads standard output
+};
+
+std::string AllZeros(int n) {
+  std::string Text;
+  for (int i = 0; i < n; i++) Text += "0 ";
+  return Text;
+}
+
+// Numbers(n) with value 2 written as `text`.
+std::string WithSecond(int n, const std::string& text) {
+  std::string Text = Numbers(n);
+  return Text.substr(0, 2) + text + Text.substr(3);
+}
+
+const BadRow Rows[] = {
+    {"Missing", Kind::Missing, nullptr, AllZeros,
+     [](int) { return std::string("cannot open nninputs.dat: No such file or directory"); }, true},
+    {"Unreadable", Kind::Unreadable, [](int n) { return Numbers(n); }, AllZeros,
+     [](int) { return std::string("cannot open nninputs.dat: Permission denied"); }, true},
+    {"FolderInPlaceOfTheFile", Kind::Folder, nullptr, AllZeros,
+     [](int n) { return "nninputs.dat: read 0 of " + std::to_string(n) + " numbers needed, then a read error: Is a directory"; },
+     false},
+    {"Empty", Kind::Text, [](int) { return std::string(); }, AllZeros,
+     [](int n) { return "nninputs.dat: read 0 of " + std::to_string(n) + " numbers needed, then end of file"; }, false},
+    {"Short", Kind::Text, [](int n) { return Numbers(n - 1); },
+     [](int n) { return Numbers(n - 1) + " " + std::to_string((n - 2) % 2); },
+     [](int n) { return "nninputs.dat: read " + std::to_string(n - 1) + " of " + std::to_string(n) + " numbers needed, then end of file"; },
+     false},
+    {"TextNotANumber", Kind::Text, [](int n) { return Numbers(3) + " abc " + Numbers(n - 3, 3); },
+     [](int n) { return Numbers(3) + AllZeros(n - 3); },  // the last number read, 0, repeats
+     [](int n) { return "nninputs.dat: read 3 of " + std::to_string(n) + " numbers needed, then \"abc\", which is not a number"; },
+     false},
+    {"NotANumberValue", Kind::Text, [](int n) { return WithSecond(n, "nan"); }, [](int n) { return WithSecond(n, "NaN"); },
+     [](int) { return std::string("nninputs.dat: number 2 is not finite (nan)"); }, false},
+    {"Infinity", Kind::Text, [](int n) { return WithSecond(n, "inf"); }, [](int n) { return WithSecond(n, "Infinity"); },
+     [](int) { return std::string("nninputs.dat: number 2 is not finite (inf)"); }, false},
+    {"BeyondSinglePrecision", Kind::Text, [](int n) { return WithSecond(n, "1e39"); }, [](int n) { return WithSecond(n, "inf"); },
+     [](int) { return std::string("nninputs.dat: number 2 is beyond single precision, stored as inf"); }, false},
+    {"BinaryFile", Kind::Text, [](int) { return std::string("\x7f" "ELF\x02\x01\x01\x00\x00\xff\xfe", 11); }, AllZeros,
+     [](int n) { return "nninputs.dat: read 0 of " + std::to_string(n) + " numbers needed, then \"\\x7FELF\\x02\\x01\\x01\\x00\\x00\\xFF\\xFE\", which is not a number"; },
+     false},
+};
+
+class BadTrainingFile : public ::testing::TestWithParam<std::tuple<ProgramFiles, BadRow>> {};
+
+}  // namespace
+
+TEST_P(BadTrainingFile, ToldOnStandardErrorAndTheRunGoesOn) {
+  const ProgramFiles& p = std::get<0>(GetParam());
+  const BadRow& row = std::get<1>(GetParam());
+  TempDir Bad, Good;
+  for (const auto& [name, text] : p.others) {
+    WriteFile(Bad / name, text);
+    WriteFile(Good / name, text);
+  }
+  WriteFile(Good / "nninputs.dat", row.equivalent(p.needed));
+  switch (row.kind) {
+    case Kind::Text: WriteFile(Bad / "nninputs.dat", row.bad(p.needed)); break;
+    case Kind::Missing: break;
+    case Kind::Unreadable:
+      WriteFile(Bad / "nninputs.dat", row.bad(p.needed));
+      fs::permissions(Bad / "nninputs.dat", fs::perms::none);
+      fs::permissions(Bad.path, fs::perms::all);  // the unprivileged user may work there
+      break;
+    case Kind::Folder: fs::create_directory(Bad / "nninputs.dat"); break;
+  }
+  const RunResult r = row.kind == Kind::Unreadable ? RunUnprivileged(p.program, Bad.path) : RunProgram(p.program, Bad.path);
+  const RunResult Reference = RunProgram(p.program, Good.path);
+
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, std::string(p.program) + ": " + row.said(p.needed) + "\n");
+  const std::string Expected = (row.missingMessage ? "File nninputs.dat does not exist!\n" : "") + Reference.out;
+  EXPECT_TRUE(r.out == Expected) << "standard output differs from the run on the table the reader returns";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, BadTrainingFile, ::testing::Combine(::testing::ValuesIn(Programs()), ::testing::ValuesIn(Rows)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).program) + "_" + std::get<1>(info.param).name;
+                         });
+
+// A file far longer than needed: a gigabyte of surplus (a sparse file, so it
+// costs no disk) after the numbers needed changes nothing and is not told.
+TEST(LongTrainingFile, GigabyteOfSurplusIsIgnored) {
+  for (const ProgramFiles& p : Programs()) {
+    SCOPED_TRACE(p.program);
+    TempDir Long, Exact;
+    for (const auto& [name, text] : p.others) {
+      WriteFile(Long / name, text);
+      WriteFile(Exact / name, text);
+    }
+    WriteFile(Exact / "nninputs.dat", Numbers(p.needed));
+    WriteFile(Long / "nninputs.dat", Numbers(p.needed) + " " + Numbers(p.needed));
+    fs::resize_file(Long / "nninputs.dat", std::uintmax_t{1} << 30);
+    const RunResult r = RunProgram(p.program, Long.path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out == RunProgram(p.program, Exact.path).out);
+  }
+}
+
+// Read only as far as needed: fed through a pipe that never reaches its
+// end, the program still finishes, since it never asks for more than the
+// numbers it needs.
+TEST(LongTrainingFile, ReadOnlyAsFarAsNeeded) {
+  TempDir Dir, Streams;
+  WriteFile(Dir / "nnoutput.dat", Numbers(4));
+  ASSERT_EQ(mkfifo((Dir / "nninputs.dat").c_str(), 0600), 0);
+  const int Out = open((Streams / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int Err = open((Streams / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int In = open("/dev/null", O_RDONLY);
+  const pid_t Pid = Start("parity2", Dir.path, In, Out, Err);
+  close(In);
+  close(Out);
+  close(Err);
+  const int Fifo = open((Dir / "nninputs.dat").c_str(), O_WRONLY);  // waits for the program to open it
+  ASSERT_GE(Fifo, 0);
+  const std::string Text = Numbers(8) + "\n" + Numbers(200);  // more than needed, and no end yet
+  ASSERT_EQ(write(Fifo, Text.data(), Text.size()), static_cast<ssize_t>(Text.size()));
+  int WaitStatus = 0;
+  pid_t Done = 0;
+  for (int Tries = 0; Tries < 6000 && Done == 0; Tries++) {  // up to a minute
+    Done = waitpid(Pid, &WaitStatus, WNOHANG);
+    if (Done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (Done == 0) {
+    kill(Pid, SIGKILL);
+    waitpid(Pid, &WaitStatus, 0);
+  }
+  close(Fifo);
+  ASSERT_NE(Done, 0) << "the program waited for the end of a file it did not need";
+  EXPECT_EQ(DecodeStatus(WaitStatus), 0);
+  EXPECT_EQ(ReadFile(Streams / "err"), "");
+  EXPECT_EQ(Count(ReadFile(Streams / "out"), "\n"), 45);
+}
