@@ -42,14 +42,17 @@ inline const char* ProgramName() { return program_invocation_short_name; }
 }
 
 // The command line. The programs take no arguments; `--help` (or `-h`)
-// prints About, `--version` the program's name and the lab's version, both
-// on standard output. Anything else gets one usage line on standard error.
+// prints About and the exit statuses all programs share, `--version` the
+// program's name and the lab's version, both on standard output. Anything else gets one usage line on standard error.
 // Returns -1 when the program is to run, else the exit status to end with
 // (0 after help or version, 2 for a usage error); nothing is read or written.
 inline int CommandLine(int argc, char** argv, const char* About) {
   if (argc <= 1) return -1;
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(About, stdout);
+    std::fputs("Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
+               "malformed (the run still goes to its end); 2 for a usage error.\n",
+               stdout);
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {

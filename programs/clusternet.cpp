@@ -44,9 +44,7 @@ static const char ABOUT[] =
     "  nninputs.dat   4 training patterns of 16 values\n"
     "  nnintest.dat   4 test patterns of 16 values\n"
     "Writes no files; the transcript goes to standard output.\n"
-    "Key waits: one key after each of the last 9 passes, and one after the test.\n"
-    "Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
-    "malformed (the run still goes to its end); 2 for a usage error.\n";
+    "Key waits: one key after each of the last 9 passes, and one after the test.\n";
 
 int main(int argc, char** argv) {
   if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;

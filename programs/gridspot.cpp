@@ -28,9 +28,7 @@ static const char ABOUT[] =
     "  nnoutput.dat   72 rows of 9 goal values\n"
     "Writes no files; the transcript goes to standard output.\n"
     "Key waits: one key after every presentation of the last 9 passes (648),\n"
-    "before the network learns from it.\n"
-    "Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
-    "malformed (the run still goes to its end); 2 for a usage error.\n";
+    "before the network learns from it.\n";
 
 int main(int argc, char** argv) {
   if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;

@@ -32,9 +32,8 @@ static const char ABOUT[] =
     "  weights.out    the weights into the hidden layer, then into the outputs\n"
     "The training display goes to standard output.\n"
     "Key waits: none.\n"
-    "Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
-    "malformed (the run still goes to its end) or a result file could not be\n"
-    "created (the run stops before training) or written; 2 for a usage error.\n";
+    "A result file that cannot be created stops the run before training; one\n"
+    "that cannot be created or written is told and makes the exit status 1.\n";
 
 int main(int argc, char** argv) {
   if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;

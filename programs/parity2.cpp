@@ -26,9 +26,7 @@ static const char ABOUT[] =
     "  nninputs.dat   4 rows of 2 input values\n"
     "  nnoutput.dat   4 goal values\n"
     "Writes no files; the transcript goes to standard output.\n"
-    "Key waits: one key after each of the last 9 passes.\n"
-    "Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
-    "malformed (the run still goes to its end); 2 for a usage error.\n";
+    "Key waits: one key after each of the last 9 passes.\n";
 
 int main(int argc, char** argv) {
   if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;

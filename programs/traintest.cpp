@@ -39,9 +39,7 @@ static const char ABOUT[] =
     "  nnoutput.dat   20 goal values\n"
     "  nnintest.dat   20 test rows of 8 input values\n"
     "Writes no files; the transcript goes to standard output.\n"
-    "Key waits: one key after each of the last 9 passes, and one after the test.\n"
-    "Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
-    "malformed (the run still goes to its end); 2 for a usage error.\n";
+    "Key waits: one key after each of the last 9 passes, and one after the test.\n";
 
 int main(int argc, char** argv) {
   if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;

@@ -27,9 +27,7 @@ static const char ABOUT[] =
     "  nninputs.dat   5 input values\n"
     "  nnoutput.dat   5 goal values\n"
     "Writes no files; the transcript goes to standard output.\n"
-    "Key waits: one key after each of the 10 passes.\n"
-    "Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
-    "malformed (the run still goes to its end); 2 for a usage error.\n";
+    "Key waits: one key after each of the 10 passes.\n";
 #elif UNITFIT == 10
 using C = UnitFit10;
 // What --help prints.
@@ -45,9 +43,7 @@ static const char ABOUT[] =
     "  nninputs.dat   10 input values\n"
     "  nnoutput.dat   10 goal values\n"
     "Writes no files; the transcript goes to standard output.\n"
-    "Key waits: one key after each of the last 9 passes.\n"
-    "Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
-    "malformed (the run still goes to its end); 2 for a usage error.\n";
+    "Key waits: one key after each of the last 9 passes.\n";
 #else
 #error "build with UNITFIT set to 5 or 10"
 #endif
