@@ -2,9 +2,12 @@
 // each program's network shape, and parity2's whole training schedule.
 #include <benchmark/benchmark.h>
 
+#include "clusternet.h"
 #include "gridspot.h"
 #include "hiddenmap.h"
 #include "nnbkprop.h"
+#include "nncompet.h"
+#include "nnhebbln.h"
 #include "nnloadin.h"
 #include "parity2.h"
 #include "traintest.h"
@@ -48,6 +51,24 @@ BENCHMARK(BM_PresentAndLearn<GridSpot>)->Name("PresentAndLearn/gridspot_25-9");
 BENCHMARK(BM_PresentAndLearn<Parity2>)->Name("PresentAndLearn/parity2_2-2-1");
 BENCHMARK(BM_PresentAndLearn<UnitFit10>)->Name("PresentAndLearn/unitfit10_1-1");
 BENCHMARK(BM_PresentAndLearn<UnitFit5>)->Name("PresentAndLearn/unitfit5_1-1");
+
+// clusternet: clamp, the output layer, its competition, the Hebbian step.
+void BM_CompeteAndLearn(benchmark::State& state) {
+  using C = ClusterNet;
+  PATTERNtype<C> In{}, Unused{};
+  Fill(In, Unused);
+  NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
+  short Pattern = 0;
+  for (auto _ : state) {
+    Net = UpDateInputAct(In, Pattern, Net);
+    Net = AllOrNoneLayerActs(UpDateLayerAct(Net, 1), 1);
+    Net = UpDateWeightandThresh(Net);
+    benchmark::DoNotOptimize(Net);
+    Pattern = static_cast<short>((Pattern + 1) % C::NUMPATTERNS);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CompeteAndLearn)->Name("PresentAndLearn/clusternet_16-4");
 
 // parity2's schedule without its console: construction, then 10,000 passes
 // of the four exclusive-or rows, 40,000 learning steps.

@@ -57,11 +57,11 @@ for ending in keys ctrl-c TERM HUP; do
   wait_for at_wait "the first key wait ($ending)" || continue
   [ "$(traces)" -eq 5 ] || fail "$ending: $(traces) trace lines before the first wait, not 5"
 
-  # One key, no Enter: the program goes on to its second wait; the key is
-  # not echoed.
-  tmx send-keys -t t -l "x"
+  # One key, no Enter: the program goes on to its second wait; the key (a
+  # character no trace line, prompt or path holds) is not echoed.
+  tmx send-keys -t t -l "#"
   wait_for '[ "$(traces)" -eq 10 ] && at_wait' "the second key wait ($ending)" || continue
-  tmx capture-pane -p | grep -q 'x' && fail "$ending: the key was echoed"
+  tmx capture-pane -p | grep -q '#' && fail "$ending: the key was echoed"
 
   case $ending in
     keys) tmx send-keys -t t -l "abcdefghi"; expected=0 ;;  # typed ahead: the 9 waits left
