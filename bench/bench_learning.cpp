@@ -24,11 +24,12 @@ void Fill(PATTERNtype<C>& In, PATTERNtype<C>& Goal) {
   }
 }
 
+// One presentation and its learning step, as the programs write it.
 template <class C>
-NNETtype<C> Present(NNETtype<C> Net, const PATTERNtype<C>& In, const PATTERNtype<C>& Goal, short Pattern) {
+void Present(NNETtype<C>& Net, const PATTERNtype<C>& In, const PATTERNtype<C>& Goal, short Pattern) {
   Net = UpDateInputAct(In, Pattern, Net);
   for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = UpDateLayerAct(Net, Layer);
-  return UpDateWeightandThresh(Net, Goal, Pattern);
+  Net = UpDateWeightandThresh(Net, Goal, Pattern);
 }
 
 template <class C>
@@ -38,7 +39,7 @@ void BM_PresentAndLearn(benchmark::State& state) {
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
   short Pattern = 0;
   for (auto _ : state) {
-    Net = Present(Net, In, Goal, Pattern);
+    Present(Net, In, Goal, Pattern);
     benchmark::DoNotOptimize(Net);
     Pattern = static_cast<short>((Pattern + 1) % C::NUMPATTERNS);
   }
@@ -84,7 +85,7 @@ void BM_Parity2Schedule(benchmark::State& state) {
   for (auto _ : state) {
     NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
     for (int LCV = 0; LCV < 10000; LCV++)
-      for (short Pattern = 0; Pattern < 4; Pattern++) Net = Present(Net, In, Goal, Pattern);
+      for (short Pattern = 0; Pattern < 4; Pattern++) Present(Net, In, Goal, Pattern);
     benchmark::DoNotOptimize(Net);
   }
   state.SetItemsProcessed(state.iterations() * 40000);
