@@ -69,17 +69,18 @@ PATTERNtype<C> ReadPatternFile(const char* FileName, const char* MissingMessage,
   }
 
   const long Needed = static_cast<long>(C::NUMPATTERNS) * Columns;
-  long Read = 0;          // scans that stored a number
-  long FailedAt = -1;     // file position before the first failed scan
-  bool FailedAtEnd = false;
-  int ReadError = 0;      // errno of a read error, if one ended the scan
+  long Read = 0;             // scans that stored a number
+  bool Failed = false;       // a scan has failed; what follows is of the first
+  long FailedAt = -1;        // file position before it (-1 if not seekable)
+  bool FailedAtEnd = false;  // it met the end of the file (or a read error)
+  int ReadError = 0;         // errno of that read error
   long NonFinite = -1;    // 1-based index of the first value that is not finite
   float NonFiniteValue = 0.0f;
   bool OutOfRange = false;  // that value was a number beyond single precision
   float val = 0.0f;
   for (int P = 0; P < C::NUMPATTERNS; P++) {
     for (int U = 0; U < Columns; U++) {
-      const long Where = (FailedAt < 0) ? std::ftell(InFile) : -1;
+      const long Where = Failed ? -1 : std::ftell(InFile);
       errno = 0;
       const int Scanned = std::fscanf(InFile, "%f", &val);
       if (Scanned == 1) {
@@ -89,7 +90,8 @@ PATTERNtype<C> ReadPatternFile(const char* FileName, const char* MissingMessage,
           NonFiniteValue = val;
           OutOfRange = (errno == ERANGE);
         }
-      } else if (FailedAt < 0 && !FailedAtEnd) {
+      } else if (!Failed) {
+        Failed = true;
         FailedAt = Where;
         FailedAtEnd = (Scanned == EOF);
         if (Scanned == EOF && std::ferror(InFile)) ReadError = errno;
