@@ -47,10 +47,11 @@ static const char ABOUT[] =
     "Key waits: one key after each of the last 9 passes, and one after the test.\n";
 
 int main(int argc, char** argv) {
-  if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;
-  PrepareKeyWaits();
   constexpr short NUMPASSES = 100;
   constexpr short QUIETPASSES = 91;  // passes 0..90 run without waits
+
+  if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;
+  PrepareKeyWaits();
 
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
   PATTERNtype<C> InPatterns = InitInPatterns<C>(0);

@@ -31,10 +31,11 @@ static const char ABOUT[] =
     "before the network learns from it.\n";
 
 int main(int argc, char** argv) {
-  if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;
-  PrepareKeyWaits();
   constexpr short NUMPASSES = 100;
   constexpr short QUIETPASSES = 91;  // passes 0..90 run without waits
+
+  if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;
+  PrepareKeyWaits();
 
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);

@@ -36,9 +36,10 @@ static const char ABOUT[] =
     "that cannot be created or written is told and makes the exit status 1.\n";
 
 int main(int argc, char** argv) {
-  if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;
   constexpr short NUMPASSES = 1000;
   constexpr short PRESENTATIONS = 10;  // per pass; the pass boundary has no effect
+
+  if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;
 
   // Created first and kept open, empty, until the recording pass.
   std::FILE* HidActFile = CreateResultFile("hidacts.out");

@@ -29,10 +29,11 @@ static const char ABOUT[] =
     "Key waits: one key after each of the last 9 passes.\n";
 
 int main(int argc, char** argv) {
-  if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;
-  PrepareKeyWaits();
   constexpr short NUMPASSES = 10000;
   constexpr short QUIETPASSES = 9991;  // passes 0..9990 print nothing
+
+  if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;
+  PrepareKeyWaits();
 
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
