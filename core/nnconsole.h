@@ -43,7 +43,8 @@ inline const char* ProgramName() { return program_invocation_short_name; }
 
 // The command line. The programs take no arguments; `--help` (or `-h`)
 // prints About and the exit statuses all programs share, `--version` the
-// program's name and the lab's version, both on standard output. Anything else gets one usage line on standard error.
+// program's name and the lab's version, both on standard output. Anything
+// else gets one usage line on standard error.
 // Returns -1 when the program is to run, else the exit status to end with
 // (0 after help or version, 2 for a usage error); nothing is read or written.
 inline int CommandLine(int argc, char** argv, const char* About) {
@@ -89,31 +90,32 @@ inline void RestoreTerminal() {
   if (TerminalTaken) tcsetattr(STDIN_FILENO, TCSANOW, &SavedTerminal);
 }
 
-// Ending signals: restore, then end by the same signal with its default
-// action, so the parent sees the usual status.
-inline void EndBySignal(int Signal) {
-  RestoreTerminal();
-  signal(Signal, SIG_DFL);
-  raise(Signal);
-}
-
-inline void StopBySignal(int) {
-  RestoreTerminal();
-  signal(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);
-}
-
-inline void ContinueAfterStop(int) {
-  signal(SIGTSTP, StopBySignal);
-  if (TerminalTaken) KeysMode();
-}
-
+// Installs Handler for Signal (sigaction is safe inside a handler too).
 inline void Handle(int Signal, void (*Handler)(int)) {
   struct sigaction Action {};
   Action.sa_handler = Handler;
   sigemptyset(&Action.sa_mask);
   Action.sa_flags = SA_RESTART;  // a wait interrupted by a stop goes on waiting
   sigaction(Signal, &Action, nullptr);
+}
+
+// Ending signals: restore, then end by the same signal with its default
+// action, so the parent sees the usual status.
+inline void EndBySignal(int Signal) {
+  RestoreTerminal();
+  Handle(Signal, SIG_DFL);
+  raise(Signal);
+}
+
+inline void StopBySignal(int) {
+  RestoreTerminal();
+  Handle(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+}
+
+inline void ContinueAfterStop(int) {
+  Handle(SIGTSTP, StopBySignal);
+  if (TerminalTaken) KeysMode();
 }
 
 // Sets the terminal up for key waits when standard input is one; otherwise
