@@ -23,7 +23,9 @@ struct wERRORtype {
   float e[C::NUMLAYERS][C::MAXNODES][C::MAXNODES];
 };
 
-// The learning rate of weights and thresholds, in every program.
+// The learning rate of weights and thresholds, in every program unless a
+// run asks for another. Single precision: each change is formed in double
+// from a float rate.
 inline constexpr float LEARNRATE = 0.25f;
 
 // Loads the goal table from "nnoutput.dat": NUMPATTERNS rows of NUMOUTPUTS
@@ -85,13 +87,15 @@ tERRORtype<C> GetDerivs(const NNETtype<C>& n, const PATTERNtype<C>& GoalOut, int
 }
 
 // One learning step for presented pattern p: every live weight moves by
-// 0.25 x delta x sending state, every live threshold by 0.25 x delta. All
+// Rate x delta x sending state, every live threshold by Rate x delta. All
 // changes come from nn as passed in and are applied together to a copy, so
 // no change of the step affects another. States and codes are left alone.
 //   nn    network after the forward pass of pattern p
 //   goal  goal table; p in 0..NUMPATTERNS-1
+//   Rate  the learning rate, LEARNRATE (0.25) by default
 template <class C>
-NNETtype<C> UpDateWeightandThresh(const NNETtype<C>& nn, const PATTERNtype<C>& goal, int p) {
+NNETtype<C> UpDateWeightandThresh(const NNETtype<C>& nn, const PATTERNtype<C>& goal, int p,
+                                  float Rate = LEARNRATE) {
   const tERRORtype<C> Derivs = GetDerivs(nn, goal, p);
   tERRORtype<C> ThreshError{};
   wERRORtype<C> WeightError{};
@@ -110,11 +114,11 @@ NNETtype<C> UpDateWeightandThresh(const NNETtype<C>& nn, const PATTERNtype<C>& g
     for (int unit = 0; unit < NUMNODES<C>[layer]; unit++) {
       node<C>& n = newnet.unit[layer][unit];
       n.thresh = static_cast<float>(static_cast<double>(n.thresh) +
-                                    static_cast<double>(ThreshError.e[layer][unit]) * LEARNRATE);
+                                    static_cast<double>(ThreshError.e[layer][unit]) * Rate);
       for (int inunit = 0; inunit < NUMNODES<C>[layer - 1]; inunit++)
         n.weights[inunit] =
             static_cast<float>(static_cast<double>(n.weights[inunit]) +
-                               static_cast<double>(WeightError.e[layer][unit][inunit]) * LEARNRATE);
+                               static_cast<double>(WeightError.e[layer][unit][inunit]) * Rate);
     }
   }
   return newnet;

@@ -1,5 +1,5 @@
-// Console helpers shared by every program: the command line, the key wait
-// and its terminal settings, and our own diagnostics on standard error.
+// Console helpers shared by every program: the key wait and its terminal
+// settings, and our own diagnostics on standard error.
 //
 // Standard output carries the transcript and nothing else. Diagnostics never
 // touch it: each is one line on standard error, prefixed with the program's
@@ -39,30 +39,6 @@ inline const char* ProgramName() { return program_invocation_short_name; }
   va_end(args);
   std::fputc('\n', stderr);
   ExitCode = 1;
-}
-
-// The command line. The programs take no arguments; `--help` (or `-h`)
-// prints About and the exit statuses all programs share, `--version` the
-// program's name and the lab's version, both on standard output. Anything
-// else gets one usage line on standard error.
-// Returns -1 when the program is to run, else the exit status to end with
-// (0 after help or version, 2 for a usage error); nothing is read or written.
-inline int CommandLine(int argc, char** argv, const char* About) {
-  if (argc <= 1) return -1;
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(About, stdout);
-    std::fputs("Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
-               "malformed (the run still goes to its end); 2 for a usage error.\n",
-               stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("%s (neural-network lab) %s\n", ProgramName(), NN_VERSION);
-    return 0;
-  }
-  std::fprintf(stderr, "%s: unexpected argument '%s'; usage: %s [--help | --version]\n", ProgramName(), argv[1],
-               ProgramName());
-  return 2;
 }
 
 // ---------------------------------------------------------------------------
@@ -118,23 +94,38 @@ inline void ContinueAfterStop(int) {
   if (TerminalTaken) KeysMode();
 }
 
-// Sets the terminal up for key waits when standard input is one; otherwise
-// does nothing and each wait reads one character from the input as it is.
-inline void PrepareKeyWaits() {
-  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &SavedTerminal) != 0) return;
+// The key waits of one run: whether they wait at all, how many the schedule
+// holds, and how many have passed.
+struct KeyWaits {
+  bool Wait = true;  // false (--no-wait): every wait passes at once
+  long Total = 0;
+  long Passed = 0;
+};
+
+// Sets the terminal up for key waits when the run waits and standard input
+// is a terminal; otherwise leaves the terminal alone, and each wait reads one
+// character from the input as it is (or none, without waits). Returns the
+// run's count of waits.
+inline KeyWaits PrepareKeyWaits(bool Wait = true, long Total = 0) {
+  const KeyWaits Waits{Wait, Total, 0};
+  if (!Wait || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &SavedTerminal) != 0) return Waits;
   for (int Signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) Handle(Signal, EndBySignal);
   Handle(SIGTSTP, StopBySignal);
   Handle(SIGCONT, ContinueAfterStop);
   std::atexit(RestoreTerminal);
   TerminalTaken = 1;
   KeysMode();
+  return Waits;
 }
 
 // Waits for one character on standard input and discards it, with no prompt.
 // Standard output is flushed first, so the user sees everything printed so
 // far before the pause. At end of input it returns at once, which lets every
-// program run unattended with its input from /dev/null.
-inline void KeyWait() {
+// program run unattended with its input from /dev/null. Without waits it
+// returns at once and reads nothing.
+inline void KeyWait(KeyWaits& Waits) {
+  Waits.Passed++;
+  if (!Waits.Wait) return;
   std::fflush(stdout);
   (void)std::getchar();
 }

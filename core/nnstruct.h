@@ -81,14 +81,15 @@ inline short rand() {
 inline float Draw() { return static_cast<float>(static_cast<double>(rand() % 100) / 100.0); }
 
 // ---------------------------------------------------------------------------
-// Builds the program's starting network. Seeds the generator with 1, writes
+// Builds the program's starting network. Seeds the generator with Seed (the
+// system's 1 unless a run asks for another), writes
 // the live counts through NMND (every caller passes NUMNODES<C>), then fills
 // unit by unit, layer by layer upward; each live unit above the input draws
 // its threshold first, then its weights from units 0, 1, ... below.
 template <class C>
-NNETtype<C> InitNet(std::array<short, C::NUMLAYERS>& NMND) {
+NNETtype<C> InitNet(std::array<short, C::NUMLAYERS>& NMND, std::uint16_t Seed = 1) {
   NNETtype<C> Net{};
-  srand(1);
+  srand(Seed);
   NMND[0] = C::NUMINPUTS;
   for (int L = 1; L <= C::NUMLAYERS - 2; L++) NMND[L] = C::HIDDENNODES[L];
   NMND[C::NUMLAYERS - 1] = C::NUMOUTPUTS;

@@ -11,6 +11,7 @@
 #include "nnhebbln.h"
 #include "nninputs.h"
 #include "nnloadin.h"
+#include "nnoptions.h"
 #include "nnstruct.h"
 
 using namespace nn;
@@ -32,44 +33,48 @@ static NNETtype<C> Present(const NNETtype<C>& Start, const PATTERNtype<C>& InPat
 }
 
 // What --help prints.
-static const char ABOUT[] =
+static const ProgramHelp HELP{
     "clusternet: four linear output units compete for each of 4 patterns; the\n"
     "winner takes all and strengthens its weights from the active inputs (a\n"
     "Hebbian rule). After 100 passes the trained network shows which unit wins\n"
     "each of 4 test patterns. No goals are used.\n"
     "\n"
-    "Usage: clusternet [--help | --version]\n"
+    "Usage: clusternet [OPTION]...\n"
     "\n"
     "Reads, from the current folder:\n"
     "  nninputs.dat   4 training patterns of 16 values\n"
     "  nnintest.dat   4 test patterns of 16 values\n"
     "Writes no files; the transcript goes to standard output.\n"
-    "Key waits: one key after each of the last 9 passes, and one after the test.\n";
+    "Key waits: one key after each of the last 9 passes, and one after the test.\n",
+    "Hebbian increment of the winner's weights from active inputs",
+    "training passes over the 4 patterns, each shown; a key wait follows each\n"
+    "                   of the last 9 (all, when fewer); the test pass follows",
+    false};
 
 int main(int argc, char** argv) {
-  constexpr short NUMPASSES = 100;
-  constexpr short QUIETPASSES = 91;  // passes 0..90 run without waits
+  RunSettings Settings{.Rate = HEBBINCREMENT, .Passes = 100};
+  if (const int Done = ParseCommandLine(argc, argv, HELP, Settings); Done >= 0) return Done;
+  const long NUMPASSES = Settings.Passes;
+  const long QUIETPASSES = FirstShownPass(NUMPASSES);  // passes before it run without waits
+  KeyWaits Waits = PrepareKeyWaits(Settings.Wait, NUMPASSES - QUIETPASSES + 1);
 
-  if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;
-  PrepareKeyWaits();
-
-  NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
+  NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
 
   std::printf("\n\n\n\n\n");
   std::printf("BEGINNING TRAINING:\n\n");
-  for (short LCV = 0; LCV < NUMPASSES; LCV++) {
+  for (long LCV = 0; LCV < NUMPASSES; LCV++) {
     for (short Pattern = 0; Pattern < C::NUMPATTERNS; Pattern++) {
       Net = Present(Net, InPatterns, Pattern);
-      Net = UpDateWeightandThresh(Net);
+      Net = UpDateWeightandThresh(Net, Settings.Rate);
     }
     std::printf("\n\n");
-    if (LCV >= QUIETPASSES) KeyWait();
+    if (LCV >= QUIETPASSES) KeyWait(Waits);
   }
 
   InPatterns = InitInPatterns<C>(1);
   std::printf("BEGINNING PATTERN TESTING:\n\n");
   for (short Pattern = 0; Pattern < C::NUMPATTERNS; Pattern++) Net = Present(Net, InPatterns, Pattern);
-  KeyWait();
+  KeyWait(Waits);
   return ExitCode;
 }

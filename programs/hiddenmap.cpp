@@ -10,6 +10,7 @@
 #include "nndisply.h"
 #include "nninputs.h"
 #include "nnloadin.h"
+#include "nnoptions.h"
 #include "nnresult.h"
 #include "nnstruct.h"
 
@@ -17,11 +18,11 @@ using namespace nn;
 using C = HiddenMap;
 
 // What --help prints.
-static const char ABOUT[] =
+static const ProgramHelp HELP{
     "hiddenmap: a 16-10-4 network trains on rows drawn at random for 10,000\n"
     "presentations, then records what the trained network does with each row.\n"
     "\n"
-    "Usage: hiddenmap [--help | --version]\n"
+    "Usage: hiddenmap [OPTION]...\n"
     "\n"
     "Reads, from the current folder:\n"
     "  nninputs.dat   16 rows of 16 input values\n"
@@ -33,13 +34,18 @@ static const char ABOUT[] =
     "The training display goes to standard output.\n"
     "Key waits: none.\n"
     "A result file that cannot be created stops the run before training; one\n"
-    "that cannot be created or written is told and makes the exit status 1.\n";
+    "that cannot be created or written is told and makes the exit status 1.\n",
+    "learning rate of weights and thresholds",
+    "training passes of 10 presentations of rows drawn at random, every one\n"
+    "                   shown; the recording pass follows (--no-wait has nothing to do)",
+    true};
 
 int main(int argc, char** argv) {
-  constexpr short NUMPASSES = 1000;
   constexpr short PRESENTATIONS = 10;  // per pass; the pass boundary has no effect
-
-  if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;
+  RunSettings Settings{.Rate = LEARNRATE, .Passes = 1000};
+  if (const int Done = ParseCommandLine(argc, argv, HELP, Settings); Done >= 0) return Done;
+  const long NUMPASSES = Settings.Passes;
+  const float Rate = static_cast<float>(Settings.Rate);
 
   // Created first and kept open, empty, until the recording pass.
   std::FILE* HidActFile = CreateResultFile("hidacts.out");
@@ -50,13 +56,13 @@ int main(int argc, char** argv) {
     return ExitCode;
   }
 
-  NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
+  NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   const PATTERNtype<C> OutPattern = InitOutPatterns<C>();
 
   std::printf("\n\n\n\n\n");
   std::printf("BEGINNING TRAINING:\n\n");
-  for (short LCV = 0; LCV < NUMPASSES; LCV++) {
+  for (long LCV = 0; LCV < NUMPASSES; LCV++) {
     for (short Pattern = 0; Pattern < PRESENTATIONS; Pattern++) {
       // The generator goes on from where construction left it.
       const short Patr = static_cast<short>(nn::rand() % C::NUMPATTERNS);
@@ -66,7 +72,7 @@ int main(int argc, char** argv) {
       std::printf("   ");
       DisplayLayer(Net, 2, 4);
       std::printf("\n");
-      Net = UpDateWeightandThresh(Net, OutPattern, Patr);
+      Net = UpDateWeightandThresh(Net, OutPattern, Patr, Rate);
     }
   }
 

@@ -7,6 +7,7 @@
 #include "nnconsole.h"
 #include "nninputs.h"
 #include "nnloadin.h"
+#include "nnoptions.h"
 #include "nnstruct.h"
 #include "parity2.h"
 
@@ -14,32 +15,37 @@ using namespace nn;
 using C = Parity2;
 
 // What --help prints.
-static const char ABOUT[] =
+static const ProgramHelp HELP{
     "parity2: a 2-2-1 network learns a two-input task (exclusive-or in the\n"
     "example) from 4 patterns, presented in file order for 10,000 passes, and\n"
     "reports the last nine: one line per pattern with its inputs, the network's\n"
     "output and the goal.\n"
     "\n"
-    "Usage: parity2 [--help | --version]\n"
+    "Usage: parity2 [OPTION]...\n"
     "\n"
     "Reads, from the current folder:\n"
     "  nninputs.dat   4 rows of 2 input values\n"
     "  nnoutput.dat   4 goal values\n"
     "Writes no files; the transcript goes to standard output.\n"
-    "Key waits: one key after each of the last 9 passes.\n";
+    "Key waits: one key after each of the last 9 passes.\n",
+    "learning rate of weights and thresholds",
+    "training passes over the 4 patterns; the last 9 (all, when fewer) are\n"
+    "                   reported, each followed by a key wait",
+    true};
 
 int main(int argc, char** argv) {
-  constexpr short NUMPASSES = 10000;
-  constexpr short QUIETPASSES = 9991;  // passes 0..9990 print nothing
+  RunSettings Settings{.Rate = LEARNRATE, .Passes = 10000};
+  if (const int Done = ParseCommandLine(argc, argv, HELP, Settings); Done >= 0) return Done;
+  const long NUMPASSES = Settings.Passes;
+  const long QUIETPASSES = FirstShownPass(NUMPASSES);  // passes before it print nothing
+  const float Rate = static_cast<float>(Settings.Rate);
+  KeyWaits Waits = PrepareKeyWaits(Settings.Wait, NUMPASSES - QUIETPASSES);
 
-  if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;
-  PrepareKeyWaits();
-
-  NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
+  NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   const PATTERNtype<C> OutPattern = InitOutPatterns<C>();
 
-  for (short LCV = 0; LCV < NUMPASSES; LCV++) {
+  for (long LCV = 0; LCV < NUMPASSES; LCV++) {
     for (short Pattern = 0; Pattern < C::NUMPATTERNS; Pattern++) {
       Net = UpDateInputAct(InPatterns, Pattern, Net);
       for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = UpDateLayerAct(Net, Layer);
@@ -49,10 +55,10 @@ int main(int argc, char** argv) {
         std::printf("Output:%4.2f  ", static_cast<double>(Net.unit[2][0].state));
         std::printf("Goal: %4.2f\n", static_cast<double>(OutPattern.p[Pattern][0]));
       }
-      Net = UpDateWeightandThresh(Net, OutPattern, Pattern);
+      Net = UpDateWeightandThresh(Net, OutPattern, Pattern, Rate);
     }
     if (LCV >= QUIETPASSES) {
-      KeyWait();
+      KeyWait(Waits);
       std::printf("\n");
     }
   }

@@ -8,6 +8,7 @@
 #include "nndisply.h"
 #include "nninputs.h"
 #include "nnloadin.h"
+#include "nnoptions.h"
 #include "nnstruct.h"
 #include "traintest.h"
 
@@ -27,45 +28,50 @@ static NNETtype<C> Present(const NNETtype<C>& Start, const PATTERNtype<C>& InPat
 }
 
 // What --help prints.
-static const char ABOUT[] =
+static const ProgramHelp HELP{
     "traintest: an 8-2-1 network trains on 20 patterns in file order for 200\n"
     "passes, then shows its responses, without learning, to 20 test rows it has\n"
     "not seen. One line per presentation: the 8 inputs and the output.\n"
     "\n"
-    "Usage: traintest [--help | --version]\n"
+    "Usage: traintest [OPTION]...\n"
     "\n"
     "Reads, from the current folder:\n"
     "  nninputs.dat   20 training rows of 8 input values\n"
     "  nnoutput.dat   20 goal values\n"
     "  nnintest.dat   20 test rows of 8 input values\n"
     "Writes no files; the transcript goes to standard output.\n"
-    "Key waits: one key after each of the last 9 passes, and one after the test.\n";
+    "Key waits: one key after each of the last 9 passes, and one after the test.\n",
+    "learning rate of weights and thresholds",
+    "training passes over the 20 rows, each shown; a key wait follows each\n"
+    "                   of the last 9 (all, when fewer); the test pass follows",
+    true};
 
 int main(int argc, char** argv) {
-  constexpr short NUMPASSES = 200;
-  constexpr short QUIETPASSES = 191;  // passes 0..190 run without waits
+  RunSettings Settings{.Rate = LEARNRATE, .Passes = 200};
+  if (const int Done = ParseCommandLine(argc, argv, HELP, Settings); Done >= 0) return Done;
+  const long NUMPASSES = Settings.Passes;
+  const long QUIETPASSES = FirstShownPass(NUMPASSES);  // passes before it run without waits
+  const float Rate = static_cast<float>(Settings.Rate);
+  KeyWaits Waits = PrepareKeyWaits(Settings.Wait, NUMPASSES - QUIETPASSES + 1);
 
-  if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;
-  PrepareKeyWaits();
-
-  NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
+  NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   const PATTERNtype<C> OutPattern = InitOutPatterns<C>();
 
   std::printf("\n\n\n\n\n");
   std::printf("BEGINNING TRAINING:\n\n");
-  for (short LCV = 0; LCV < NUMPASSES; LCV++) {
+  for (long LCV = 0; LCV < NUMPASSES; LCV++) {
     for (short Pattern = 0; Pattern < C::NUMPATTERNS; Pattern++) {
       Net = Present(Net, InPatterns, Pattern);
-      Net = UpDateWeightandThresh(Net, OutPattern, Pattern);
+      Net = UpDateWeightandThresh(Net, OutPattern, Pattern, Rate);
     }
     std::printf("\n\n");
-    if (LCV >= QUIETPASSES) KeyWait();
+    if (LCV >= QUIETPASSES) KeyWait(Waits);
   }
 
   InPatterns = InitInPatterns<C>(1);
   std::printf("BEGINNING PATTERN TESTING:\n\n");
   for (short Pattern = 0; Pattern < C::NUMPATTERNS; Pattern++) Net = Present(Net, InPatterns, Pattern);
-  KeyWait();
+  KeyWait(Waits);
   return ExitCode;
 }

@@ -8,6 +8,7 @@
 #include "nnconsole.h"
 #include "nninputs.h"
 #include "nnloadin.h"
+#include "nnoptions.h"
 #include "nnstruct.h"
 #include "unitfit.h"
 
@@ -15,48 +16,60 @@ using namespace nn;
 #if UNITFIT == 5
 using C = UnitFit5;
 // What --help prints.
-static const char ABOUT[] =
+static const ProgramHelp HELP{
     "unitfit5: one input unit feeds one linear output unit; its weight and\n"
     "threshold are fitted by the delta rule to map 5 input values to their\n"
     "goals. Every presentation of the 10 passes prints one trace line: input,\n"
     "weight, output, threshold and goal.\n"
     "\n"
-    "Usage: unitfit5 [--help | --version]\n"
+    "Usage: unitfit5 [OPTION]...\n"
     "\n"
     "Reads, from the current folder:\n"
     "  nninputs.dat   5 input values\n"
     "  nnoutput.dat   5 goal values\n"
     "Writes no files; the transcript goes to standard output.\n"
-    "Key waits: one key after each of the 10 passes.\n";
+    "Key waits: one key after each of the 10 passes.\n",
+    "learning rate of the weight and the threshold",
+    "training passes over the 5 points; every pass is traced and followed\n"
+    "                   by a key wait, however many there are",
+    true};
 #elif UNITFIT == 10
 using C = UnitFit10;
 // What --help prints.
-static const char ABOUT[] =
+static const ProgramHelp HELP{
     "unitfit10: one input unit feeds one logistic output unit; its weight and\n"
     "threshold are fitted by backpropagation to map 10 input values to their\n"
     "goals over 2,000 passes. The last 9 passes print one trace line per\n"
     "presentation: input, weight, output, threshold and goal.\n"
     "\n"
-    "Usage: unitfit10 [--help | --version]\n"
+    "Usage: unitfit10 [OPTION]...\n"
     "\n"
     "Reads, from the current folder:\n"
     "  nninputs.dat   10 input values\n"
     "  nnoutput.dat   10 goal values\n"
     "Writes no files; the transcript goes to standard output.\n"
-    "Key waits: one key after each of the last 9 passes.\n";
+    "Key waits: one key after each of the last 9 passes.\n",
+    "learning rate of the weight and the threshold",
+    "training passes over the 10 points; the last 9 (all, when fewer) are\n"
+    "                   traced, each followed by a key wait",
+    true};
 #else
 #error "build with UNITFIT set to 5 or 10"
 #endif
 
 int main(int argc, char** argv) {
-  if (const int Done = CommandLine(argc, argv, ABOUT); Done >= 0) return Done;
-  PrepareKeyWaits();
-  NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
+  RunSettings Settings{.Rate = LEARNRATE, .Passes = C::NUMPASSES};
+  if (const int Done = ParseCommandLine(argc, argv, HELP, Settings); Done >= 0) return Done;
+  const long NUMPASSES = Settings.Passes;
+  const long QUIETPASSES = C::EVERYPASSSHOWN ? 0 : FirstShownPass(NUMPASSES);
+  const float Rate = static_cast<float>(Settings.Rate);
+  KeyWaits Waits = PrepareKeyWaits(Settings.Wait, NUMPASSES - QUIETPASSES);
+  NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   const PATTERNtype<C> OutPattern = InitOutPatterns<C>();
 
-  for (short LCV = 0; LCV < C::NUMPASSES; LCV++) {
-    const bool Shown = LCV >= C::QUIETPASSES;
+  for (long LCV = 0; LCV < NUMPASSES; LCV++) {
+    const bool Shown = LCV >= QUIETPASSES;
     for (short Pattern = 0; Pattern < C::NUMPATTERNS; Pattern++) {
       Net = UpDateInputAct(InPatterns, Pattern, Net);
       for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = UpDateLayerAct(Net, Layer);
@@ -67,10 +80,10 @@ int main(int argc, char** argv) {
         std::printf("Thresh:%4.2f  ", static_cast<double>(Net.unit[1][0].thresh));
         std::printf("Goal: %4.2f\n", static_cast<double>(OutPattern.p[Pattern][0]));
       }
-      Net = UpDateWeightandThresh(Net, OutPattern, Pattern);
+      Net = UpDateWeightandThresh(Net, OutPattern, Pattern, Rate);
     }
     if (Shown) {
-      KeyWait();
+      KeyWait(Waits);
       std::printf("\n");
     }
   }

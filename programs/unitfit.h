@@ -13,8 +13,8 @@ struct UnitFit5 {
   static constexpr std::array<short, 11> HIDDENNODES{};  // no hidden layer
   static constexpr short NUMOUTPUTS = 1;
   static constexpr short OUTPUTACTFN = 0;  // linear
-  static constexpr short NUMPASSES = 10;
-  static constexpr short QUIETPASSES = 0;  // passes before the first shown one
+  static constexpr long NUMPASSES = 10;         // by default
+  static constexpr bool EVERYPASSSHOWN = true;  // however many passes
 };
 
 // unitfit10: a logistic output unit fitted to 10 points, the last nine of
@@ -27,6 +27,6 @@ struct UnitFit10 {
   static constexpr std::array<short, 11> HIDDENNODES{};  // no hidden layer
   static constexpr short NUMOUTPUTS = 1;
   static constexpr short OUTPUTACTFN = 1;  // logistic
-  static constexpr short NUMPASSES = 2000;
-  static constexpr short QUIETPASSES = 1991;
+  static constexpr long NUMPASSES = 2000;        // by default
+  static constexpr bool EVERYPASSSHOWN = false;  // the last 9 only
 };

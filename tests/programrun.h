@@ -95,11 +95,11 @@ struct WaitTrace {
 // Every segment of the lab's programs prints something, so a segment is
 // complete once new output has arrived and the program is blocked again.
 inline WaitTrace TraceKeyWaits(const std::string& program, const fs::path& dir,
-                               int maxWaits = 10000) {
+                               const std::vector<std::string>& args = {}, int maxWaits = 10000) {
   int InPipe[2], OutPipe[2];
   if (pipe(InPipe) != 0 || pipe(OutPipe) != 0) throw std::runtime_error("pipe failed");
   const int Null = open("/dev/null", O_WRONLY);
-  const pid_t Pid = Start(program, dir, InPipe[0], OutPipe[1], Null);
+  const pid_t Pid = Start(program, dir, InPipe[0], OutPipe[1], Null, args);
   close(InPipe[0]);
   close(OutPipe[1]);
   close(Null);

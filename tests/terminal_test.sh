@@ -78,5 +78,15 @@ for ending in keys ctrl-c TERM HUP; do
   cmp -s "$work/before" "$work/after" || { fail "$ending: terminal settings changed"; diff "$work/before" "$work/after" || true; }
 done
 
+# --no-wait: the run ends with no key pressed, every trace line shown, and
+# the terminal's settings were never touched.
+run_in_pane "clear"
+tmx clear-history -t t
+run_in_pane "$bin/unitfit5 --no-wait; echo status=\$? > $work/status"
+[ "$(cat "$work/status")" = "status=0" ] || fail "--no-wait: $(cat "$work/status"), not status=0"
+[ "$(traces)" -eq 50 ] || fail "--no-wait: $(traces) trace lines, not 50"
+run_in_pane "stty -a > $work/after"
+cmp -s "$work/before" "$work/after" || fail "--no-wait: terminal settings changed"
+
 if [ "$failures" -ne 0 ]; then exit 1; fi
-echo "terminal key waits: all endings leave the terminal as it was"
+echo "terminal key waits: all endings leave the terminal as it was; --no-wait never waits"

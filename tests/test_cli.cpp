@@ -1,4 +1,5 @@
-// The command line of every program: help, version, and anything else.
+// The command line of every program: help, version, the options of a run,
+// and every kind of argument that is wrong.
 #include <gtest/gtest.h>
 
 #include "programrun.h"
@@ -9,47 +10,101 @@ namespace {
 
 const char* const Programs[] = {"hiddenmap", "traintest", "gridspot", "parity2", "unitfit5", "unitfit10", "clusternet"};
 
+enum class Answer {
+  Help,     // the help text on standard output, exit 0
+  Version,  // the version line on standard output, exit 0
+  Runs,     // the run starts (on the fixture's bad file: exit 1, told on stderr)
+  Usage,    // one line on standard error, exactly `error` after "PROGRAM: ", exit 2
+};
+
 struct CliCase {
   const char* name;
-  std::string argument;
-  int status;
-  bool helpOnStdout, versionOnStdout, usageOnStderr;
+  std::vector<std::string> args;
+  Answer answer;
+  std::string error;  // for Usage; "%" stands for the program's name
 };
 
 const CliCase Cases[] = {
-    {"Help", "--help", 0, true, false, false},
-    {"ShortHelp", "-h", 0, true, false, false},
-    {"Version", "--version", 0, false, true, false},
-    {"UnknownFlag", "--verbose", 2, false, false, true},
-    {"StrayArgument", "nninputs.dat", 2, false, false, true},
+    {"Help", {"--help"}, Answer::Help, ""},
+    {"ShortHelp", {"-h"}, Answer::Help, ""},
+    {"HelpAfterGoodOptions", {"--rate", "0.1", "--seed=3", "--help"}, Answer::Help, ""},
+    {"Version", {"--version"}, Answer::Version, ""},
+    {"VersionWithNoWait", {"--no-wait", "--version"}, Answer::Version, ""},
+    {"EveryOptionBothWays", {"--rate=0.5", "--passes", "2", "--seed", "65535", "--no-wait", "--"}, Answer::Runs, ""},
+    {"AbbreviatedOption", {"--pass=1", "--no-w"}, Answer::Runs, ""},
+    {"RateNotANumber", {"--rate", "abc"}, Answer::Usage, "--rate: 'abc' is not a positive number"},
+    {"RateZero", {"--rate=0"}, Answer::Usage, "--rate: '0' is not a positive number"},
+    {"RateNegative", {"--rate", "-0.5"}, Answer::Usage, "--rate: '-0.5' is not a positive number"},
+    {"RateNan", {"--rate", "nan"}, Answer::Usage, "--rate: 'nan' is not a positive number"},
+    {"RateInf", {"--rate", "inf"}, Answer::Usage, "--rate: 'inf' is not a positive number"},
+    {"RateOverflows", {"--rate", "1e400"}, Answer::Usage, "--rate: '1e400' is not a positive number"},
+    {"RateTrailingText", {"--rate", "0.1x"}, Answer::Usage, "--rate: '0.1x' is not a positive number"},
+    {"RateHexadecimal", {"--rate", "0x1p-2"}, Answer::Usage, "--rate: '0x1p-2' is not a positive number"},
+    {"RateEmpty", {"--rate="}, Answer::Usage, "--rate: '' is not a positive number"},
+    {"PassesZero", {"--passes", "0"}, Answer::Usage, "--passes: '0' is not a whole number from 1 to 10000000"},
+    {"PassesTooMany", {"--passes=10000001"}, Answer::Usage, "--passes: '10000001' is not a whole number from 1 to 10000000"},
+    {"PassesOverflow", {"--passes", "99999999999999999999"}, Answer::Usage,
+     "--passes: '99999999999999999999' is not a whole number from 1 to 10000000"},
+    {"PassesFraction", {"--passes", "1.5"}, Answer::Usage, "--passes: '1.5' is not a whole number from 1 to 10000000"},
+    {"PassesSigned", {"--passes", "+5"}, Answer::Usage, "--passes: '+5' is not a whole number from 1 to 10000000"},
+    {"SeedTooLarge", {"--seed", "65536"}, Answer::Usage, "--seed: '65536' is not a whole number from 0 to 65535"},
+    {"SeedNegative", {"--seed=-1"}, Answer::Usage, "--seed: '-1' is not a whole number from 0 to 65535"},
+    {"MissingValue", {"--no-wait", "--rate"}, Answer::Usage, "--rate needs a value (see % --help)"},
+    {"UnknownOption", {"--verbose"}, Answer::Usage, "unknown option '--verbose' (see % --help)"},
+    {"UnknownShortOption", {"-x"}, Answer::Usage, "unknown option '-x' (see % --help)"},
+    {"ValueForAFlag", {"--no-wait=yes"}, Answer::Usage, "option '--no-wait=yes' takes no value (see % --help)"},
+    {"ValueForHelp", {"--help=1"}, Answer::Usage, "option '--help=1' takes no value (see % --help)"},
+    {"StrayArgument", {"nninputs.dat"}, Answer::Usage,
+     "unexpected argument 'nninputs.dat'; the program takes options only (see % --help)"},
+    {"StrayAfterHelp", {"--help", "extra"}, Answer::Usage,
+     "unexpected argument 'extra'; the program takes options only (see % --help)"},
+    {"OptionAfterDoubleDash", {"--", "--help"}, Answer::Usage,
+     "unexpected argument '--help'; the program takes options only (see % --help)"},
+    {"EmptyCurveName", {"--curve="}, Answer::Usage, "--curve: the file name is empty"},
 };
+
+std::string Named(std::string Text, const std::string& Program) {
+  for (auto at = Text.find('%'); at != std::string::npos; at = Text.find('%', at + Program.size()))
+    Text.replace(at, 1, Program);
+  return Text;
+}
 
 class CommandLine : public ::testing::TestWithParam<std::tuple<const char*, CliCase>> {};
 
 }  // namespace
 
-// Whatever the argument, nothing is read or written: the run happens in a
+// Unless the run starts, nothing is read or written: the program runs in a
 // folder holding a pattern file that must stay alone and untouched.
-TEST_P(CommandLine, AnswersWithoutReadingOrWritingAnyFile) {
+TEST_P(CommandLine, AnswersAsTheArgumentsSay) {
   const std::string Program = std::get<0>(GetParam());
   const CliCase& c = std::get<1>(GetParam());
   Fixture F{{"nninputs.dat", "not even numbers"}};
-  const RunResult r = RunProgram(Program, F.dir.path, "/dev/null", {c.argument});
-  EXPECT_EQ(r.status, c.status);
-  if (c.helpOnStdout) {
-    EXPECT_NE(r.out.find("Usage: " + Program + " [--help | --version]"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("nninputs.dat"), std::string::npos);  // the files it reads
-    EXPECT_NE(r.out.find("Key waits:"), std::string::npos);
-    EXPECT_EQ(r.err, "");
-  }
-  if (c.versionOnStdout) {
-    EXPECT_EQ(r.out, Program + " (neural-network lab) " + NN_VERSION + "\n");
-    EXPECT_EQ(r.err, "");
-  }
-  if (c.usageOnStderr) {
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, Program + ": unexpected argument '" + c.argument + "'; usage: " + Program +
-                         " [--help | --version]\n");
+  const RunResult r = RunProgram(Program, F.dir.path, "/dev/null", c.args);
+  switch (c.answer) {
+    case Answer::Help:
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.out.rfind(Program + ": ", 0), 0u) << r.out;
+      EXPECT_NE(r.out.find("Usage: " + Program + " [OPTION]...\n"), std::string::npos) << r.out;
+      for (const char* Item : {"nninputs.dat", "Key waits:", "--rate R", "--passes N", "--seed S", "--no-wait",
+                               "--curve FILE", "--save-net FILE", "Exit status:"})
+        EXPECT_NE(r.out.find(Item), std::string::npos) << Item;
+      EXPECT_EQ(r.err, "");
+      break;
+    case Answer::Version:
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.out, Program + " (neural-network lab) " + NN_VERSION + "\n");
+      EXPECT_EQ(r.err, "");
+      break;
+    case Answer::Runs:
+      EXPECT_EQ(r.status, 1);  // the training file is not numbers
+      EXPECT_NE(r.out, "");
+      EXPECT_NE(r.err.find("nninputs.dat: read 0 of"), std::string::npos) << r.err;
+      return;  // the run writes what it writes
+    case Answer::Usage:
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, Program + ": " + Named(c.error, Program) + "\n");
+      break;
   }
   int Entries = 0;
   for (const auto& Entry : fs::directory_iterator(F.dir.path)) Entries += (void(Entry), 1);
@@ -61,6 +116,35 @@ INSTANTIATE_TEST_SUITE_P(EveryProgram, CommandLine, ::testing::Combine(::testing
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
+
+// The help tells each program's own defaults.
+TEST(CommandLineHelp, GivesEachProgramsDefaults) {
+  const std::pair<const char*, const char*> Defaults[] = {
+      {"hiddenmap", "(default 1000)"}, {"traintest", "(default 200)"}, {"gridspot", "(default 100)"},
+      {"parity2", "(default 10000)"},  {"unitfit5", "(default 10)"},   {"unitfit10", "(default 2000)"},
+      {"clusternet", "(default 100)"}};
+  for (const auto& [Program, Passes] : Defaults) {
+    TempDir Dir;
+    const RunResult r = RunProgram(Program, Dir.path, "/dev/null", {"--help"});
+    EXPECT_NE(r.out.find(Passes), std::string::npos) << Program;
+    const std::string Rate = std::string(Program) == "clusternet" ? "(default 0.01)" : "(default 0.25)";
+    EXPECT_NE(r.out.find(Rate), std::string::npos) << Program;
+  }
+}
+
+// A rate too small or too large for single precision is refused by the
+// supervised programs, which store it so; clusternet holds it in double.
+TEST(CommandLineRate, SinglePrecisionWhereTheRateIsStoredSo) {
+  Fixture F{{"nninputs.dat", "not even numbers"}};
+  for (const char* Rate : {"1e-50", "1e39"}) {
+    const RunResult r = RunProgram("parity2", F.dir.path, "/dev/null", {"--rate", Rate});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, std::string("parity2: --rate: '") + Rate + "' is beyond single precision\n");
+  }
+  const RunResult r = RunProgram("clusternet", F.dir.path, "/dev/null", {"--rate", "1e-50", "--passes", "1"});
+  EXPECT_EQ(r.status, 1);  // runs (on the bad file)
+  EXPECT_NE(r.out, "");
+}
 
 TEST(CommandLineHelp, HiddenMapNamesItsResultFiles) {
   TempDir Dir;

@@ -105,6 +105,16 @@ TEST(HebbianStep, OnlyActivePairsGrowByOneHundredth) {
   EXPECT_TRUE(SameNet(After, Expected));  // nothing else, thresholds and states included
 }
 
+TEST(HebbianStep, RunsOwnIncrementTakesThePlaceOfOneHundredth) {
+  const NNETtype<C> Net = Presented(3, {2, 7});
+  const NNETtype<C> After = UpDateWeightandThresh(Net, 0.5);
+  NNETtype<C> Expected = Net;
+  for (int v : {2, 7})
+    Expected.unit[1][3].weights[v] = static_cast<float>(static_cast<double>(Net.unit[1][3].weights[v]) + 0.5);
+  EXPECT_TRUE(SameNet(After, Expected));
+  EXPECT_TRUE(SameNet(UpDateWeightandThresh(Net, 0.01), UpDateWeightandThresh(Net)));
+}
+
 TEST(HebbianStep, IncrementIsTheSameWhateverTheInputLevel) {
   const NNETtype<C> Low = UpDateWeightandThresh(Presented(2, {4}, 0.2f));
   const NNETtype<C> High = UpDateWeightandThresh(Presented(2, {4}, 7.0f));

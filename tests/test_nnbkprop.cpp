@@ -99,6 +99,32 @@ TEST(UpDateWeightandThresh, UnitFit5HandCheckedStep) {
   EXPECT_EQ(After.unit[1][0].state, 0.5f);         // states are not recomputed
 }
 
+// A run's own rate takes the place of 0.25 in both changes.
+TEST(UpDateWeightandThresh, RateScalesBothChanges) {
+  using C = UnitFit5;
+  NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
+  Net.unit[1][0].weights[0] = 0.5f;
+  Net.unit[1][0].thresh = 0.25f;
+  PATTERNtype<C> In{}, Goal{};
+  In.p[0][0] = 2.0f;
+  Goal.p[0][0] = 3.0f;
+  Net = UpDateLayerAct(UpDateInputAct(In, 0, Net), 1);
+  ASSERT_EQ(Net.unit[1][0].state, 1.25f);  // 0.25 + 2 x 0.5; delta 1.75
+  const struct {
+    float rate, weight, thresh;
+  } Cases[] = {
+      {0.25f, 1.375f, 0.6875f},  // 0.5 + 0.25 x 1.75 x 2,  0.25 + 0.25 x 1.75
+      {0.5f, 2.25f, 1.125f},     // 0.5 + 0.5 x 1.75 x 2,   0.25 + 0.5 x 1.75
+      {0.125f, 0.9375f, 0.46875f},
+  };
+  for (const auto& c : Cases) {
+    const NNETtype<C> After = UpDateWeightandThresh(Net, Goal, 0, c.rate);
+    EXPECT_EQ(After.unit[1][0].weights[0], c.weight) << c.rate;
+    EXPECT_EQ(After.unit[1][0].thresh, c.thresh) << c.rate;
+  }
+  EXPECT_TRUE(SameNet(UpDateWeightandThresh(Net, Goal, 0), UpDateWeightandThresh(Net, Goal, 0, 0.25f)));
+}
+
 TEST(UpDateWeightandThresh, HiddenDeltasUseTheOutputWeightsFromBeforeTheStep) {
   using C = Parity2;
   PATTERNtype<C> In{}, Goal{};

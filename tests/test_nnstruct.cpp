@@ -99,6 +99,22 @@ TEST(InitNet, Parity2ValueByValue) {
   EXPECT_EQ(nn::rand(), 31126);
 }
 
+// Another seed draws the same schedule from another point of the sequence:
+// every threshold, then its weights, unit by unit, exactly as after srand.
+TEST(InitNet, SeedStartsTheGeneratorThere) {
+  using C = Parity2;
+  for (std::uint16_t Seed : {0, 7, 65535}) {
+    const NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Seed);
+    nn::srand(Seed);
+    for (const auto& [L, u] : {std::pair{1, 0}, {1, 1}, {2, 0}}) {
+      EXPECT_EQ(Net.unit[L][u].thresh, Draw()) << Seed;
+      for (int v = 0; v < 2; v++) EXPECT_EQ(Net.unit[L][u].weights[v], Draw()) << Seed;
+    }
+  }
+  EXPECT_TRUE(SameNet(InitNet<C>(NUMNODES<C>, 1), InitNet<C>(NUMNODES<C>)));
+  EXPECT_FALSE(SameNet(InitNet<C>(NUMNODES<C>, 2), InitNet<C>(NUMNODES<C>)));
+}
+
 TEST(InitNet, TrainTestValueByValue) {
   using C = TrainTest;
   const NNETtype<C> Net = InitNet<C>(NUMNODES<C>);

@@ -14,17 +14,22 @@ using namespace testutil;
 struct SnapshotCase {
   const char* program;
   std::vector<std::string> results;  // files the program writes
+  std::vector<std::string> defaults;  // the program's defaults, given as options
 };
 
 class Snapshot : public ::testing::TestWithParam<SnapshotCase> {};
 
+// A folder holding the pattern files of the shipped example of Program.
+void CopyExample(const std::string& Program, const TempDir& Dir) {
+  for (const auto& Entry : fs::directory_iterator(SourceDir() / "examples" / Program))
+    if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename().string());
+}
+
 TEST_P(Snapshot, ExampleOutputIsUnchanged) {
   const SnapshotCase& c = GetParam();
-  const fs::path Example = SourceDir() / "examples" / c.program;
   const fs::path Stored = SourceDir() / "tests" / "snapshots" / c.program;
   TempDir Dir;
-  for (const auto& Entry : fs::directory_iterator(Example))
-    if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename().string());
+  CopyExample(c.program, Dir);
 
   const RunResult r = RunProgram(c.program, Dir.path);
   EXPECT_EQ(r.status, 0);
@@ -49,10 +54,30 @@ TEST_P(Snapshot, ExampleOutputIsUnchanged) {
   }
 }
 
+// The program's defaults given as options change nothing: the same
+// transcript and files, to the byte, as the stored ones.
+TEST_P(Snapshot, DefaultsGivenAsOptionsChangeNothing) {
+  const SnapshotCase& c = GetParam();
+  const fs::path Stored = SourceDir() / "tests" / "snapshots" / c.program;
+  TempDir Dir;
+  CopyExample(c.program, Dir);
+  const RunResult r = RunProgram(c.program, Dir.path, "/dev/null", c.defaults);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, ReadFile(Stored / "stdout"));
+  for (const std::string& f : c.results) EXPECT_EQ(ReadFile(Dir / f), ReadFile(Stored / f)) << f;
+}
+
+std::vector<std::string> Defaults(const char* Rate, const char* Passes) {
+  return {"--rate", Rate, "--passes=" + std::string(Passes), "--seed", "1"};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ShippedExamples, Snapshot,
-    ::testing::Values(SnapshotCase{"parity2", {}}, SnapshotCase{"unitfit5", {}}, SnapshotCase{"unitfit10", {}},
-                      SnapshotCase{"traintest", {}}, SnapshotCase{"gridspot", {}},
-                      SnapshotCase{"hiddenmap", {"hidacts.out", "outnodes.out", "weights.out"}},
-                      SnapshotCase{"clusternet", {}}),
+    ::testing::Values(SnapshotCase{"parity2", {}, Defaults("0.25", "10000")},
+                      SnapshotCase{"unitfit5", {}, Defaults("0.25", "10")},
+                      SnapshotCase{"unitfit10", {}, Defaults(".25", "2000")},
+                      SnapshotCase{"traintest", {}, Defaults("0.250", "200")},
+                      SnapshotCase{"gridspot", {}, Defaults("2.5e-1", "100")},
+                      SnapshotCase{"hiddenmap", {"hidacts.out", "outnodes.out", "weights.out"}, Defaults("0.25", "1000")},
+                      SnapshotCase{"clusternet", {}, Defaults("0.01", "100")}),
     [](const auto& info) { return std::string(info.param.program); });

@@ -1,0 +1,186 @@
+// The command line: the settings of one run, parsed with getopt_long.
+//
+// A program with no option runs its schedule exactly as built: the defaults
+// below are the program's own constants, and the library's operations are
+// given them as arguments, so the default arithmetic is the same code path.
+#pragma once
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "nnconsole.h"
+
+namespace nn {
+
+// The settings of one run, filled from the program's defaults and then from
+// the command line.
+struct RunSettings {
+  double Rate;             // learning rate (supervised: used as the float nearest)
+                           // or Hebbian increment (clusternet: used as is)
+  long Passes;             // training passes, 1..MAXPASSES
+  std::uint16_t Seed = 1;  // seed network construction gives the generator
+  bool Wait = true;        // false: every key wait passes at once (--no-wait)
+  const char* CurveFile = nullptr;    // --curve FILE: the learning curve
+  const char* SaveNetFile = nullptr;  // --save-net FILE: the trained network
+};
+
+inline constexpr long MAXPASSES = 10000000;
+
+// What a program tells of itself and its options in --help.
+struct ProgramHelp {
+  const char* About;        // what it does, reads and writes, and its key waits
+  const char* RateMeans;    // what --rate sets in this program
+  const char* PassesMean;   // what a pass is and what the last ones do
+  bool SingleRate;          // the rate is stored in single precision
+};
+
+// The first pass that reports, waits or traces when the last nine of
+// Passes do (all of them when there are fewer than nine).
+inline long FirstShownPass(long Passes) { return Passes > 9 ? Passes - 9 : 0; }
+
+// Parses a whole number from Min to Max: digits only, no sign, no space.
+inline bool ParseWhole(const char* Text, long Min, long Max, long& Value) {
+  if (!(*Text >= '0' && *Text <= '9')) return false;
+  errno = 0;
+  char* End = nullptr;
+  const long v = std::strtol(Text, &End, 10);
+  if (*End != '\0' || errno == ERANGE || v < Min || v > Max) return false;
+  Value = v;
+  return true;
+}
+
+// Parses a positive finite decimal number: no hexadecimal, nan or inf, no
+// space, nothing after it. Returns false for text that is not one.
+inline bool ParseRate(const char* Text, double& Value) {
+  if (*Text == '\0' || std::strpbrk(Text, "xXnNiI \t\n") != nullptr) return false;
+  if (!((*Text >= '0' && *Text <= '9') || *Text == '.' || *Text == '+')) return false;
+  errno = 0;
+  char* End = nullptr;
+  const double v = std::strtod(Text, &End);
+  if (*End != '\0' || errno == ERANGE || !std::isfinite(v) || !(v > 0.0)) return false;
+  Value = v;
+  return true;
+}
+
+// True when Rate, stored as the nearest float, stays positive and finite.
+inline bool FitsSingle(double Rate) {
+  const float f = static_cast<float>(Rate);
+  return std::isfinite(f) && f > 0.0f;
+}
+
+// Prints --help: what the program does, its options with their defaults
+// for this program, and the exit statuses every program shares.
+inline void PrintHelp(const ProgramHelp& Help, const RunSettings& Defaults) {
+  std::fputs(Help.About, stdout);
+  std::printf("\nOptions:\n"
+              "  --rate R         %s (default %g)\n"
+              "  --passes N       %s\n"
+              "                   N from 1 to %ld (default %ld)\n"
+              "  --seed S         seed of the starting weights, 0 to 65535 (default 1)\n"
+              "  --no-wait        every key wait passes at once; the transcript is the same\n"
+              "  --curve FILE     write the learning curve, one line per pass, to FILE\n"
+              "  --save-net FILE  write the trained network to FILE\n"
+              "  -h, --help       print this text;  --version  print the version\n"
+              "Values may follow as '--rate 0.1' or '--rate=0.1'; '--' ends the options.\n\n",
+              Help.RateMeans, Defaults.Rate, Help.PassesMean, MAXPASSES, Defaults.Passes);
+  std::fputs("Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
+             "malformed, or a result file could not be written (the run still goes to\n"
+             "its end); 2 for a usage error.\n",
+             stdout);
+}
+
+// Reads the command line into Settings (which holds the defaults on entry).
+// Returns -1 when the program is to run, else the exit status to end with:
+// 0 after --help or --version (printed on standard output), 2 after a usage
+// error (one line on standard error naming the argument that is wrong).
+// Nothing is read or written otherwise.
+inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunSettings& Settings) {
+  enum { RATE = 1000, PASSES, SEED, NOWAIT, CURVE, SAVENET, HELP, VERSION };
+  static const option Options[] = {
+      {"rate", required_argument, nullptr, RATE},   {"passes", required_argument, nullptr, PASSES},
+      {"seed", required_argument, nullptr, SEED},   {"no-wait", no_argument, nullptr, NOWAIT},
+      {"curve", required_argument, nullptr, CURVE}, {"save-net", required_argument, nullptr, SAVENET},
+      {"help", no_argument, nullptr, HELP},       {"version", no_argument, nullptr, VERSION},
+      {nullptr, 0, nullptr, 0}};
+  const RunSettings Defaults = Settings;
+  const char* Name = ProgramName();
+  bool ShowHelp = false, ShowVersion = false;
+  opterr = 0;  // every message is our own
+  optind = 0;  // a fresh scan (0 also resets GNU getopt's internal state)
+  for (int Opt; (Opt = getopt_long(argc, argv, "+:h", Options, nullptr)) != -1;) {
+    long Whole = 0;
+    switch (Opt) {
+      case RATE:
+        if (!ParseRate(optarg, Settings.Rate)) {
+          std::fprintf(stderr, "%s: --rate: '%s' is not a positive number\n", Name, optarg);
+          return 2;
+        }
+        if (Help.SingleRate && !FitsSingle(Settings.Rate)) {
+          std::fprintf(stderr, "%s: --rate: '%s' is beyond single precision\n", Name, optarg);
+          return 2;
+        }
+        break;
+      case PASSES:
+        if (!ParseWhole(optarg, 1, MAXPASSES, Whole)) {
+          std::fprintf(stderr, "%s: --passes: '%s' is not a whole number from 1 to %ld\n", Name, optarg, MAXPASSES);
+          return 2;
+        }
+        Settings.Passes = Whole;
+        break;
+      case SEED:
+        if (!ParseWhole(optarg, 0, 65535, Whole)) {
+          std::fprintf(stderr, "%s: --seed: '%s' is not a whole number from 0 to 65535\n", Name, optarg);
+          return 2;
+        }
+        Settings.Seed = static_cast<std::uint16_t>(Whole);
+        break;
+      case CURVE:
+      case SAVENET:
+        if (*optarg == '\0') {
+          std::fprintf(stderr, "%s: %s: the file name is empty\n", Name, Opt == CURVE ? "--curve" : "--save-net");
+          return 2;
+        }
+        (Opt == CURVE ? Settings.CurveFile : Settings.SaveNetFile) = optarg;
+        break;
+      case NOWAIT: Settings.Wait = false; break;
+      case 'h':
+      case HELP: ShowHelp = true; break;
+      case VERSION: ShowVersion = true; break;
+      case ':':  // a value is missing: the option is the last argument
+        std::fprintf(stderr, "%s: %s needs a value (see %s --help)\n", Name, argv[optind - 1], Name);
+        return 2;
+      default:  // '?': unknown, ambiguous, or a value given to --no-wait or --help
+        // optopt holds the letter of an unknown short option; for a long
+        // option it is 0 or the option's code, and the argument is whole.
+        if (optopt > 0 && optopt < 128)
+          std::fprintf(stderr, "%s: unknown option '-%c' (see %s --help)\n", Name, optopt, Name);
+        else if (optopt != 0)
+          std::fprintf(stderr, "%s: option '%s' takes no value (see %s --help)\n", Name, argv[optind - 1], Name);
+        else
+          std::fprintf(stderr, "%s: unknown option '%s' (see %s --help)\n", Name, argv[optind - 1], Name);
+        return 2;
+    }
+  }
+  if (optind < argc) {
+    std::fprintf(stderr, "%s: unexpected argument '%s'; the program takes options only (see %s --help)\n", Name,
+                 argv[optind], Name);
+    return 2;
+  }
+  if (ShowHelp) {
+    PrintHelp(Help, Defaults);
+    return 0;
+  }
+  if (ShowVersion) {
+    std::printf("%s (neural-network lab) %s\n", Name, NN_VERSION);
+    return 0;
+  }
+  return -1;
+}
+
+}  // namespace nn

@@ -1,0 +1,207 @@
+// What --rate, --passes, --seed and --no-wait do to a run, checked against
+// hand arithmetic and against the library called directly.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "hiddenmap.h"
+#include "nnloadin.h"
+#include "nnstruct.h"
+#include "parity2.h"
+#include "programrun.h"
+
+using namespace testutil;
+
+namespace {
+
+const std::pair<std::string, std::string> XorInputs{"nninputs.dat", "0 0\n0 1\n1 0\n1 1\n"};
+const std::pair<std::string, std::string> XorGoals{"nnoutput.dat", "0\n1\n1\n0\n"};
+const std::pair<std::string, std::string> LineInputs{"nninputs.dat", "1 2 3 4 5"};
+const std::pair<std::string, std::string> LineGoals{"nnoutput.dat", "2 3 4 5 6"};
+
+std::string Repeat(const std::string& Text, int Times) {
+  std::string Out;
+  for (int i = 0; i < Times; i++) Out += Text;
+  return Out;
+}
+
+std::string Format(const char* Format, double Value) {
+  char Text[64];
+  std::snprintf(Text, sizeof Text, Format, Value);
+  return Text;
+}
+
+}  // namespace
+
+// The first trace line of unitfit5 shows the constructed weight and
+// threshold; the second shows them after the first learning step.
+TEST(RateAndSeed, UnitFit5FirstStepMovesByTheRate) {
+  Fixture F{LineInputs, LineGoals};
+  const struct {
+    std::vector<std::string> args;
+    std::string first, second;
+  } Cases[] = {
+      // Seed 1: weight 0.30, threshold 0.46; output 0.76, error 1.24.
+      {{}, "Input: 1.00  Weight:0.30  Output:0.76  Thresh:0.46  Goal: 2.00", "Input: 2.00  Weight:0.61  Output:1.99  Thresh:0.77"},
+      // Rate 0.5: 0.30 + 0.5 x 1.24 = 0.92, 0.46 + 0.62 = 1.08; output 1.08 + 2 x 0.92.
+      {{"--rate", "0.5"}, "Input: 1.00  Weight:0.30  Output:0.76  Thresh:0.46  Goal: 2.00",
+       "Input: 2.00  Weight:0.92  Output:2.92  Thresh:1.08"},
+      // Rate 0.1: 0.30 + 0.124 = 0.42, 0.46 + 0.124 = 0.58; output 0.58 + 2 x 0.42.
+      {{"--rate=0.1"}, "Input: 1.00  Weight:0.30  Output:0.76  Thresh:0.46  Goal: 2.00",
+       "Input: 2.00  Weight:0.42  Output:1.43  Thresh:0.58"},
+  };
+  for (const auto& c : Cases) {
+    const RunResult r = RunProgram("unitfit5", F.dir.path, "/dev/null", c.args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> L = Lines(r.out);
+    EXPECT_EQ(L[0], c.first);
+    EXPECT_EQ(L[1].substr(0, c.second.size()), c.second);
+  }
+}
+
+// --seed S builds the network that seeding the generator with S gives: the
+// threshold is the first draw, the weight the second.
+TEST(RateAndSeed, SeedGivesTheNetworkOfThatSeed) {
+  Fixture F{LineInputs, LineGoals};
+  for (int Seed : {0, 2, 1234, 65535}) {
+    nn::srand(static_cast<std::uint16_t>(Seed));
+    const double Thresh = nn::Draw(), Weight = nn::Draw();
+    const RunResult r = RunProgram("unitfit5", F.dir.path, "/dev/null", {"--seed", std::to_string(Seed)});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(Lines(r.out)[0], "Input: 1.00  Weight:" + Format("%4.2f", Weight) + "  Output:" +
+                                   Format("%4.2f", static_cast<float>(Thresh + Weight)) + "  Thresh:" +
+                                   Format("%4.2f", Thresh) + "  Goal: 2.00")
+        << Seed;
+  }
+}
+
+// hiddenmap's row draws go on from where construction with the run's seed
+// left the generator: with one row per input unit, each shown input names
+// its row.
+TEST(RateAndSeed, HiddenMapRowsContinueTheSeedsSequence) {
+  using C = HiddenMap;
+  std::string OneHot;
+  for (int i = 0; i < 16; i++)
+    for (int j = 0; j < 16; j++) OneHot += std::string(i == j ? "1" : "0") + (j < 15 ? " " : "\n");
+  Fixture F{{"nninputs.dat", OneHot}, {"nnoutput.dat", Repeat("0 0 0 0\n", 16)}};
+  const RunResult r = RunProgram("hiddenmap", F.dir.path, "/dev/null", {"--seed", "321", "--passes", "2"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  (void)nn::InitNet<C>(nn::NUMNODES<C>, 321);
+  const std::vector<std::string> L = Lines(r.out);
+  ASSERT_EQ(L.size(), 7u + 20 * 4);  // the opening, then 4 lines a presentation
+  for (int k = 0; k < 20; k++) {
+    const int Row = nn::rand() % 16;
+    std::string Shown;  // the 16 inputs of presentation k, from its 4 lines
+    for (int l = 0; l < 4; l++) Shown += L[7 + 4 * k + l].substr(3, 24);
+    EXPECT_EQ(Shown.find("1.00"), static_cast<size_t>(6 * Row + 2)) << "presentation " << k << ": " << Shown;
+  }
+}
+
+// The last nine of N passes (all of them below nine) do what the last nine
+// of the program's own passes do; pass numbers run from 0 to N-1.
+TEST(Passes, Parity2ReportsTheLastPassesOfN) {
+  Fixture F{XorInputs, XorGoals};
+  const WaitTrace Three = TraceKeyWaits("parity2", F.dir.path, {"--passes", "3"});
+  ASSERT_EQ(Three.segments.size(), 3u);
+  EXPECT_EQ(Count(Three.segments[0], "\n"), 4);
+  for (int k = 1; k < 3; k++) EXPECT_EQ(Count(Three.segments[k], "\n"), 5);
+  EXPECT_EQ(Three.tail, "\n");
+  // Pass 0, row 0 shows the constructed network's answer to 0 0.
+  using C = Parity2;
+  nn::PATTERNtype<C> In{};
+  nn::NNETtype<C> Net = nn::UpDateInputAct(In, 0, nn::InitNet<C>(nn::NUMNODES<C>));
+  for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = nn::UpDateLayerAct(Net, Layer);
+  EXPECT_EQ(Lines(Three.segments[0])[0],
+            "Inputs: 0.00  0.00   Output:" + Format("%4.2f", Net.unit[2][0].state) + "  Goal: 0.00");
+
+  // More passes than a 16-bit counter holds: still nine reported.
+  const RunResult Many = RunProgram("parity2", F.dir.path, "/dev/null", {"--passes", "40000"});
+  EXPECT_EQ(Many.status, 0);
+  EXPECT_EQ(Lines(Many.out).size(), 45u);
+}
+
+TEST(Passes, GridSpotWaitsAfterEveryPresentationOfTheLastNine) {
+  Fixture F{{"nninputs.dat", Repeat("1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1\n", 72)},
+            {"nnoutput.dat", Repeat("1 0 0 0 0 0 0 0 1\n", 72)}};
+  for (const auto& [Passes, FirstWaiting] : {std::pair{20, 11}, {3, 0}}) {
+    const WaitTrace t = TraceKeyWaits("gridspot", F.dir.path, {"--passes", std::to_string(Passes)});
+    const int Waiting = Passes - FirstWaiting;
+    ASSERT_EQ(static_cast<int>(t.segments.size()), Waiting * 72) << Passes;
+    // Each presentation is 7 lines; the first wait follows row 0 of the
+    // first waiting pass, every later one the next presentation.
+    EXPECT_EQ(Count(t.segments[0], "\n"), 7 * (72 * FirstWaiting + 1));
+    for (int k = 0; k < Waiting * 72; k++) {
+      const std::string Header = "Pat: " + std::to_string(k % 72) + "  Itr: " + std::to_string(FirstWaiting + k / 72) + "\n";
+      const std::string& s = t.segments[k];
+      ASSERT_EQ(s.substr(s.rfind("Pat: ")).rfind(Header, 0), 0u) << k;
+      if (k > 0) {
+        ASSERT_EQ(Count(s, "\n"), 7) << k;
+      }
+    }
+    EXPECT_EQ(t.tail, "");
+    EXPECT_EQ(t.status, 0);
+  }
+}
+
+struct PassesCase {
+  const char* program;
+  std::vector<std::pair<std::string, std::string>> files;
+  int passes;
+  int waits;
+  int shownLines;  // trace or report lines, empty lines not counted
+};
+
+class PassesOfN : public ::testing::TestWithParam<PassesCase> {};
+
+TEST_P(PassesOfN, WaitsAndShownLinesFollowTheSchedule) {
+  const PassesCase& c = GetParam();
+  TempDir Dir;
+  for (const auto& [name, text] : c.files) WriteFile(Dir / name, text);
+  const WaitTrace t = TraceKeyWaits(c.program, Dir.path, {"--passes", std::to_string(c.passes)});
+  EXPECT_EQ(static_cast<int>(t.segments.size()), c.waits);
+  std::string All = t.tail;
+  for (const std::string& s : t.segments) All += s;
+  int Shown = 0;
+  for (const std::string& l : Lines(All)) Shown += !l.empty();
+  EXPECT_EQ(Shown, c.shownLines);
+  EXPECT_EQ(t.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, PassesOfN,
+    ::testing::Values(
+        // Every pass traced and waited for, however many.
+        PassesCase{"unitfit5", {LineInputs, LineGoals}, 12, 12, 60},
+        PassesCase{"unitfit5", {LineInputs, LineGoals}, 1, 1, 5},
+        // The last nine of 12, or all of 4.
+        PassesCase{"unitfit10", {{"nninputs.dat", "0 1 2 3 4 5 6 7 8 9"}, {"nnoutput.dat", "0 0 0 0 0 1 1 1 1 1"}}, 12, 9, 90},
+        PassesCase{"unitfit10", {{"nninputs.dat", "0 1 2 3 4 5 6 7 8 9"}, {"nnoutput.dat", "0 0 0 0 0 1 1 1 1 1"}}, 4, 4, 40},
+        // Every pass shown; the waits after the last nine (or all), and one after the test.
+        PassesCase{"traintest", {{"nninputs.dat", Repeat("1 0 1 0 1 0 1 0\n", 20)}, {"nnoutput.dat", Repeat("1\n", 20)},
+                                 {"nnintest.dat", Repeat("0 1 0 1 0 1 0 1\n", 20)}}, 5, 6, 1 + 5 * 20 + 1 + 20},
+        PassesCase{"clusternet", {{"nninputs.dat", Repeat("1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1\n", 4)},
+                                  {"nnintest.dat", Repeat("0 1 0 0 0 0 0 0 0 0 0 0 0 0 1 0\n", 4)}}, 12, 10,
+                   1 + 12 * 4 * 4 + 1 + 4 * 4}),
+    [](const auto& info) { return std::string(info.param.program) + "_" + std::to_string(info.param.passes); });
+
+// --no-wait: with a key never typed (standard input a pipe kept open), the
+// run goes to its end and prints exactly what it prints with its waits.
+TEST(NoWait, EveryWaitPassesAtOnceAndTheTranscriptIsTheSame) {
+  const struct {
+    const char* program;
+    std::vector<std::pair<std::string, std::string>> files;
+  } Cases[] = {
+      {"parity2", {XorInputs, XorGoals}},
+      {"unitfit5", {LineInputs, LineGoals}},
+      {"traintest", {{"nninputs.dat", Repeat("1 0 1 0 1 0 1 0\n", 20)}, {"nnoutput.dat", Repeat("1\n", 20)},
+                     {"nnintest.dat", Repeat("0 1 0 1 0 1 0 1\n", 20)}}},
+  };
+  for (const auto& c : Cases) {
+    TempDir Dir;
+    for (const auto& [name, text] : c.files) WriteFile(Dir / name, text);
+    const WaitTrace t = TraceKeyWaits(c.program, Dir.path, {"--no-wait"});
+    EXPECT_EQ(t.segments.size(), 0u) << c.program;
+    EXPECT_EQ(t.status, 0);
+    EXPECT_EQ(t.tail, RunProgram(c.program, Dir.path).out) << c.program;
+  }
+}
