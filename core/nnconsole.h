@@ -41,6 +41,17 @@ inline const char* ProgramName() { return program_invocation_short_name; }
   ExitCode = 1;
 }
 
+// Prints "program: note: <message>\n" on standard error: worth knowing, but
+// the run is as it should be, and the exit status stays as it is.
+[[gnu::format(printf, 1, 2)]] inline void ReportNote(const char* format, ...) {
+  std::fprintf(stderr, "%s: note: ", ProgramName());
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fputc('\n', stderr);
+}
+
 // ---------------------------------------------------------------------------
 // Key waits at a terminal. While a program with key waits runs with its
 // standard input on a terminal, the terminal delivers each key at once

@@ -6,6 +6,8 @@
 // table needs are read: the rest of the file is never looked at.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -47,16 +49,47 @@ inline std::string TextAt(std::FILE* InFile, long Where) {
   return Shown;
 }
 
+// The line (1-based) of each of two byte offsets of a file, counted from
+// its start; 0 for an offset that is negative or cannot be reached.
+inline void LinesAt(std::FILE* InFile, long First, long Second, long& FirstLine, long& SecondLine) {
+  FirstLine = SecondLine = 0;
+  if (std::fseek(InFile, 0, SEEK_SET) != 0) return;
+  const long Last = First > Second ? First : Second;
+  long Line = 1;
+  for (long At = 0; At <= Last; At++) {
+    if (At == First) FirstLine = Line;
+    if (At == Second) SecondLine = Line;
+    const int c = std::getc(InFile);
+    if (c == EOF) return;
+    if (c == '\n') Line++;
+  }
+}
+
+// True when the next text after the numbers read, past white space, begins
+// a number: the file holds more than the table needs. Only a regular file
+// is looked at (a pipe may have no end yet), and only up to that character.
+inline bool MoreNumbersFollow(std::FILE* InFile) {
+  struct stat Info {};
+  if (fstat(fileno(InFile), &Info) != 0 || !S_ISREG(Info.st_mode)) return false;
+  int c;
+  while ((c = std::getc(InFile)) != EOF && std::isspace(c)) {
+  }
+  return c != EOF && (std::isdigit(c) || std::strchr("+-.iInN", c) != nullptr);
+}
+
 // Reads NUMPATTERNS rows of Columns values from FileName into columns
 // 0..Columns-1 of a table of zeros, the shared body of both readers.
 //
 // On standard output only what the system prints: MissingMessage when the
 // file cannot be opened. A scan that fails stores nothing new, so the cell
 // receives the last number read again (zero before the first). Our own
-// diagnostics go to standard error: the operating system's reason when the
-// file cannot be opened, how many numbers were read out of how many needed
-// and what came instead when the file falls short, and the first value that
-// is not finite ("nan", "inf", or a number beyond single precision).
+// diagnostics go to standard error, one line for the file, GNU style
+// ("FILE:LINE: ...", the line where the text in question starts): the
+// operating system's reason when the file cannot be opened; how many numbers
+// were read out of how many needed and what came instead when the file falls
+// short; and the first value that is not finite ("nan", "inf", or a number
+// beyond single precision). A file holding more numbers than needed gets a
+// note, which is not a fault.
 template <class C>
 PATTERNtype<C> ReadPatternFile(const char* FileName, const char* MissingMessage, int Columns) {
   PATTERNtype<C> patns{};
@@ -70,53 +103,84 @@ PATTERNtype<C> ReadPatternFile(const char* FileName, const char* MissingMessage,
 
   const long Needed = static_cast<long>(C::NUMPATTERNS) * Columns;
   long Read = 0;             // scans that stored a number
+  long Position = 0;         // bytes consumed so far; -1 once unknown
   bool Failed = false;       // a scan has failed; what follows is of the first
-  long FailedAt = -1;        // file position before it (-1 if not seekable)
+  long FailedAt = -1;        // byte offset of the text it met (-1 if unknown)
   bool FailedAtEnd = false;  // it met the end of the file (or a read error)
   int ReadError = 0;         // errno of that read error
-  long NonFinite = -1;    // 1-based index of the first value that is not finite
+  long NonFinite = -1;       // 1-based index of the first value that is not finite
+  long NonFiniteAt = -1;     // its byte offset (-1 if unknown)
   float NonFiniteValue = 0.0f;
   bool OutOfRange = false;  // that value was a number beyond single precision
   float val = 0.0f;
   for (int P = 0; P < C::NUMPATTERNS; P++) {
     for (int U = 0; U < Columns; U++) {
-      const long Where = Failed ? -1 : std::ftell(InFile);
+      // Start: where the text of the number begins, past white space; End:
+      // where it ends. Both count from this scan's start.
+      int Start = -1, End = -1;
       errno = 0;
-      const int Scanned = std::fscanf(InFile, "%f", &val);
+      const int Scanned = std::fscanf(InFile, " %n%f%n", &Start, &val, &End);
       if (Scanned == 1) {
         Read++;
         if (!std::isfinite(val) && NonFinite < 0) {
           NonFinite = Read;
+          NonFiniteAt = Position < 0 ? -1 : Position + Start;
           NonFiniteValue = val;
           OutOfRange = (errno == ERANGE);
         }
-      } else if (!Failed) {
-        Failed = true;
-        FailedAt = Where;
-        FailedAtEnd = (Scanned == EOF);
-        if (Scanned == EOF && std::ferror(InFile)) ReadError = errno;
+        if (Position >= 0) Position += End;
+      } else {
+        if (!Failed) {
+          Failed = true;
+          FailedAt = (Position < 0 || Start < 0) ? -1 : Position + Start;
+          FailedAtEnd = (Scanned == EOF);
+          if (Scanned == EOF && std::ferror(InFile)) ReadError = errno;
+        }
+        // A failed scan may have taken part of the text: the position is
+        // known again only from the file itself.
+        Position = Scanned == EOF ? -1 : std::ftell(InFile);
       }
       patns.p[P][U] = val;
     }
   }
+  const bool Surplus = Read == Needed && MoreNumbersFollow(InFile);
 
-  if (Read < Needed) {
-    if (ReadError != 0) {
-      ReportFault("%s: read %ld of %ld numbers needed, then a read error: %s", FileName, Read,
-                  Needed, std::strerror(ReadError));
-    } else if (FailedAtEnd) {
-      ReportFault("%s: read %ld of %ld numbers needed, then end of file", FileName, Read, Needed);
-    } else {
-      std::clearerr(InFile);
-      ReportFault("%s: read %ld of %ld numbers needed, then \"%s\", which is not a number", FileName,
-                  Read, Needed, TextAt(InFile, FailedAt).c_str());
+  if (Read < Needed || NonFinite > 0) {
+    std::clearerr(InFile);
+    const bool TextFailure = Read < Needed && ReadError == 0 && !FailedAtEnd;
+    long FailedLine = 0, NonFiniteLine = 0;
+    LinesAt(InFile, TextFailure ? FailedAt : -1, NonFiniteAt, FailedLine, NonFiniteLine);
+    // The line of the message: where the scan failed, or else where the
+    // value that is not finite stands.
+    const long Line = TextFailure ? FailedLine : (Read < Needed ? 0 : NonFiniteLine);
+    char Where[32] = "";
+    if (Line > 0) std::snprintf(Where, sizeof Where, ":%ld", Line);
+    char Short[200] = "";
+    if (Read < Needed && ReadError != 0)
+      std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, then a read error: %s", Read, Needed,
+                    std::strerror(ReadError));
+    else if (Read < Needed && FailedAtEnd)
+      std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, then end of file", Read, Needed);
+    else if (Read < Needed)
+      std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, then \"%s\", which is not a number", Read,
+                    Needed, TextAt(InFile, FailedAt).c_str());
+    char Value[160] = "";
+    if (NonFinite > 0) {
+      // Said after a short file's account, the value names its own line
+      // when that is another.
+      char Which[64];
+      if (Read < Needed && NonFiniteLine > 0 && NonFiniteLine != Line)
+        std::snprintf(Which, sizeof Which, "number %ld, on line %ld,", NonFinite, NonFiniteLine);
+      else
+        std::snprintf(Which, sizeof Which, "number %ld", NonFinite);
+      std::snprintf(Value, sizeof Value, OutOfRange ? "%s%s is beyond single precision, stored as %g" : "%s%s is not finite (%g)",
+                    Read < Needed ? "; " : "", Which, static_cast<double>(NonFiniteValue));
     }
+    ReportFault("%s%s: %s%s", FileName, Where, Short, Value);
+  } else if (Surplus) {
+    ReportNote("%s holds more than the %ld numbers needed (%d rows of %d); the rest is ignored", FileName, Needed,
+               static_cast<int>(C::NUMPATTERNS), Columns);
   }
-  if (NonFinite > 0 && OutOfRange)
-    ReportFault("%s: number %ld is beyond single precision, stored as %g", FileName, NonFinite,
-                static_cast<double>(NonFiniteValue));
-  else if (NonFinite > 0)
-    ReportFault("%s: number %ld is not finite (%g)", FileName, NonFinite, static_cast<double>(NonFiniteValue));
   std::fclose(InFile);
   return patns;
 }

@@ -17,6 +17,7 @@ namespace {
 struct ProgramFiles {
   const char* program;
   int needed;  // numbers of nninputs.dat
+  int rows;    // its rows (needed / rows columns each)
   std::vector<std::pair<std::string, std::string>> others;
 };
 
@@ -28,13 +29,13 @@ std::string Numbers(int n, int first = 0) {
 
 const std::vector<ProgramFiles>& Programs() {
   static const std::vector<ProgramFiles> All = {
-      {"hiddenmap", 256, {{"nnoutput.dat", Numbers(64)}}},
-      {"traintest", 160, {{"nnoutput.dat", Numbers(20)}, {"nnintest.dat", Numbers(160, 1)}}},
-      {"gridspot", 1800, {{"nnoutput.dat", Numbers(648)}}},
-      {"parity2", 8, {{"nnoutput.dat", Numbers(4)}}},
-      {"unitfit5", 5, {{"nnoutput.dat", Numbers(5)}}},
-      {"unitfit10", 10, {{"nnoutput.dat", Numbers(10)}}},
-      {"clusternet", 64, {{"nnintest.dat", Numbers(64, 1)}}},
+      {"hiddenmap", 256, 16, {{"nnoutput.dat", Numbers(64)}}},
+      {"traintest", 160, 20, {{"nnoutput.dat", Numbers(20)}, {"nnintest.dat", Numbers(160, 1)}}},
+      {"gridspot", 1800, 72, {{"nnoutput.dat", Numbers(648)}}},
+      {"parity2", 8, 4, {{"nnoutput.dat", Numbers(4)}}},
+      {"unitfit5", 5, 5, {{"nnoutput.dat", Numbers(5)}}},
+      {"unitfit10", 10, 10, {{"nnoutput.dat", Numbers(10)}}},
+      {"clusternet", 64, 4, {{"nnintest.dat", Numbers(64, 1)}}},
   };
   return All;
 }
@@ -49,9 +50,16 @@ struct BadRow {
   Kind kind;
   std::string (*bad)(int needed);
   std::string (*equivalent)(int needed);
-  std::string (*said)(int needed);
+  std::string (*said)(int needed, int rows);
   bool missingMessage;  // "File nninputs.dat does not exist!" leads standard output
+  int status = 1;
 };
+
+std::string Ones(int n) {
+  std::string Text;
+  for (int i = 0; i < n; i++) Text += " 1";
+  return Text;
+}
 
 std::string AllZeros(int n) {
   std::string Text;
@@ -67,31 +75,50 @@ std::string WithSecond(int n, const std::string& text) {
 
 const BadRow Rows[] = {
     {"Missing", Kind::Missing, nullptr, AllZeros,
-     [](int) { return std::string("cannot open nninputs.dat: No such file or directory"); }, true},
+     [](int, int) { return std::string("cannot open nninputs.dat: No such file or directory"); }, true},
     {"Unreadable", Kind::Unreadable, [](int n) { return Numbers(n); }, AllZeros,
-     [](int) { return std::string("cannot open nninputs.dat: Permission denied"); }, true},
+     [](int, int) { return std::string("cannot open nninputs.dat: Permission denied"); }, true},
     {"FolderInPlaceOfTheFile", Kind::Folder, nullptr, AllZeros,
-     [](int n) { return "nninputs.dat: read 0 of " + std::to_string(n) + " numbers needed, then a read error: Is a directory"; },
+     [](int n, int) { return "nninputs.dat: read 0 of " + std::to_string(n) + " numbers needed, then a read error: Is a directory"; },
      false},
     {"Empty", Kind::Text, [](int) { return std::string(); }, AllZeros,
-     [](int n) { return "nninputs.dat: read 0 of " + std::to_string(n) + " numbers needed, then end of file"; }, false},
+     [](int n, int) { return "nninputs.dat: read 0 of " + std::to_string(n) + " numbers needed, then end of file"; }, false},
     {"Short", Kind::Text, [](int n) { return Numbers(n - 1); },
      [](int n) { return Numbers(n - 1) + " " + std::to_string((n - 2) % 2); },
-     [](int n) { return "nninputs.dat: read " + std::to_string(n - 1) + " of " + std::to_string(n) + " numbers needed, then end of file"; },
+     [](int n, int) { return "nninputs.dat: read " + std::to_string(n - 1) + " of " + std::to_string(n) + " numbers needed, then end of file"; },
      false},
     {"TextNotANumber", Kind::Text, [](int n) { return Numbers(3) + " abc " + Numbers(n - 3, 3); },
      [](int n) { return Numbers(3) + AllZeros(n - 3); },  // the last number read, 0, repeats
-     [](int n) { return "nninputs.dat: read 3 of " + std::to_string(n) + " numbers needed, then \"abc\", which is not a number"; },
+     [](int n, int) { return "nninputs.dat:1: read 3 of " + std::to_string(n) + " numbers needed, then \"abc\", which is not a number"; },
      false},
     {"NotANumberValue", Kind::Text, [](int n) { return WithSecond(n, "nan"); }, [](int n) { return WithSecond(n, "NaN"); },
-     [](int) { return std::string("nninputs.dat: number 2 is not finite (nan)"); }, false},
+     [](int, int) { return std::string("nninputs.dat:1: number 2 is not finite (nan)"); }, false},
     {"Infinity", Kind::Text, [](int n) { return WithSecond(n, "inf"); }, [](int n) { return WithSecond(n, "Infinity"); },
-     [](int) { return std::string("nninputs.dat: number 2 is not finite (inf)"); }, false},
+     [](int, int) { return std::string("nninputs.dat:1: number 2 is not finite (inf)"); }, false},
     {"BeyondSinglePrecision", Kind::Text, [](int n) { return WithSecond(n, "1e39"); }, [](int n) { return WithSecond(n, "inf"); },
-     [](int) { return std::string("nninputs.dat: number 2 is beyond single precision, stored as inf"); }, false},
+     [](int, int) { return std::string("nninputs.dat:1: number 2 is beyond single precision, stored as inf"); }, false},
     {"BinaryFile", Kind::Text, [](int) { return std::string("\x7f" "ELF\x02\x01\x01\x00\x00\xff\xfe", 11); }, AllZeros,
-     [](int n) { return "nninputs.dat: read 0 of " + std::to_string(n) + " numbers needed, then \"\\x7FELF\\x02\\x01\\x01\\x00\\x00\\xFF\\xFE\", which is not a number"; },
+     [](int n, int) { return "nninputs.dat:1: read 0 of " + std::to_string(n) + " numbers needed, then \"\\x7FELF\\x02\\x01\\x01\\x00\\x00\\xFF\\xFE\", which is not a number"; },
      false},
+    {"TextOnALaterLine", Kind::Text, [](int n) { return Numbers(n - 1) + "x1"; },
+     [](int n) { return Numbers(n - 1) + " " + std::to_string((n - 2) % 2); },
+     [](int n, int) {
+       return "nninputs.dat:" + std::to_string((n - 1) / 8 + 1) + ": read " + std::to_string(n - 1) + " of " +
+              std::to_string(n) + " numbers needed, then \"x1\", which is not a number";
+     },
+     false},
+    {"ShortAndNotFinite", Kind::Text, [](int) { return std::string("1\ninf\n1\n"); },
+     [](int n) { return "1 inf" + Ones(n - 2); },
+     [](int n, int) {
+       return "nninputs.dat: read 3 of " + std::to_string(n) + " numbers needed, then end of file; number 2, on line 2, is not finite (inf)";
+     },
+     false},
+    {"MoreNumbersThanNeeded", Kind::Text, [](int n) { return Numbers(n) + "\n1 0 1\n"; }, [](int n) { return Numbers(n); },
+     [](int n, int rows) {
+       return "note: nninputs.dat holds more than the " + std::to_string(n) + " numbers needed (" + std::to_string(rows) +
+              " rows of " + std::to_string(n / rows) + "); the rest is ignored";
+     },
+     false, 0},
 };
 
 class BadTrainingFile : public ::testing::TestWithParam<std::tuple<ProgramFiles, BadRow>> {};
@@ -120,8 +147,8 @@ TEST_P(BadTrainingFile, ToldOnStandardErrorAndTheRunGoesOn) {
   const RunResult r = row.kind == Kind::Unreadable ? RunUnprivileged(p.program, Bad.path) : RunProgram(p.program, Bad.path);
   const RunResult Reference = RunProgram(p.program, Good.path);
 
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, std::string(p.program) + ": " + row.said(p.needed) + "\n");
+  EXPECT_EQ(r.status, row.status);
+  EXPECT_EQ(r.err, std::string(p.program) + ": " + row.said(p.needed, p.rows) + "\n");
   const std::string Expected = (row.missingMessage ? "File nninputs.dat does not exist!\n" : "") + Reference.out;
   EXPECT_TRUE(r.out == Expected) << "standard output differs from the run on the table the reader returns";
 }
@@ -132,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(EveryProgram, BadTrainingFile, ::testing::Combine(::tes
                          });
 
 // A file far longer than needed: a gigabyte of surplus (a sparse file, so it
-// costs no disk) after the numbers needed changes nothing and is not told.
+// costs no disk) after the numbers needed changes nothing and is only noted.
 TEST(LongTrainingFile, GigabyteOfSurplusIsIgnored) {
   for (const ProgramFiles& p : Programs()) {
     SCOPED_TRACE(p.program);
@@ -146,7 +173,8 @@ TEST(LongTrainingFile, GigabyteOfSurplusIsIgnored) {
     fs::resize_file(Long / "nninputs.dat", std::uintmax_t{1} << 30);
     const RunResult r = RunProgram(p.program, Long.path);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err.rfind(std::string(p.program) + ": note: nninputs.dat holds more than the ", 0), 0u) << r.err;
+    EXPECT_EQ(Count(r.err, "\n"), 1);
     EXPECT_TRUE(r.out == RunProgram(p.program, Exact.path).out);
   }
 }

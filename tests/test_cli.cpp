@@ -98,7 +98,7 @@ TEST_P(CommandLine, AnswersAsTheArgumentsSay) {
     case Answer::Runs:
       EXPECT_EQ(r.status, 1);  // the training file is not numbers
       EXPECT_NE(r.out, "");
-      EXPECT_NE(r.err.find("nninputs.dat: read 0 of"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("nninputs.dat:1: read 0 of"), std::string::npos) << r.err;
       return;  // the run writes what it writes
     case Answer::Usage:
       EXPECT_EQ(r.status, 2);

@@ -93,14 +93,27 @@ TEST(InitInPatterns, OneNumberShortRepeatsTheLastNumberAndSaysSo) {
   EXPECT_EQ(r.exitCode, 1);
 }
 
-TEST(InitInPatterns, ExtraNumbersHaveNoEffect) {
+// What follows the numbers needed changes nothing. A number there gets a
+// note (a file with a column too many shifts every row); other text, or
+// white space, gets nothing.
+TEST(InitInPatterns, ExtraNumbersHaveNoEffectButAreNoted) {
   using C = UnitFit5;  // exactly five numbers read
-  TempDir Dir;
-  WriteFile(Dir / "nninputs.dat", "1 2 3 4 5 6 not-even-a-number");
-  const auto r = ReadIn<C>(Dir, [] { return InitInPatterns<C>(0); });
-  for (int P = 0; P < 5; P++) EXPECT_EQ(r.table.p[P][0], static_cast<float>(P + 1));
-  EXPECT_EQ(r.out + r.err, "");
-  EXPECT_EQ(r.exitCode, 0);
+  const std::pair<const char*, bool> Cases[] = {
+      {"1 2 3 4 5 6 not-even-a-number", true}, {"1 2 3 4 5\n -6", true}, {"1 2 3 4 5 .5", true},
+      {"1 2 3 4 5 nan", true},  {"1 2 3 4 5 \n\n", false}, {"1 2 3 4 5 # five points", false},
+  };
+  for (const auto& [Text, Noted] : Cases) {
+    TempDir Dir;
+    WriteFile(Dir / "nninputs.dat", Text);
+    const auto r = ReadIn<C>(Dir, [] { return InitInPatterns<C>(0); });
+    for (int P = 0; P < 5; P++) EXPECT_EQ(r.table.p[P][0], static_cast<float>(P + 1));
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, Noted ? std::string(ProgramName()) +
+                                 ": note: nninputs.dat holds more than the 5 numbers needed (5 rows of 1); the rest is ignored\n"
+                           : "")
+        << Text;
+    EXPECT_EQ(r.exitCode, 0);
+  }
 }
 
 TEST(InitInPatterns, TextThatIsNotANumberStopsTheScanWhereItStands) {
@@ -112,7 +125,7 @@ TEST(InitInPatterns, TextThatIsNotANumberStopsTheScanWhereItStands) {
   for (int i = 0; i < 8; i++) EXPECT_EQ(r.table.p[i / 2][i % 2], Expected[i]) << "cell " << i;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, std::string(ProgramName()) +
-                       ": nninputs.dat: read 3 of 8 numbers needed, then \"abc\", which is not a number\n");
+                       ": nninputs.dat:2: read 3 of 8 numbers needed, then \"abc\", which is not a number\n");
   EXPECT_EQ(r.exitCode, 1);
 }
 

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"UnitFit5InputsMalformed", "unitfit5",
                     {{"nninputs.dat", "1 2 x3 4 5"}, {"nnoutput.dat", "1 1 1 1 1"}},
                     "Input: 1.00  Weight:0.30  Output:0.76  Thresh:0.46  Goal: 1.00\nInput: 2.00  ",
-                    "nninputs.dat: read 2 of 5 numbers needed, then \"x3\", which is not a number"},
+                    "nninputs.dat:1: read 2 of 5 numbers needed, then \"x3\", which is not a number"},
         BadFileCase{"UnitFit10GoalsMissing", "unitfit10", {{"nninputs.dat", "0 1 2 3 4 5 6 7 8 9"}},
                     "File nnoutput.dat does not exist!\nInput: 0.00  ", "cannot open nnoutput.dat"}),
     [](const auto& info) { return std::string(info.param.name); });
