@@ -13,6 +13,7 @@
 #include "nnloadin.h"
 #include "nnoptions.h"
 #include "nnstruct.h"
+#include "nnwatch.h"
 
 using namespace nn;
 using C = ClusterNet;
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
 
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
+  DivergenceWatch Watch{AllFinite(InPatterns),
+                        "the Hebbian increment is likely too large (try a smaller --rate)"};
 
   std::printf("\n\n\n\n\n");
   std::printf("BEGINNING TRAINING:\n\n");
@@ -68,6 +71,7 @@ int main(int argc, char** argv) {
       Net = Present(Net, InPatterns, Pattern);
       Net = UpDateWeightandThresh(Net, Settings.Rate);
     }
+    WatchPass(Watch, Net, LCV);
     std::printf("\n\n");
     if (LCV >= QUIETPASSES) KeyWait(Waits);
   }

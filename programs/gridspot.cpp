@@ -12,6 +12,7 @@
 #include "nnloadin.h"
 #include "nnoptions.h"
 #include "nnstruct.h"
+#include "nnwatch.h"
 
 using namespace nn;
 using C = GridSpot;
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   const PATTERNtype<C> OutPattern = InitOutPatterns<C>();
+  DivergenceWatch Watch{AllFinite(InPatterns) && AllFinite(OutPattern), RATECAUSE};
 
   for (long LCV = 0; LCV < NUMPASSES; LCV++) {
     for (short Pattern = 0; Pattern < C::NUMPATTERNS; Pattern++) {
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
       if (LCV >= QUIETPASSES) KeyWait(Waits);
       Net = UpDateWeightandThresh(Net, OutPattern, Pattern, Rate);
     }
+    WatchPass(Watch, Net, LCV);
   }
   return ExitCode;
 }

@@ -13,6 +13,7 @@
 #include "nnoptions.h"
 #include "nnresult.h"
 #include "nnstruct.h"
+#include "nnwatch.h"
 
 using namespace nn;
 using C = HiddenMap;
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   const PATTERNtype<C> OutPattern = InitOutPatterns<C>();
+  DivergenceWatch Watch{AllFinite(InPatterns) && AllFinite(OutPattern), RATECAUSE};
 
   std::printf("\n\n\n\n\n");
   std::printf("BEGINNING TRAINING:\n\n");
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
       std::printf("\n");
       Net = UpDateWeightandThresh(Net, OutPattern, Patr, Rate);
     }
+    WatchPass(Watch, Net, LCV);
   }
 
   // Recording pass: every row once, no learning, no console output.

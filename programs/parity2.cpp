@@ -9,6 +9,7 @@
 #include "nnloadin.h"
 #include "nnoptions.h"
 #include "nnstruct.h"
+#include "nnwatch.h"
 #include "parity2.h"
 
 using namespace nn;
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   const PATTERNtype<C> OutPattern = InitOutPatterns<C>();
+  DivergenceWatch Watch{AllFinite(InPatterns) && AllFinite(OutPattern), RATECAUSE};
 
   for (long LCV = 0; LCV < NUMPASSES; LCV++) {
     for (short Pattern = 0; Pattern < C::NUMPATTERNS; Pattern++) {
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
       }
       Net = UpDateWeightandThresh(Net, OutPattern, Pattern, Rate);
     }
+    WatchPass(Watch, Net, LCV);
     if (LCV >= QUIETPASSES) {
       KeyWait(Waits);
       std::printf("\n");

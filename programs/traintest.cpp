@@ -10,6 +10,7 @@
 #include "nnloadin.h"
 #include "nnoptions.h"
 #include "nnstruct.h"
+#include "nnwatch.h"
 #include "traintest.h"
 
 using namespace nn;
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   const PATTERNtype<C> OutPattern = InitOutPatterns<C>();
+  DivergenceWatch Watch{AllFinite(InPatterns) && AllFinite(OutPattern), RATECAUSE};
 
   std::printf("\n\n\n\n\n");
   std::printf("BEGINNING TRAINING:\n\n");
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
       Net = Present(Net, InPatterns, Pattern);
       Net = UpDateWeightandThresh(Net, OutPattern, Pattern, Rate);
     }
+    WatchPass(Watch, Net, LCV);
     std::printf("\n\n");
     if (LCV >= QUIETPASSES) KeyWait(Waits);
   }

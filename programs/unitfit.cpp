@@ -10,6 +10,7 @@
 #include "nnloadin.h"
 #include "nnoptions.h"
 #include "nnstruct.h"
+#include "nnwatch.h"
 #include "unitfit.h"
 
 using namespace nn;
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   const PATTERNtype<C> OutPattern = InitOutPatterns<C>();
+  DivergenceWatch Watch{AllFinite(InPatterns) && AllFinite(OutPattern), RATECAUSE};
 
   for (long LCV = 0; LCV < NUMPASSES; LCV++) {
     const bool Shown = LCV >= QUIETPASSES;
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
       }
       Net = UpDateWeightandThresh(Net, OutPattern, Pattern, Rate);
     }
+    WatchPass(Watch, Net, LCV);
     if (Shown) {
       KeyWait(Waits);
       std::printf("\n");

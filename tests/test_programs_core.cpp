@@ -171,3 +171,33 @@ TEST(Programs, TwoRunsAreIdentical) {
     EXPECT_EQ(First.status, Second.status);
   }
 }
+
+// A network that diverges on finite data is told once, with the pass where
+// it happened and the likely cause; the transcript runs to its end as ever.
+// A file already holding a value that is not finite has its own line only.
+TEST(Divergence, ToldOnceWithThePassAndTheCause) {
+  const struct {
+    const char* inputs;
+    std::vector<std::string> args;
+    std::string err;
+  } Cases[] = {
+      // Inputs up to 20 at rate 0.25: each step overshoots; the weight is
+      // -inf by the end of pass 6 (the last trace line of that pass).
+      {"0 5 10 15 20", {},
+       "unitfit5: the network diverged in pass 6: a weight of unit 0 in layer 1 is -nan; the learning rate is "
+       "likely too large for inputs of this size (try a smaller --rate)\n"},
+      {"0 5 10 15 20", {"--rate", "0.002"}, ""},
+      {"0 5 inf 15 20", {}, "unitfit5: nninputs.dat:1: number 3 is not finite (inf)\n"},
+  };
+  for (const auto& c : Cases) {
+    Fixture F{{"nninputs.dat", c.inputs}, {"nnoutput.dat", "1 1.25 1.5 1.75 2"}};
+    const RunResult r = RunProgram("unitfit5", F.dir.path, "/dev/null", c.args);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.err.empty() ? 0 : 1);
+    EXPECT_EQ(Count(r.out, "\n"), 60);  // every pass traced to the end
+  }
+  Fixture F{{"nninputs.dat", "0 5 10 15 20"}, {"nnoutput.dat", "1 1.25 1.5 1.75 2"}};
+  const std::vector<std::string> L = Lines(RunProgram("unitfit5", F.dir.path).out);
+  EXPECT_NE(L[40].find("Weight:-inf"), std::string::npos) << L[40];  // pass 6, last line
+  EXPECT_NE(L[42].find("Weight:-nan"), std::string::npos) << L[42];  // pass 7, first line
+}
