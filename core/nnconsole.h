@@ -6,6 +6,8 @@
 // name, and each marks the run as not clean so the program exits with 1.
 #pragma once
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -64,6 +66,18 @@ inline const char* ProgramName() { return program_invocation_short_name; }
 
 inline termios SavedTerminal;           // the settings found at start
 inline volatile sig_atomic_t TerminalTaken = 0;
+// Where a wait shows its progress text: the terminal itself (/dev/tty),
+// never standard output; -1 when there is none. ProgressShown is set while
+// the text stands on the screen, so an ending signal can erase it.
+inline int ProgressTerminal = -1;
+inline volatile sig_atomic_t ProgressShown = 0;
+
+// Puts the cursor back where the progress text began and clears the line
+// from there: what stays on the screen is the transcript alone.
+inline void EraseProgress() {
+  static const char Erase[] = "\0338\033[K";
+  if (ProgressShown && write(ProgressTerminal, Erase, sizeof Erase - 1) >= 0) ProgressShown = 0;
+}
 
 inline void KeysMode() {
   termios Keys = SavedTerminal;
@@ -74,6 +88,7 @@ inline void KeysMode() {
 }
 
 inline void RestoreTerminal() {
+  EraseProgress();
   if (TerminalTaken) tcsetattr(STDIN_FILENO, TCSANOW, &SavedTerminal);
 }
 
@@ -126,7 +141,43 @@ inline KeyWaits PrepareKeyWaits(bool Wait = true, long Total = 0) {
   std::atexit(RestoreTerminal);
   TerminalTaken = 1;
   KeysMode();
+  ProgressTerminal = open("/dev/tty", O_WRONLY | O_CLOEXEC | O_NOCTTY);
   return Waits;
+}
+
+// One byte from the terminal if it comes within Milliseconds; -1 if not.
+inline int NextByte(int Milliseconds) {
+  pollfd Ready{STDIN_FILENO, POLLIN, 0};
+  unsigned char c;
+  if (poll(&Ready, 1, Milliseconds) != 1 || read(STDIN_FILENO, &c, 1) != 1) return -1;
+  return c;
+}
+
+// Reads one key press from the terminal: one byte, or the whole of what
+// one key sends: an escape sequence (arrows, function keys: ESC [ ...
+// final, ESC O x, or ESC and one character), or a character of several
+// bytes in UTF-8. The bytes of one key arrive together, so each later byte
+// is waited for only briefly; a lone Escape key is one key.
+inline void ReadKey() {
+  constexpr int Together = 50;  // milliseconds
+  unsigned char c;
+  ssize_t Got;
+  while ((Got = read(STDIN_FILENO, &c, 1)) < 0 && errno == EINTR) {
+  }
+  if (Got != 1) return;  // end of input or an error: the wait passes
+  if (c == 0x1B) {
+    const int Next = NextByte(Together);
+    if (Next == '[') {  // control sequence: parameters and intermediates, then a final byte
+      for (int n = 0, b; n < 32 && (b = NextByte(Together)) >= 0; n++)
+        if (b >= 0x40 && b <= 0x7E) break;
+    } else if (Next == 'O') {
+      NextByte(Together);
+    }
+  } else if (c >= 0xC0) {  // a UTF-8 lead byte: 1 to 3 continuation bytes follow
+    const int More = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+    for (int n = 0; n < More && NextByte(Together) >= 0; n++) {
+    }
+  }
 }
 
 // Waits for one character on standard input and discards it, with no prompt.
@@ -134,11 +185,24 @@ inline KeyWaits PrepareKeyWaits(bool Wait = true, long Total = 0) {
 // far before the pause. At end of input it returns at once, which lets every
 // program run unattended with its input from /dev/null. Without waits it
 // returns at once and reads nothing.
+//
+// At a terminal one key press passes one wait, and while it waits the
+// terminal shows "-- key K of N --", erased before the run goes on.
 inline void KeyWait(KeyWaits& Waits) {
   Waits.Passed++;
   if (!Waits.Wait) return;
   std::fflush(stdout);
-  (void)std::getchar();
+  if (!TerminalTaken) {
+    (void)std::getchar();
+    return;
+  }
+  if (ProgressTerminal >= 0) {
+    char Text[64];
+    const int Length = std::snprintf(Text, sizeof Text, "\0337-- key %ld of %ld --", Waits.Passed, Waits.Total);
+    if (write(ProgressTerminal, Text, static_cast<size_t>(Length)) == Length) ProgressShown = 1;
+  }
+  ReadKey();
+  EraseProgress();
 }
 
 }  // namespace nn

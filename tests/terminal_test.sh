@@ -78,6 +78,45 @@ for ending in keys ctrl-c TERM HUP; do
   cmp -s "$work/before" "$work/after" || { fail "$ending: terminal settings changed"; diff "$work/before" "$work/after" || true; }
 done
 
+# One key press is one wait, even a key that sends an escape sequence (an
+# arrow, a function key) or a character of several bytes. While it waits,
+# the terminal (never standard output) shows where the run stands; after the
+# key, nothing of that text is left on the screen.
+progress() { tmx capture-pane -p | grep -c -- '-- key .* --' || true; }
+run_in_pane "clear"
+tmx clear-history -t t
+tmx send-keys -t t "$bin/unitfit5; echo status=\$? > $work/status" Enter
+if wait_for at_wait "the first key wait (progress)"; then
+  tmx capture-pane -p | grep -q -- '-- key 1 of 10 --' || fail "no progress text at the first wait"
+  step=1
+  for key in Up F5 Escape "é" PageDown; do
+    step=$((step + 1))
+    if [ "$key" = "é" ]; then tmx send-keys -t t -l "$key"; else tmx send-keys -t t "$key"; fi
+    wait_for "[ \"\$(traces)\" -eq $((step * 5)) ] && at_wait" "wait $step after the key $key" || break
+    sleep 0.2  # were the key several waits, the next would pass by now
+    [ "$(traces)" -eq $((step * 5)) ] || fail "the key $key passed more than one wait"
+    tmx capture-pane -p | grep -q -- "-- key $step of 10 --" || fail "no progress text 'key $step of 10' after $key"
+    [ "$(progress)" -eq 1 ] || fail "after $key: $(progress) progress texts on the screen, not 1"
+  done
+  tmx send-keys -t t -l "abcde"
+  wait_for "[ -e $work/status ] && grep -q status $work/status" "the end of the run (progress)"
+  [ "$(progress)" -eq 0 ] || fail "a progress text is left on the screen"
+fi
+rm -f "$work/status"
+
+# With standard output a file, the progress text still shows at the
+# terminal and none of it reaches the file.
+run_in_pane "clear"
+tmx send-keys -t t "$bin/unitfit5 --passes 2 > $work/out; echo status=\$? > $work/status" Enter
+if wait_for at_wait "the first key wait (output to a file)"; then
+  tmx capture-pane -p | grep -q -- '-- key 1 of 2 --' || fail "no progress text with output to a file"
+  tmx send-keys -t t -l "xy"
+  wait_for "[ -e $work/status ] && grep -q status $work/status" "the end of the run (output to a file)"
+  grep -q -- 'key' "$work/out" && fail "progress text reached standard output"
+  [ "$(grep -c '^Input:' "$work/out")" -eq 10 ] || fail "the transcript in the file is not 10 trace lines"
+fi
+rm -f "$work/status"
+
 # --no-wait: the run ends with no key pressed, every trace line shown, and
 # the terminal's settings were never touched.
 run_in_pane "clear"
