@@ -34,8 +34,11 @@ static const ProgramHelp HELP{
     "  weights.out    the weights into the hidden layer, then into the outputs\n"
     "The training display goes to standard output.\n"
     "Key waits: none.\n"
-    "A result file that cannot be created stops the run before training; one\n"
-    "that cannot be created or written is told and makes the exit status 1.\n",
+    "Before training, each result file is checked: one that cannot be created\n"
+    "(a folder of that name, a read-only file or folder) is told, nothing is\n"
+    "created or replaced, and the run stops with exit status 1. A file that\n"
+    "fails later, when it is created or written, is told at the end, and the\n"
+    "exit status is 1.\n",
     "learning rate of weights and thresholds",
     "training passes of 10 presentations of rows drawn at random, every one\n"
     "                   shown; the recording pass follows (--no-wait has nothing to do)",
@@ -48,7 +51,12 @@ int main(int argc, char** argv) {
   const long NUMPASSES = Settings.Passes;
   const float Rate = static_cast<float>(Settings.Rate);
 
-  // Created first and kept open, empty, until the recording pass.
+  // Every result file must be creatable before training starts; nothing is
+  // created or replaced until all three are known to be.
+  for (const char* Result : {"hidacts.out", "outnodes.out", "weights.out"})
+    if (!CanCreateResultFile(Result)) return ExitCode;
+  // Created first and kept open, empty, until the recording pass;
+  // weights.out is created after it.
   std::FILE* HidActFile = CreateResultFile("hidacts.out");
   if (HidActFile == nullptr) return ExitCode;
   std::FILE* outputfile = CreateResultFile("outnodes.out");

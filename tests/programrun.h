@@ -24,6 +24,25 @@ inline fs::path BinDir() { return NN_BIN_DIR; }
 // The tree the tests come from (examples and snapshots live there).
 inline fs::path SourceDir() { return NN_SOURCE_DIR; }
 
+// The names of the lab's experiments, from the build's one list of them.
+inline const std::vector<std::string>& Experiments() {
+  static const std::vector<std::string> Names = [] {
+    std::vector<std::string> Out;
+    std::string Name;
+    for (const char* c = NN_EXPERIMENT_NAMES;; c++) {
+      if (*c == ',' || *c == '\0') {
+        Out.push_back(Name);
+        Name.clear();
+        if (*c == '\0') break;
+      } else {
+        Name += *c;
+      }
+    }
+    return Out;
+  }();
+  return Names;
+}
+
 struct RunResult {
   std::string out;  // standard output
   std::string err;  // standard error

@@ -8,8 +8,6 @@ using namespace testutil;
 
 namespace {
 
-const char* const Programs[] = {"hiddenmap", "traintest", "gridspot", "parity2", "unitfit5", "unitfit10", "clusternet"};
-
 enum class Answer {
   Help,     // the help text on standard output, exit 0
   Version,  // the version line on standard output, exit 0
@@ -69,7 +67,7 @@ std::string Named(std::string Text, const std::string& Program) {
   return Text;
 }
 
-class CommandLine : public ::testing::TestWithParam<std::tuple<const char*, CliCase>> {};
+class CommandLine : public ::testing::TestWithParam<std::tuple<std::string, CliCase>> {};
 
 }  // namespace
 
@@ -112,9 +110,9 @@ TEST_P(CommandLine, AnswersAsTheArgumentsSay) {
   EXPECT_EQ(ReadFile(F.dir / "nninputs.dat"), "not even numbers");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryProgram, CommandLine, ::testing::Combine(::testing::ValuesIn(Programs), ::testing::ValuesIn(Cases)),
+INSTANTIATE_TEST_SUITE_P(EveryProgram, CommandLine, ::testing::Combine(::testing::ValuesIn(Experiments()), ::testing::ValuesIn(Cases)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                           return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
                          });
 
 // The help tells each program's own defaults.

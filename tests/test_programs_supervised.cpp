@@ -237,6 +237,37 @@ TEST_F(HiddenMapRun, ReadOnlyFolderIsReportedBeforeTraining) {
   EXPECT_FALSE(fs::exists(F.dir / "outnodes.out"));
 }
 
+// weights.out is written after training, but one that cannot be created is
+// found before it: the run stops at once, and the earlier result files are
+// neither created nor replaced.
+TEST_F(HiddenMapRun, WeightsFileThatCannotBeCreatedStopsTheRunBeforeTraining) {
+  const struct {
+    const char* name;
+    bool folder;  // weights.out is a folder, else a read-only file
+    const char* reason;
+  } Cases[] = {{"Folder", true, "Is a directory"}, {"ReadOnlyFile", false, "Permission denied"}};
+  for (const auto& c : Cases) {
+    Fixture F{{"nninputs.dat", OneHot16()}, {"nnoutput.dat", Binary4()}, {"outnodes.out", "an earlier run's\n"}};
+    if (c.folder) {
+      fs::create_directory(F.dir / "weights.out");
+    } else {
+      WriteFile(F.dir / "weights.out", "kept\n");
+      fs::permissions(F.dir / "weights.out", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      fs::permissions(F.dir.path, fs::perms::all);  // the unprivileged user may work there
+      fs::permissions(F.dir / "outnodes.out", fs::perms::all);
+    }
+    const RunResult r = c.folder ? RunProgram("hiddenmap", F.dir.path) : RunUnprivileged("hiddenmap", F.dir.path);
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.out, "") << c.name;  // it did not train
+    EXPECT_EQ(r.err, std::string("hiddenmap: cannot create weights.out: ") + c.reason + "\n");
+    EXPECT_FALSE(fs::exists(F.dir / "hidacts.out")) << c.name;
+    EXPECT_EQ(ReadFile(F.dir / "outnodes.out"), "an earlier run's\n") << c.name;
+    if (!c.folder) {
+      EXPECT_EQ(ReadFile(F.dir / "weights.out"), "kept\n");
+    }
+  }
+}
+
 class HiddenMapFullDevice : public ::testing::TestWithParam<const char*> {};
 
 // One result file is a link to a device that is always full: that file's

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# `./lab run` as a newcomer uses it, in a fresh copy of the tree (every file
+# git tracks or would track, as a clone of this work would hold): it builds
+# the programs alone, makes a working folder with the example's files, keeps
+# the files a user edited there, runs in a folder of the user's own, and
+# hands the arguments after the name to the program.
+#   lab_test.sh SOURCE_DIR
+set -euo pipefail
+source=$1
+command -v git >/dev/null && git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || {
+  echo "not a git work tree: nothing to copy"; exit 0; }
+fresh=$(mktemp -d)
+trap 'rm -rf "$fresh"' EXIT
+(cd "$source" && git ls-files -z -co --exclude-standard | xargs -0 cp --parents -t "$fresh")
+cd "$fresh"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# A folder of the user's own that does not exist yet: made, with the
+# example's pattern files, and only the programs are built.
+./lab run parity2 mine --passes 3 </dev/null >out 2>err || fail "lab run parity2 mine: status $?"
+[ "$(grep -c '^Inputs:' out)" -eq 12 ] || fail "--passes 3 did not reach parity2: $(grep -c '^Inputs:' out) report lines"
+cmp -s mine/nninputs.dat examples/parity2/nninputs.dat || fail "mine/ did not get the example's files"
+grep -q "a new folder with the example's pattern files" err || fail "the new folder was not told: $(cat err)"
+[ ! -e build/bin/nn_tests ] || fail "lab run built the tests"
+grep -q 'no work to do' err && fail "build noise on standard error: $(cat err)"
+
+# The user's edited goals are used, in that folder and in build/runs/NAME.
+printf '1\n1\n1\n1\n' >mine/nnoutput.dat
+./lab run parity2 mine --passes 1 </dev/null >out 2>err
+[ "$(grep -c 'Goal: 1.00' out)" -eq 4 ] || fail "the edited nnoutput.dat in mine/ was not used"
+grep -q "as they are" err || fail "the existing folder was not told: $(cat err)"
+./lab run parity2 --passes 1 </dev/null >/dev/null 2>&1
+printf '0\n0\n0\n0\n' >build/runs/parity2/nnoutput.dat
+./lab run parity2 --passes 1 </dev/null >out 2>/dev/null
+[ "$(grep -c 'Goal: 0.00' out)" -eq 4 ] || fail "lab run replaced the edited build/runs/parity2/nnoutput.dat"
+
+# Arguments reach the program; a wrong name is a usage error.
+./lab run parity2 --help >out 2>/dev/null || fail "lab run parity2 --help: status $?"
+grep -q 'Usage: parity2' out || fail "--help did not reach parity2"
+status=0
+./lab run nosuch >/dev/null 2>err || status=$?
+[ "$status" -eq 2 ] || fail "lab run nosuch: status $status, not 2"
+
+if [ "$failures" -ne 0 ]; then exit 1; fi
+echo "lab run: new and existing folders, edited files kept, arguments passed on"
