@@ -1,6 +1,8 @@
 // The competitive stage: a winner-take-all (all-or-none) layer.
 #pragma once
 
+#include <cstdio>
+
 #include "nnstruct.h"
 
 namespace nn {
@@ -43,6 +45,39 @@ template <class C>
 NNETtype<C> AllOrNoneLayerActs(const NNETtype<C>& oldn, int l) {
   const short Clusters = (l >= 1 && l <= 10) ? NUMCLUSTERS[l] : 0;
   return AllOrNoneClusters(oldn, l, Clusters);
+}
+
+// The unit of layer 1 that won the last competition: the first whose state
+// is 1.0 after AllOrNoneLayerActs; -1 when none is.
+template <class C>
+int Winner(const NNETtype<C>& n) {
+  for (int u = 0; u < NUMNODES<C>[1]; u++)
+    if (n.unit[1][u].state == 1.0f) return u;
+  return -1;
+}
+
+// The winners of one pass, presentation by presentation: the learning curve
+// of a competitive network.
+template <class C>
+struct Winners {
+  int unit[C::NUMPATTERNS];
+};
+
+inline constexpr const char* WINNERCOLUMNS = "win0\twin1\twin2\twin3\tchanged";
+
+// One line of the curve: the pass, its winners, and how many presentations
+// had another winner than in the pass before (Before; the pass itself for
+// pass 0, so 0 changed).
+template <class C>
+void WriteWinners(std::FILE* Curve, long Pass, const Winners<C>& Won, const Winners<C>& Before) {
+  if (Curve == nullptr) return;
+  int Changed = 0;
+  std::fprintf(Curve, "%ld", Pass);
+  for (int P = 0; P < C::NUMPATTERNS; P++) {
+    std::fprintf(Curve, "\t%d", Won.unit[P]);
+    Changed += Won.unit[P] != Before.unit[P];
+  }
+  std::fprintf(Curve, "\t%d\n", Changed);
 }
 
 }  // namespace nn

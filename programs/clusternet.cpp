@@ -12,6 +12,7 @@
 #include "nninputs.h"
 #include "nnloadin.h"
 #include "nnoptions.h"
+#include "nnrecord.h"
 #include "nnstruct.h"
 #include "nnwatch.h"
 
@@ -57,28 +58,38 @@ int main(int argc, char** argv) {
   if (const int Done = ParseCommandLine(argc, argv, HELP, Settings); Done >= 0) return Done;
   const long NUMPASSES = Settings.Passes;
   const long QUIETPASSES = FirstShownPass(NUMPASSES);  // passes before it run without waits
+  if (!CanCreateRecords(Settings)) return ExitCode;
   KeyWaits Waits = PrepareKeyWaits(Settings.Wait, NUMPASSES - QUIETPASSES + 1);
 
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   DivergenceWatch Watch{AllFinite(InPatterns),
                         "the Hebbian increment is likely too large (try a smaller --rate)"};
+  RunRecords Records;
+  if (!CreateRecords(Settings, Records)) return ExitCode;
+  WriteCurveHeader<C>(Records.Curve, Settings, false, WINNERCOLUMNS);
+  Winners<C> Won{}, WonBefore{};
 
   std::printf("\n\n\n\n\n");
   std::printf("BEGINNING TRAINING:\n\n");
   for (long LCV = 0; LCV < NUMPASSES; LCV++) {
     for (short Pattern = 0; Pattern < C::NUMPATTERNS; Pattern++) {
       Net = Present(Net, InPatterns, Pattern);
+      Won.unit[Pattern] = Winner(Net);
       Net = UpDateWeightandThresh(Net, Settings.Rate);
     }
     WatchPass(Watch, Net, LCV);
+    WriteWinners(Records.Curve, LCV, Won, LCV == 0 ? Won : WonBefore);
+    WonBefore = Won;
     std::printf("\n\n");
     if (LCV >= QUIETPASSES) KeyWait(Waits);
   }
 
+  SaveNet(Records.Net, Net, Settings, false, 4, 4);  // the inputs are a 4x4 picture
   InPatterns = InitInPatterns<C>(1);
   std::printf("BEGINNING PATTERN TESTING:\n\n");
   for (short Pattern = 0; Pattern < C::NUMPATTERNS; Pattern++) Net = Present(Net, InPatterns, Pattern);
   KeyWait(Waits);
+  CloseRecords(Records, Settings);
   return ExitCode;
 }

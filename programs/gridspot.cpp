@@ -7,10 +7,12 @@
 #include "gridspot.h"
 #include "nnbkprop.h"
 #include "nnconsole.h"
+#include "nnerror.h"
 #include "nndisply.h"
 #include "nninputs.h"
 #include "nnloadin.h"
 #include "nnoptions.h"
+#include "nnrecord.h"
 #include "nnstruct.h"
 #include "nnwatch.h"
 
@@ -42,17 +44,23 @@ int main(int argc, char** argv) {
   const long NUMPASSES = Settings.Passes;
   const long QUIETPASSES = FirstShownPass(NUMPASSES);  // passes before it run without waits
   const float Rate = static_cast<float>(Settings.Rate);
+  if (!CanCreateRecords(Settings)) return ExitCode;
   KeyWaits Waits = PrepareKeyWaits(Settings.Wait, (NUMPASSES - QUIETPASSES) * C::NUMPATTERNS);
 
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   const PATTERNtype<C> OutPattern = InitOutPatterns<C>();
   DivergenceWatch Watch{AllFinite(InPatterns) && AllFinite(OutPattern), RATECAUSE};
+  RunRecords Records;
+  if (!CreateRecords(Settings, Records)) return ExitCode;
+  WriteCurveHeader<C>(Records.Curve, Settings, true, CURVECOLUMNS);
 
   for (long LCV = 0; LCV < NUMPASSES; LCV++) {
+    PassError Error;
     for (short Pattern = 0; Pattern < C::NUMPATTERNS; Pattern++) {
       Net = UpDateInputAct(InPatterns, Pattern, Net);
       Net = UpDateLayerAct(Net, 1);
+      if (Records.Curve != nullptr) Error = AddPresentation(Error, Net, OutPattern, Pattern);
       std::printf("Pat: %d  ", Pattern);
       std::printf("Itr: %ld", LCV);
       std::printf("\n");
@@ -64,6 +72,9 @@ int main(int argc, char** argv) {
       Net = UpDateWeightandThresh(Net, OutPattern, Pattern, Rate);
     }
     WatchPass(Watch, Net, LCV);
+    WriteCurvePass(Records.Curve, LCV, Error);
   }
+  SaveNet(Records.Net, Net, Settings, true, 5, 5);  // the inputs are a 5x5 grid
+  CloseRecords(Records, Settings);
   return ExitCode;
 }

@@ -7,10 +7,12 @@
 #include "hiddenmap.h"
 #include "nnbkprop.h"
 #include "nnconsole.h"
+#include "nnerror.h"
 #include "nndisply.h"
 #include "nninputs.h"
 #include "nnloadin.h"
 #include "nnoptions.h"
+#include "nnrecord.h"
 #include "nnresult.h"
 #include "nnstruct.h"
 #include "nnwatch.h"
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
   // created or replaced until all three are known to be.
   for (const char* Result : {"hidacts.out", "outnodes.out", "weights.out"})
     if (!CanCreateResultFile(Result)) return ExitCode;
+  if (!CanCreateRecords(Settings)) return ExitCode;
   // Created first and kept open, empty, until the recording pass;
   // weights.out is created after it.
   std::FILE* HidActFile = CreateResultFile("hidacts.out");
@@ -69,15 +72,24 @@ int main(int argc, char** argv) {
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   const PATTERNtype<C> OutPattern = InitOutPatterns<C>();
   DivergenceWatch Watch{AllFinite(InPatterns) && AllFinite(OutPattern), RATECAUSE};
+  RunRecords Records;
+  if (!CreateRecords(Settings, Records)) {
+    std::fclose(HidActFile);
+    std::fclose(outputfile);
+    return ExitCode;
+  }
+  WriteCurveHeader<C>(Records.Curve, Settings, true, CURVECOLUMNS);
 
   std::printf("\n\n\n\n\n");
   std::printf("BEGINNING TRAINING:\n\n");
   for (long LCV = 0; LCV < NUMPASSES; LCV++) {
+    PassError Error;
     for (short Pattern = 0; Pattern < PRESENTATIONS; Pattern++) {
       // The generator goes on from where construction left it.
       const short Patr = static_cast<short>(nn::rand() % C::NUMPATTERNS);
       Net = UpDateInputAct(InPatterns, Patr, Net);
       for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = UpDateLayerAct(Net, Layer);
+      if (Records.Curve != nullptr) Error = AddPresentation(Error, Net, OutPattern, Patr);
       DisplayLayer(Net, 0, 4);
       std::printf("   ");
       DisplayLayer(Net, 2, 4);
@@ -85,7 +97,9 @@ int main(int argc, char** argv) {
       Net = UpDateWeightandThresh(Net, OutPattern, Patr, Rate);
     }
     WatchPass(Watch, Net, LCV);
+    WriteCurvePass(Records.Curve, LCV, Error);
   }
+  SaveNet(Records.Net, Net, Settings, true, 0, 0);
 
   // Recording pass: every row once, no learning, no console output.
   for (short LCV = 0; LCV < C::NUMPATTERNS; LCV++) {
@@ -113,5 +127,6 @@ int main(int argc, char** argv) {
   }
   CloseResultFile(HidActFile, "hidacts.out");
   CloseResultFile(outputfile, "outnodes.out");
+  CloseRecords(Records, Settings);
   return ExitCode;
 }

@@ -5,9 +5,11 @@
 
 #include "nnbkprop.h"
 #include "nnconsole.h"
+#include "nnerror.h"
 #include "nninputs.h"
 #include "nnloadin.h"
 #include "nnoptions.h"
+#include "nnrecord.h"
 #include "nnstruct.h"
 #include "nnwatch.h"
 #include "parity2.h"
@@ -40,17 +42,23 @@ int main(int argc, char** argv) {
   const long NUMPASSES = Settings.Passes;
   const long QUIETPASSES = FirstShownPass(NUMPASSES);  // passes before it print nothing
   const float Rate = static_cast<float>(Settings.Rate);
+  if (!CanCreateRecords(Settings)) return ExitCode;
   KeyWaits Waits = PrepareKeyWaits(Settings.Wait, NUMPASSES - QUIETPASSES);
 
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   const PATTERNtype<C> OutPattern = InitOutPatterns<C>();
   DivergenceWatch Watch{AllFinite(InPatterns) && AllFinite(OutPattern), RATECAUSE};
+  RunRecords Records;
+  if (!CreateRecords(Settings, Records)) return ExitCode;
+  WriteCurveHeader<C>(Records.Curve, Settings, true, CURVECOLUMNS);
 
   for (long LCV = 0; LCV < NUMPASSES; LCV++) {
+    PassError Error;
     for (short Pattern = 0; Pattern < C::NUMPATTERNS; Pattern++) {
       Net = UpDateInputAct(InPatterns, Pattern, Net);
       for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = UpDateLayerAct(Net, Layer);
+      if (Records.Curve != nullptr) Error = AddPresentation(Error, Net, OutPattern, Pattern);
       if (LCV >= QUIETPASSES) {
         std::printf("Inputs: %4.2f  ", static_cast<double>(Net.unit[0][0].state));
         std::printf("%4.2f   ", static_cast<double>(Net.unit[0][1].state));
@@ -60,10 +68,13 @@ int main(int argc, char** argv) {
       Net = UpDateWeightandThresh(Net, OutPattern, Pattern, Rate);
     }
     WatchPass(Watch, Net, LCV);
+    WriteCurvePass(Records.Curve, LCV, Error);
     if (LCV >= QUIETPASSES) {
       KeyWait(Waits);
       std::printf("\n");
     }
   }
+  SaveNet(Records.Net, Net, Settings, true, 0, 0);
+  CloseRecords(Records, Settings);
   return ExitCode;
 }

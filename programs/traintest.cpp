@@ -5,10 +5,12 @@
 
 #include "nnbkprop.h"
 #include "nnconsole.h"
+#include "nnerror.h"
 #include "nndisply.h"
 #include "nninputs.h"
 #include "nnloadin.h"
 #include "nnoptions.h"
+#include "nnrecord.h"
 #include "nnstruct.h"
 #include "nnwatch.h"
 #include "traintest.h"
@@ -53,28 +55,37 @@ int main(int argc, char** argv) {
   const long NUMPASSES = Settings.Passes;
   const long QUIETPASSES = FirstShownPass(NUMPASSES);  // passes before it run without waits
   const float Rate = static_cast<float>(Settings.Rate);
+  if (!CanCreateRecords(Settings)) return ExitCode;
   KeyWaits Waits = PrepareKeyWaits(Settings.Wait, NUMPASSES - QUIETPASSES + 1);
 
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   const PATTERNtype<C> OutPattern = InitOutPatterns<C>();
   DivergenceWatch Watch{AllFinite(InPatterns) && AllFinite(OutPattern), RATECAUSE};
+  RunRecords Records;
+  if (!CreateRecords(Settings, Records)) return ExitCode;
+  WriteCurveHeader<C>(Records.Curve, Settings, true, CURVECOLUMNS);
 
   std::printf("\n\n\n\n\n");
   std::printf("BEGINNING TRAINING:\n\n");
   for (long LCV = 0; LCV < NUMPASSES; LCV++) {
+    PassError Error;
     for (short Pattern = 0; Pattern < C::NUMPATTERNS; Pattern++) {
       Net = Present(Net, InPatterns, Pattern);
+      if (Records.Curve != nullptr) Error = AddPresentation(Error, Net, OutPattern, Pattern);
       Net = UpDateWeightandThresh(Net, OutPattern, Pattern, Rate);
     }
     WatchPass(Watch, Net, LCV);
+    WriteCurvePass(Records.Curve, LCV, Error);
     std::printf("\n\n");
     if (LCV >= QUIETPASSES) KeyWait(Waits);
   }
 
+  SaveNet(Records.Net, Net, Settings, true, 0, 0);
   InPatterns = InitInPatterns<C>(1);
   std::printf("BEGINNING PATTERN TESTING:\n\n");
   for (short Pattern = 0; Pattern < C::NUMPATTERNS; Pattern++) Net = Present(Net, InPatterns, Pattern);
   KeyWait(Waits);
+  CloseRecords(Records, Settings);
   return ExitCode;
 }

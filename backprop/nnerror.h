@@ -1,0 +1,50 @@
+// How far a supervised network is from its goals over one pass: the
+// measures of the learning curve.
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+
+#include "nninputs.h"
+#include "nnstruct.h"
+
+namespace nn {
+
+// The error of one pass, summed presentation by presentation.
+struct PassError {
+  double SumSquared = 0.0;  // sum over presentations of the sum over live output units of (goal - state)^2
+  double Largest = 0.0;     // the largest |goal - state| of the pass
+  long Right = 0;           // presentations whose every output lies within 0.5 of its goal
+};
+
+// Adds presentation `pattern` to E, from the output states the forward pass
+// left in n (before the learning step). Each difference and its square are
+// formed in double; the presentation's sum is added to the pass's in
+// presentation order.
+//   n        network after the forward pass of the pattern
+//   GoalOut  goal table; pattern in 0..NUMPATTERNS-1
+template <class C>
+PassError AddPresentation(PassError E, const NNETtype<C>& n, const PATTERNtype<C>& GoalOut, int pattern) {
+  const int L = C::NUMLAYERS - 1;
+  double Sum = 0.0;
+  bool Right = true;
+  for (int u = 0; u < NUMNODES<C>[L]; u++) {
+    const double d = static_cast<double>(GoalOut.p[pattern][u]) - static_cast<double>(n.unit[L][u].state);
+    Sum += d * d;
+    const double Size = std::fabs(d);
+    if (Size > E.Largest || std::isnan(Size)) E.Largest = Size;
+    if (!(Size < 0.5)) Right = false;
+  }
+  E.SumSquared += Sum;
+  if (Right) E.Right++;
+  return E;
+}
+
+// One line of the curve: the pass and its three measures.
+inline void WriteCurvePass(std::FILE* Curve, long Pass, const PassError& E) {
+  if (Curve != nullptr) std::fprintf(Curve, "%ld\t%.9g\t%.9g\t%ld\n", Pass, E.SumSquared, E.Largest, E.Right);
+}
+
+inline constexpr const char* CURVECOLUMNS = "sse\tmax_error\tright";
+
+}  // namespace nn

@@ -1,0 +1,130 @@
+// Records of a run beside its transcript, in files the user names: the
+// learning curve (--curve FILE) and the trained network (--save-net FILE).
+// Nothing of them ever reaches standard output.
+//
+// The curve is tab-separated text:
+//   # <program> <shape> rate=<r> passes=<n> seed=<s>
+//   <column names, tab-separated>
+//   one line per training pass
+//
+// The saved network is text, one item a line:
+//   nnlab-network 1
+//   program <name>
+//   sizes <live units of layer 0> <layer 1> ...
+//   activations <none|linear|logistic for each layer>
+//   grid <rows> <columns>       (how the inputs lie; 0 0 when not on a grid)
+//   rate <r>
+//   passes <n>
+//   seed <s>
+//   layer <L> units <live units of L> inputs <live units of L-1>
+//   <threshold> <weight from unit 0 below> <weight from unit 1 below> ...
+//   ... one line per live unit, then the next layer
+//   end
+// Numbers are printed with "%.9g", so reading one back with strtof gives
+// the same single-precision value.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "nnoptions.h"
+#include "nnresult.h"
+#include "nnstruct.h"
+
+namespace nn {
+
+// The files a run was asked to write beside its transcript; nullptr for
+// one not asked for.
+struct RunRecords {
+  std::FILE* Curve = nullptr;
+  std::FILE* Net = nullptr;
+};
+
+// The shortest "%.*g" text that reads back as Value (single precision when
+// Single, else double): 0.25, 0.1, 0.01 rather than 0.100000001.
+inline void ShortestNumber(char (&Text)[32], double Value, bool Single) {
+  for (int Digits = 1; Digits <= 17; Digits++) {
+    std::snprintf(Text, sizeof Text, "%.*g", Digits, Value);
+    const double Back = std::strtod(Text, nullptr);
+    if (Single ? static_cast<float>(Back) == static_cast<float>(Value) : Back == Value) return;
+  }
+}
+
+// Whether the files named in Settings can all be created; each that cannot is
+// reported as hiddenmap's result files are. Call before anything is created.
+inline bool CanCreateRecords(const RunSettings& Settings) {
+  bool Fine = true;
+  for (const char* Name : {Settings.CurveFile, Settings.SaveNetFile})
+    if (Name != nullptr && !CanCreateResultFile(Name)) Fine = false;
+  return Fine;
+}
+
+// Creates the files named in Settings. Returns false, closing whatever it
+// made, when one cannot be created (the run is then not to start).
+inline bool CreateRecords(const RunSettings& Settings, RunRecords& Records) {
+  if (Settings.CurveFile != nullptr && (Records.Curve = CreateResultFile(Settings.CurveFile)) == nullptr)
+    return false;
+  if (Settings.SaveNetFile != nullptr && (Records.Net = CreateResultFile(Settings.SaveNetFile)) == nullptr) {
+    if (Records.Curve != nullptr) std::fclose(Records.Curve);
+    Records.Curve = nullptr;
+    return false;
+  }
+  return true;
+}
+
+// The curve's first two lines: what run it is, and its column names
+// ("pass" and then Columns, tab-separated).
+template <class C>
+void WriteCurveHeader(std::FILE* Curve, const RunSettings& Settings, bool SingleRate, const char* Columns) {
+  if (Curve == nullptr) return;
+  char Rate[32];
+  ShortestNumber(Rate, Settings.Rate, SingleRate);
+  std::fprintf(Curve, "# %s ", ProgramName());
+  for (int L = 0; L < C::NUMLAYERS; L++) std::fprintf(Curve, L == 0 ? "%d" : "-%d", NUMNODES<C>[L]);
+  std::fprintf(Curve, " rate=%s passes=%ld seed=%u\npass\t%s\n", Rate, Settings.Passes,
+               static_cast<unsigned>(Settings.Seed), Columns);
+}
+
+inline const char* ActivationName(short Code) {
+  return Code == ACT_LINEAR ? "linear" : Code == ACT_LOGISTIC ? "logistic" : "none";
+}
+
+// Writes every layer above the input of Net: for each live unit its
+// threshold and its weights from the live units below. GridRows x
+// GridColumns is how the inputs lie (0 x 0: not on a grid).
+template <class C>
+void SaveNet(std::FILE* File, const NNETtype<C>& Net, const RunSettings& Settings, bool SingleRate, int GridRows,
+             int GridColumns) {
+  if (File == nullptr) return;
+  char Rate[32];
+  ShortestNumber(Rate, Settings.Rate, SingleRate);
+  std::fprintf(File, "nnlab-network 1\nprogram %s\nsizes", ProgramName());
+  for (int L = 0; L < C::NUMLAYERS; L++) std::fprintf(File, " %d", NUMNODES<C>[L]);
+  std::fputs("\nactivations", File);
+  // The input layer computes nothing; every other layer's code is that of
+  // its first live unit (all live units of a layer share it).
+  for (int L = 0; L < C::NUMLAYERS; L++)
+    std::fprintf(File, " %s", L == 0 || NUMNODES<C>[L] == 0 ? "none" : ActivationName(Net.unit[L][0].actfn));
+  std::fprintf(File, "\ngrid %d %d\nrate %s\npasses %ld\nseed %u\n", GridRows, GridColumns, Rate, Settings.Passes,
+               static_cast<unsigned>(Settings.Seed));
+  for (int L = 1; L < C::NUMLAYERS; L++) {
+    std::fprintf(File, "layer %d units %d inputs %d\n", L, NUMNODES<C>[L], NUMNODES<C>[L - 1]);
+    for (int u = 0; u < NUMNODES<C>[L]; u++) {
+      std::fprintf(File, "%.9g", static_cast<double>(Net.unit[L][u].thresh));
+      for (int v = 0; v < NUMNODES<C>[L - 1]; v++)
+        std::fprintf(File, " %.9g", static_cast<double>(Net.unit[L][u].weights[v]));
+      std::fputc('\n', File);
+    }
+  }
+  std::fputs("end\n", File);
+}
+
+// Closes the records with every write checked; a failure is reported and
+// makes the exit status 1.
+inline void CloseRecords(RunRecords& Records, const RunSettings& Settings) {
+  if (Records.Curve != nullptr) CloseResultFile(Records.Curve, Settings.CurveFile);
+  if (Records.Net != nullptr) CloseResultFile(Records.Net, Settings.SaveNetFile);
+  Records = RunRecords{};
+}
+
+}  // namespace nn
