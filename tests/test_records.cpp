@@ -1,0 +1,181 @@
+// The records a run writes beside its transcript: the learning curve
+// (--curve) and the saved network (--save-net).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <regex>
+
+#include "nnbkprop.h"
+#include "nnloadin.h"
+#include "programrun.h"
+#include "unitfit.h"
+
+using namespace testutil;
+
+namespace {
+
+std::string Format(const char* Format, double Value) {
+  char Text[64];
+  std::snprintf(Text, sizeof Text, Format, Value);
+  return Text;
+}
+
+std::vector<std::string> Fields(const std::string& Line) {
+  std::vector<std::string> Out;
+  std::string Field;
+  std::istringstream In(Line);
+  while (std::getline(In, Field, '\t')) Out.push_back(Field);
+  return Out;
+}
+
+}  // namespace
+
+// unitfit5 for three passes, its curve against the same schedule run by
+// calling the library, with the error measures computed here by hand.
+TEST(Curve, SupervisedMeasuresAreThoseOfEachPass) {
+  using C = UnitFit5;
+  Fixture F{{"nninputs.dat", "1 2 3 4 5"}, {"nnoutput.dat", "2 3 4 5 6"}};
+  const RunResult r = RunProgram("unitfit5", F.dir.path, "/dev/null", {"--passes", "3", "--rate", "0.1", "--curve", "c.tsv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> L = Lines(ReadFile(F.dir / "c.tsv"));
+  ASSERT_EQ(L.size(), 2u + 3);
+  EXPECT_EQ(L[0], "# unitfit5 1-1 rate=0.1 passes=3 seed=1");
+  EXPECT_EQ(L[1], "pass\tsse\tmax_error\tright");
+
+  nn::NNETtype<C> Net = nn::InitNet<C>(nn::NUMNODES<C>);
+  nn::PATTERNtype<C> In{}, Goal{};
+  for (int P = 0; P < 5; P++) In.p[P][0] = static_cast<float>(P + 1), Goal.p[P][0] = static_cast<float>(P + 2);
+  for (int Pass = 0; Pass < 3; Pass++) {
+    double Sse = 0, Largest = 0;
+    int Right = 0;
+    for (short P = 0; P < 5; P++) {
+      Net = nn::UpDateLayerAct(nn::UpDateInputAct(In, P, Net), 1);
+      const double d = static_cast<double>(Goal.p[P][0]) - static_cast<double>(Net.unit[1][0].state);
+      Sse += d * d;
+      Largest = std::max(Largest, std::fabs(d));
+      Right += std::fabs(d) < 0.5;
+      Net = nn::UpDateWeightandThresh(Net, Goal, P, 0.1f);
+    }
+    EXPECT_EQ(L[2 + Pass], std::to_string(Pass) + "\t" + Format("%.9g", Sse) + "\t" + Format("%.9g", Largest) + "\t" +
+                               std::to_string(Right));
+  }
+}
+
+// The sse of the last pass is what the last reported pass of the transcript
+// shows, to the two places the transcript gives.
+TEST(Curve, LastPassAgreesWithTheTranscript) {
+  Fixture F{{"nninputs.dat", "0 0\n0 1\n1 0\n1 1\n"}, {"nnoutput.dat", "0\n1\n1\n0\n"}};
+  const RunResult r = RunProgram("parity2", F.dir.path, "/dev/null", {"--passes", "3000", "--curve=c.tsv"});
+  ASSERT_EQ(r.status, 0);
+  double FromTranscript = 0;
+  const std::vector<std::string> Out = Lines(r.out);
+  for (size_t i = Out.size() - 5; i < Out.size() - 1; i++) {
+    const double Output = std::stod(Out[i].substr(Out[i].find("Output:") + 7, 4));
+    const double Goal = std::stod(Out[i].substr(Out[i].find("Goal: ") + 6));
+    FromTranscript += (Goal - Output) * (Goal - Output);
+  }
+  const std::vector<std::string> Curve = Lines(ReadFile(F.dir / "c.tsv"));
+  ASSERT_EQ(Curve.size(), 2u + 3000);
+  const std::vector<std::string> Last = Fields(Curve.back());
+  EXPECT_EQ(Last[0], "2999");
+  // Each output is shown to +-0.005, so each square to within about
+  // 2 x 0.005 x |error| + 0.005^2.
+  EXPECT_NEAR(std::stod(Last[1]), FromTranscript, 0.01);
+}
+
+// clusternet's curve names the winner of every presentation, as the
+// transcript shows it, and counts the changes from the pass before.
+TEST(Curve, ClusterNetWinnersAreTheTranscriptsWinners) {
+  const std::string Shapes =
+      "0 0 0 0  1 1 1 1  0 0 0 0  0 0 0 0\n"
+      "0 0 1 0  0 0 1 0  0 0 1 0  0 0 1 0\n"
+      "1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1\n"
+      "0 0 0 0  0 0 0 0  1 1 0 0  1 1 0 0\n";
+  Fixture F{{"nninputs.dat", Shapes}, {"nnintest.dat", Shapes}};
+  const RunResult r = RunProgram("clusternet", F.dir.path, "/dev/null", {"--passes", "5", "--rate", "2", "--curve", "c.tsv"});
+  ASSERT_EQ(r.status, 0);
+  std::vector<int> Shown;  // the winner of each presentation in the transcript
+  for (const std::string& l : Lines(r.out))
+    if (l.find(" O:") != std::string::npos) Shown.push_back(static_cast<int>(l.substr(l.find(" O:") + 3).find("1.00") / 6));
+  const std::vector<std::string> Curve = Lines(ReadFile(F.dir / "c.tsv"));
+  ASSERT_EQ(Curve.size(), 2u + 5);
+  EXPECT_EQ(Curve[0], "# clusternet 16-4 rate=2 passes=5 seed=1");
+  EXPECT_EQ(Curve[1], "pass\twin0\twin1\twin2\twin3\tchanged");
+  std::vector<std::string> Before;
+  for (int Pass = 0; Pass < 5; Pass++) {
+    const std::vector<std::string> f = Fields(Curve[2 + Pass]);
+    ASSERT_EQ(f.size(), 6u);
+    EXPECT_EQ(f[0], std::to_string(Pass));
+    int Changed = 0;
+    for (int P = 0; P < 4; P++) {
+      EXPECT_EQ(std::stoi(f[1 + P]), Shown[Pass * 4 + P]) << "pass " << Pass << " presentation " << P;
+      if (Pass > 0) Changed += f[1 + P] != Before[1 + P];
+    }
+    EXPECT_EQ(std::stoi(f[5]), Changed) << "pass " << Pass;
+    Before = f;
+  }
+}
+
+// Asking for the records changes nothing on standard output (nor in
+// hiddenmap's own files), for every program on its shipped example.
+TEST(Records, StandardOutputIsTheSameWithAndWithout) {
+  for (const std::string& Program : Experiments()) {
+    TempDir Dir, Records;
+    for (const auto& Entry : fs::directory_iterator(SourceDir() / "examples" / Program))
+      if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename().string());
+    const RunResult r = RunProgram(Program, Dir.path, "/dev/null",
+                                   {"--curve", (Records / "curve").string(), "--save-net", (Records / "net").string()});
+    const fs::path Stored = SourceDir() / "tests" / "snapshots" / Program;
+    EXPECT_EQ(r.status, 0) << Program << ": " << r.err;
+    EXPECT_TRUE(r.out == ReadFile(Stored / "stdout")) << Program;
+    for (const char* Result : {"hidacts.out", "outnodes.out", "weights.out"})
+      if (fs::exists(Stored / Result)) {
+        EXPECT_EQ(ReadFile(Dir / Result), ReadFile(Stored / Result)) << Result;
+      }
+    EXPECT_GT(fs::file_size(Records / "curve"), 0u) << Program;
+    EXPECT_EQ(ReadFile(Records / "net").rfind("nnlab-network 1\nprogram " + Program + "\n", 0), 0u) << Program;
+  }
+}
+
+// The saved network of gridspot tells its grid, and every line is as the
+// format says: a threshold and one weight per live unit below.
+TEST(SaveNet, HeaderAndOneLinePerUnit) {
+  TempDir Dir;
+  for (const auto& Entry : fs::directory_iterator(SourceDir() / "examples" / "gridspot"))
+    if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename().string());
+  const RunResult r = RunProgram("gridspot", Dir.path, "/dev/null", {"--passes", "2", "--seed", "9", "--save-net", "n.txt"});
+  ASSERT_EQ(r.status, 0);
+  const std::vector<std::string> L = Lines(ReadFile(Dir / "n.txt"));
+  ASSERT_EQ(L.size(), 9u + 9 + 1);
+  const std::vector<std::string> Head(L.begin(), L.begin() + 9);
+  EXPECT_EQ(Head, (std::vector<std::string>{"nnlab-network 1", "program gridspot", "sizes 25 9", "activations none logistic",
+                                            "grid 5 5", "rate 0.25", "passes 2", "seed 9", "layer 1 units 9 inputs 25"}));
+  const std::regex Unit(R"(-?[0-9.e+-]+( -?[0-9.e+-]+){25})");
+  for (int u = 0; u < 9; u++) EXPECT_TRUE(std::regex_match(L[9 + u], Unit)) << L[9 + u];
+  EXPECT_EQ(L.back(), "end");
+}
+
+// The files follow the result-file rules: one that cannot be created stops
+// the run before it starts; one that cannot be written is told at the end.
+TEST(Records, FilesThatCannotBeMadeOrWritten) {
+  const struct {
+    std::vector<std::string> args;
+    bool trains;
+    std::string err;
+  } Cases[] = {
+      {{"--curve", "folder"}, false, "parity2: cannot create folder: Is a directory\n"},
+      {{"--save-net", "no/such/folder/net"}, false, "parity2: cannot create no/such/folder/net: No such file or directory\n"},
+      {{"--curve", "/dev/full"}, true, "parity2: cannot write /dev/full: No space left on device\n"},
+      {{"--save-net", "/dev/full", "--curve", "c.tsv"}, true, "parity2: cannot write /dev/full: No space left on device\n"},
+  };
+  for (const auto& c : Cases) {
+    Fixture F{{"nninputs.dat", "0 0\n0 1\n1 0\n1 1\n"}, {"nnoutput.dat", "0\n1\n1\n0\n"}};
+    fs::create_directory(F.dir / "folder");
+    const RunResult r = RunProgram("parity2", F.dir.path, "/dev/null", c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(Count(r.out, "\n"), c.trains ? 45 : 0) << c.err;
+    EXPECT_EQ(fs::exists(F.dir / "c.tsv"), c.trains && c.args.size() > 2);
+  }
+}
