@@ -1,0 +1,164 @@
+// nnview: pictures of what the lab's programs write. Learning curves
+// (--curve files), Hinton diagrams of networks (--save-net files and
+// hiddenmap's weights.out) and hiddenmap's hidden codes (hidacts.out with
+// outnodes.out), drawn in the terminal or written as SVG.
+#include <getopt.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "nnviewdraw.h"
+#include "nnviewio.h"
+#include "nnviewsvg.h"
+
+#ifndef NN_VERSION
+#define NN_VERSION "unknown"
+#endif
+
+using namespace nnview;
+
+static const char HELP[] =
+    "nnview: pictures of the files the lab's programs write.\n"
+    "\n"
+    "Usage: nnview curve FILE... [--log] [--column NAME]\n"
+    "       nnview net FILE\n"
+    "       nnview codes HIDACTS [OUTNODES]\n"
+    "\n"
+    "  curve  the learning curve of each FILE written with --curve, overlaid:\n"
+    "         sse against pass (clusternet: changed winners), or --column NAME;\n"
+    "         --log draws the values on a log scale\n"
+    "  net    a Hinton diagram of a network saved with --save-net (or of\n"
+    "         hiddenmap's weights.out): one square per weight, its area by the\n"
+    "         weight's size against the layer's largest, filled when positive,\n"
+    "         hollow when negative; the threshold set apart; units whose inputs\n"
+    "         lie on a grid (gridspot, clusternet) drawn as maps of that grid\n"
+    "  codes  hiddenmap's hidden code of each row (hidacts.out) as shaded cells,\n"
+    "         with the output code (outnodes.out) beside it\n"
+    "\n"
+    "Options:\n"
+    "  --svg OUT.svg  write the picture to OUT.svg (standalone SVG) instead\n"
+    "  --ascii        draw with plain ASCII instead of block characters\n"
+    "  --width N      columns to fit (default: the terminal's, else 80)\n"
+    "  -h, --help     print this text;  --version  print the version\n"
+    "Colour is used only when standard output is a terminal and NO_COLOR is unset.\n"
+    "\n"
+    "Exit status: 0; 1 when a file cannot be read or is not what it should be;\n"
+    "2 for a usage error.\n";
+
+static int Usage(const std::string& Message) {
+  std::fprintf(stderr, "nnview: %s (see nnview --help)\n", Message.c_str());
+  return 2;
+}
+
+static int Fault(const std::string& Message) {
+  std::fprintf(stderr, "nnview: %s\n", Message.c_str());
+  return 1;
+}
+
+// Writes the picture to standard output or to SvgFile; 0, or 1 after telling
+// what failed.
+static int Emit(const std::string& Picture, const char* SvgFile) {
+  std::FILE* Out = SvgFile != nullptr ? std::fopen(SvgFile, "w") : stdout;
+  if (Out == nullptr) return Fault(std::string("cannot create ") + SvgFile + ": " + std::strerror(errno));
+  errno = 0;
+  bool Written = std::fwrite(Picture.data(), 1, Picture.size(), Out) == Picture.size() && std::fflush(Out) == 0;
+  int Reason = errno;
+  if (SvgFile != nullptr && std::fclose(Out) != 0 && Written) {
+    Written = false;
+    Reason = errno;
+  }
+  if (!Written)
+    return Fault(std::string("cannot write ") + (SvgFile != nullptr ? SvgFile : "standard output") + ": " +
+                 std::strerror(Reason != 0 ? Reason : EIO));
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  enum { SVG = 1000, ASCII, WIDTH, LOG, COLUMN, HELPOPT, VERSION };
+  static const option Options[] = {{"svg", required_argument, nullptr, SVG},     {"ascii", no_argument, nullptr, ASCII},
+                                   {"width", required_argument, nullptr, WIDTH}, {"log", no_argument, nullptr, LOG},
+                                   {"column", required_argument, nullptr, COLUMN}, {"help", no_argument, nullptr, HELPOPT},
+                                   {"version", no_argument, nullptr, VERSION},   {nullptr, 0, nullptr, 0}};
+  Style S;
+  const char* SvgFile = nullptr;
+  bool Log = false, WidthGiven = false;
+  std::string Column;
+  opterr = 0;
+  for (int Opt; (Opt = getopt_long(argc, argv, ":h", Options, nullptr)) != -1;) {
+    switch (Opt) {
+      case SVG:
+        if (*optarg == '\0') return Usage("--svg: the file name is empty");
+        SvgFile = optarg;
+        break;
+      case ASCII: S.Ascii = true; break;
+      case WIDTH: {
+        char* End = nullptr;
+        errno = 0;
+        const long w = std::strtol(optarg, &End, 10);
+        if (*optarg < '0' || *optarg > '9' || *End != '\0' || errno != 0 || w < 20 || w > 1000)
+          return Usage(std::string("--width: '") + optarg + "' is not a whole number from 20 to 1000");
+        S.Width = static_cast<int>(w);
+        WidthGiven = true;
+        break;
+      }
+      case LOG: Log = true; break;
+      case COLUMN: Column = optarg; break;
+      case 'h':
+      case HELPOPT: std::fputs(HELP, stdout); return 0;
+      case VERSION: std::printf("nnview (neural-network lab) %s\n", NN_VERSION); return 0;
+      case ':': return Usage(std::string(argv[optind - 1]) + " needs a value");
+      default:
+        if (optopt > 0 && optopt < 128) return Usage(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+        return Usage(std::string(optopt != 0 ? "option '" : "unknown option '") + argv[optind - 1] +
+                     (optopt != 0 ? "' takes no value" : "'"));
+    }
+  }
+  std::vector<std::string> Args(argv + optind, argv + argc);
+  if (Args.empty()) return Usage("say what to draw: curve, net or codes");
+  const std::string Command = Args[0];
+  Args.erase(Args.begin());
+
+  if (SvgFile == nullptr) {
+    S.Colour = isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr;
+    winsize Size{};
+    if (!WidthGiven && isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &Size) == 0 && Size.ws_col >= 20)
+      S.Width = Size.ws_col;
+  }
+  if ((Log || !Column.empty()) && Command != "curve") return Usage("--log and --column are for curves");
+
+  std::string Error;
+  if (Command == "curve") {
+    if (Args.empty()) return Usage("curve: name at least one curve file");
+    std::vector<Curve> Curves(Args.size());
+    std::vector<int> Columns;
+    for (size_t i = 0; i < Args.size(); i++) {
+      if (!ReadCurve(Args[i], Curves[i], Error)) return Fault(Error);
+      const int c = CurveColumn(Curves[i], Column);
+      if (c < 0) return Fault(Args[i] + ": no column named '" + Column + "'");
+      if (!Columns.empty() && Curves[i].Columns[c] != Curves[0].Columns[Columns[0]])
+        return Fault(Args[i] + ": its curve is of '" + Curves[i].Columns[c] + "', the first file's of '" +
+                     Curves[0].Columns[Columns[0]] + "'; choose one with --column");
+      Columns.push_back(c);
+    }
+    return Emit(SvgFile ? SvgCurves(Curves, Columns, Log) : DrawCurves(Curves, Columns, Log, S), SvgFile);
+  }
+  if (Command == "net") {
+    if (Args.size() != 1) return Usage("net: name one network file");
+    Network N;
+    if (!ReadNetwork(Args[0], N, Error)) return Fault(Error);
+    return Emit(SvgFile ? SvgNetwork(N) : DrawNetwork(N, S), SvgFile);
+  }
+  if (Command == "codes") {
+    if (Args.empty() || Args.size() > 2) return Usage("codes: name hidacts.out and, if you like, outnodes.out");
+    Codes C;
+    if (!ReadCodes(Args[0], Args.size() > 1 ? Args[1] : "", C, Error)) return Fault(Error);
+    return Emit(SvgFile ? SvgCodes(C) : DrawCodes(C, S), SvgFile);
+  }
+  return Usage("unknown picture '" + Command + "': curve, net or codes");
+}

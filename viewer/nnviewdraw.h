@@ -1,0 +1,278 @@
+// The three pictures drawn in a terminal: a learning curve, a Hinton
+// diagram of a network's weights, and hiddenmap's codes. Each is returned as
+// text, the same bytes for the same file and style.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "nnviewio.h"
+
+namespace nnview {
+
+struct Style {
+  bool Ascii = false;   // plain ASCII instead of block and shade characters
+  bool Colour = false;  // ANSI colour (only for a terminal, NO_COLOR unset)
+  int Width = 80;       // columns available
+};
+
+inline std::string Number(const char* Format, double Value) {
+  char Text[64];
+  std::snprintf(Text, sizeof Text, Format, Value);
+  return Text;
+}
+
+// Text in one of the ANSI colours (30 + Code), or as it is without colour.
+inline std::string Painted(const Style& S, int Code, const std::string& Text) {
+  if (!S.Colour || Code < 0) return Text;
+  return "\033[" + std::to_string(30 + Code) + "m" + Text + "\033[0m";
+}
+
+// ---------------------------------------------------------------------------
+// Learning curves
+
+// The column plotted from a curve: Name if given, else "sse" when there is
+// one (the supervised programs), else "changed" (clusternet), else the last.
+inline int CurveColumn(const Curve& c, const std::string& Name) {
+  const std::string Wanted = !Name.empty() ? Name : c.Columns.size() > 1 && c.Columns[1] == "sse" ? "sse" : "changed";
+  for (size_t i = 1; i < c.Columns.size(); i++)
+    if (c.Columns[i] == Wanted) return static_cast<int>(i);
+  return Name.empty() ? static_cast<int>(c.Columns.size()) - 1 : -1;
+}
+
+// The value range of the curves' plotted columns: finite values, positive
+// ones only on a log scale (then as log10). False when there is none.
+struct Range {
+  double Low, High;
+  double MaxPass;
+};
+
+inline bool CurveRange(const std::vector<Curve>& Curves, const std::vector<int>& Columns, bool Log, Range& R) {
+  bool Any = false;
+  R = {0, 0, 0};
+  for (size_t s = 0; s < Curves.size(); s++) {
+    for (const std::vector<double>& Row : Curves[s].Rows) {
+      R.MaxPass = std::max(R.MaxPass, Row[0]);
+      double v = Row[Columns[s]];
+      if (!std::isfinite(v) || (Log && !(v > 0))) continue;
+      if (Log) v = std::log10(v);
+      R.Low = Any ? std::min(R.Low, v) : v;
+      R.High = Any ? std::max(R.High, v) : v;
+      Any = true;
+    }
+  }
+  if (R.High - R.Low < 1e-12) {  // a flat curve: give it room
+    R.Low -= 0.5;
+    R.High += 0.5;
+  }
+  return Any;
+}
+
+inline const char* SeriesMark(const Style& S, size_t s) {
+  static const char* const Unicode[] = {"█", "▓", "▒", "░", "●", "○"};
+  static const char* const Plain[] = {"#", "*", "+", "o", "x", "@"};
+  return S.Ascii ? Plain[s % 6] : Unicode[s % 6];
+}
+
+inline int SeriesColour(size_t s) {
+  static const int Codes[] = {4, 1, 2, 5, 3, 6};  // blue, red, green, magenta, yellow, cyan
+  return Codes[s % 6];
+}
+
+// The label of a curve: its file and the run that made it.
+inline std::string CurveLabel(const Curve& c) { return c.About.empty() ? c.File : c.File + ": " + c.About; }
+
+inline std::string DrawCurves(const std::vector<Curve>& Curves, const std::vector<int>& Columns, bool Log,
+                              const Style& S) {
+  Range R;
+  const std::string Name = Curves[0].Columns[Columns[0]];
+  std::string Out = Name + " against pass" + (Log ? " (log scale)" : "") + "\n";
+  for (size_t s = 0; s < Curves.size(); s++)
+    Out += Painted(S, SeriesColour(s), SeriesMark(S, s)) + " " + CurveLabel(Curves[s]) + "\n";
+  if (!CurveRange(Curves, Columns, Log, R)) return Out + "(no finite value to plot)\n";
+
+  const int Height = 15;
+  auto Label = [&](double v) { return Number("%.3g", Log ? std::pow(10.0, v) : v); };
+  const std::string Top = Label(R.High), Middle = Label((R.High + R.Low) / 2), Bottom = Label(R.Low);
+  const int Margin = static_cast<int>(std::max({Top.size(), Middle.size(), Bottom.size()})) + 1;
+  const int Plot = std::max(20, S.Width - Margin - 2);
+  // Cells[row][column]: the series drawn there, -1 for none; row 0 on top.
+  std::vector<std::vector<int>> Cells(Height, std::vector<int>(Plot, -1));
+  for (size_t s = 0; s < Curves.size(); s++) {
+    for (const std::vector<double>& Row : Curves[s].Rows) {
+      double v = Row[Columns[s]];
+      if (!std::isfinite(v) || (Log && !(v > 0))) continue;
+      if (Log) v = std::log10(v);
+      const int x = R.MaxPass > 0 ? static_cast<int>(std::lround(Row[0] / R.MaxPass * (Plot - 1))) : 0;
+      const int y = static_cast<int>(std::lround((R.High - v) / (R.High - R.Low) * (Height - 1)));
+      Cells[std::clamp(y, 0, Height - 1)][std::clamp(x, 0, Plot - 1)] = static_cast<int>(s);
+    }
+  }
+  for (int y = 0; y < Height; y++) {
+    const std::string Tick = y == 0 ? Top : y == Height / 2 ? Middle : y == Height - 1 ? Bottom : "";
+    Out += std::string(Margin - Tick.size(), ' ') + Tick + (Tick.empty() ? (S.Ascii ? "|" : "│") : (S.Ascii ? "+" : "┤"));
+    std::string Line;
+    for (int x = 0; x < Plot; x++)
+      Line += Cells[y][x] < 0 ? " " : Painted(S, SeriesColour(Cells[y][x]), SeriesMark(S, Cells[y][x]));
+    while (!Line.empty() && Line.back() == ' ') Line.pop_back();
+    Out += Line + "\n";
+  }
+  std::string Axis;
+  for (int x = 0; x < Plot; x++) Axis += S.Ascii ? "-" : "─";
+  Out += std::string(Margin, ' ') + (S.Ascii ? "+" : "└") + Axis + "\n";
+  const std::string Last = Number("%.0f", R.MaxPass);
+  std::string Under = std::string(Margin + 1, ' ') + "0";
+  const int Room = Plot - 1 - static_cast<int>(Last.size());
+  const std::string Mid = "pass";
+  if (Room > static_cast<int>(Mid.size()) + 2) {
+    const int Before = (Room - static_cast<int>(Mid.size())) / 2;
+    Under += std::string(Before, ' ') + Mid + std::string(Room - Before - static_cast<int>(Mid.size()), ' ');
+  } else {
+    Under += std::string(std::max(1, Room), ' ');
+  }
+  return Out + Under + Last + "\n";
+}
+
+// ---------------------------------------------------------------------------
+// Hinton diagrams
+
+// The largest magnitude of a layer's weights and thresholds: its scale.
+inline double LayerScale(const Layer& L) {
+  double Largest = 0;
+  for (size_t u = 0; u < L.Weights.size(); u++) {
+    for (float w : L.Weights[u])
+      if (std::isfinite(w)) Largest = std::max(Largest, std::fabs(static_cast<double>(w)));
+    if (L.HasThresholds && std::isfinite(L.Thresholds[u]))
+      Largest = std::max(Largest, std::fabs(static_cast<double>(L.Thresholds[u])));
+  }
+  return Largest;
+}
+
+// One weight as two columns: a square whose size grows with the weight's
+// share of the layer's largest, filled when positive, hollow when negative.
+inline std::string Square(double Weight, double Scale, const Style& S) {
+  if (!std::isfinite(Weight)) return S.Ascii ? "??" : "? ";
+  const double Area = Scale > 0 ? std::fabs(Weight) / Scale : 0;
+  const bool Positive = Weight > 0;
+  int Level = Area < 0.03 ? 0 : Area < 0.25 ? 1 : Area < 0.6 ? 2 : 3;
+  static const char* const Unicode[2][4] = {{" ·", " ▫", " □", "□□"}, {" ·", " ▪", " ■", "■■"}};
+  static const char* const Plain[2][4] = {{" .", " -", " =", "=="}, {" .", " +", " #", "##"}};
+  const std::string Glyph = (S.Ascii ? Plain : Unicode)[Positive][Level];
+  return (Level == 0 ? Glyph : Painted(S, Positive ? 2 : 1, Glyph)) + " ";
+}
+
+// "1 unit", "9 units".
+inline std::string Counted(size_t n, const std::string& What) {
+  return std::to_string(n) + " " + What + (n == 1 ? "" : "s");
+}
+
+inline std::string NetworkTitle(const Network& N) {
+  std::string Shape;
+  for (size_t L = 0; L < N.Sizes.size(); L++) Shape += (L ? "-" : "") + std::to_string(N.Sizes[L]);
+  std::string Title = N.Program + " " + Shape;
+  if (N.Rate.empty()) Title += " (" + N.File + ")";
+  if (!N.Rate.empty()) Title += ", rate " + N.Rate + ", " + N.Passes + " passes, seed " + N.Seed;
+  return Title;
+}
+
+// True when the units of layer L take their inputs from the input grid.
+inline bool OnGrid(const Network& N, const Layer& L) { return L.Index == 1 && N.GridRows > 0; }
+
+inline std::string DrawNetwork(const Network& N, const Style& S) {
+  std::string Out = NetworkTitle(N) + ": Hinton diagram of the weights\n";
+  Out += std::string("area by size, scaled to each layer's largest; ") + (S.Ascii ? "#" : "■") + " positive, " +
+         (S.Ascii ? "=" : "□") + " negative\n";
+  for (const Layer& L : N.Layers) {
+    const double Scale = LayerScale(L);
+    Out += "\nlayer " + std::to_string(L.Index) + ": " + Counted(L.Weights.size(), N.Activations[L.Index] + " unit") +
+           " from " + Counted(L.Inputs, "input") + "; largest " + Number("%.3g", Scale) + "\n";
+    if (OnGrid(N, L)) {
+      // Each unit's weights as the grid of its inputs, maps side by side.
+      const int MapWidth = 3 * N.GridColumns + 2;  // three columns a weight, then a gap
+      const int Units = static_cast<int>(L.Weights.size());
+      int PerRow = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(Units))));
+      PerRow = std::max(1, std::min(PerRow, S.Width / MapWidth));
+      for (int First = 0; First < Units; First += PerRow) {
+        const int Last = std::min(Units, First + PerRow);
+        // Above each map: the unit's name, and its threshold at the right.
+        std::string Head;
+        for (int u = First; u < Last; u++) {
+          const std::string Name = "unit " + std::to_string(u);
+          const int Room = 3 * N.GridColumns - static_cast<int>(Name.size()) - (L.HasThresholds ? 4 : 0);
+          Head += Name + std::string(std::max(1, Room), ' ');
+          if (L.HasThresholds) Head += std::string(S.Ascii ? "t" : "θ") + Square(L.Thresholds[u], Scale, S);
+          Head += "  ";
+        }
+        while (!Head.empty() && Head.back() == ' ') Head.pop_back();
+        Out += Head + "\n";
+        for (int r = 0; r < N.GridRows; r++) {
+          std::string Line;
+          for (int u = First; u < Last; u++) {
+            for (int c = 0; c < N.GridColumns; c++) Line += Square(L.Weights[u][r * N.GridColumns + c], Scale, S);
+            Line += "  ";
+          }
+          while (!Line.empty() && Line.back() == ' ') Line.pop_back();
+          Out += Line + "\n";
+        }
+        Out += "\n";
+      }
+      Out.pop_back();
+    } else {
+      // One row per unit: its weights, then its threshold set apart.
+      for (size_t u = 0; u < L.Weights.size(); u++) {
+        std::string Line = "unit " + std::to_string(u) + std::string(u < 10 ? 3 : u < 100 ? 2 : 1, ' ');
+        for (float w : L.Weights[u]) Line += Square(w, Scale, S);
+        if (L.HasThresholds) Line += std::string("  ") + (S.Ascii ? "t " : "θ ") + Square(L.Thresholds[u], Scale, S);
+        while (!Line.empty() && Line.back() == ' ') Line.pop_back();
+        Out += Line + "\n";
+      }
+    }
+  }
+  return Out;
+}
+
+// ---------------------------------------------------------------------------
+// Hidden codes
+
+// A state from 0 to 1 as two columns of shade: blank for 0, full for 1.
+inline std::string Shade(double State, const Style& S) {
+  static const char* const Unicode[] = {"  ", "░░", "▒▒", "▓▓", "██"};
+  static const char* const Plain[] = {"  ", "..", "--", "==", "##"};
+  if (!std::isfinite(State)) return "??";
+  const int Level = static_cast<int>(std::lround(std::clamp(State, 0.0, 1.0) * 4));
+  return (S.Ascii ? Plain : Unicode)[Level];
+}
+
+inline std::string DrawCodes(const Codes& C, const Style& S) {
+  std::string Out = C.HiddenFile + ": the hidden code of each row";
+  if (!C.Output.empty()) Out += ", with the output code from " + C.OutputFile;
+  Out += "\nshade by state: blank 0, full 1\n";
+  const std::string Bar = S.Ascii ? "|" : "│";
+  // Each block as wide as its cells or its heading, whichever is wider.
+  const std::string HiddenHead = "hidden (" + std::to_string(C.Hidden[0].size()) + ")";
+  const std::string OutputHead = C.Output.empty() ? "" : "output (" + std::to_string(C.Output[0].size()) + ")";
+  const size_t HiddenWidth = std::max(2 * C.Hidden[0].size(), HiddenHead.size());
+  const size_t OutputWidth = C.Output.empty() ? 0 : std::max(2 * C.Output[0].size(), OutputHead.size());
+  auto Padded = [](const std::string& Text, size_t Columns, size_t Width) { return Text + std::string(Width - Columns, ' '); };
+  Out += "        " + Bar + Padded(HiddenHead, HiddenHead.size(), HiddenWidth) + Bar;
+  if (!C.Output.empty()) Out += Padded(OutputHead, OutputHead.size(), OutputWidth) + Bar;
+  Out += "\n";
+  for (size_t r = 0; r < C.Hidden.size(); r++) {
+    std::string Line = "row " + std::to_string(r) + std::string(r < 10 ? 3 : r < 100 ? 2 : 1, ' ') + Bar;
+    std::string Cells;
+    for (double v : C.Hidden[r]) Cells += Shade(v, S);
+    Line += Padded(Cells, 2 * C.Hidden[r].size(), HiddenWidth) + Bar;
+    if (!C.Output.empty()) {
+      Cells.clear();
+      for (double v : C.Output[r]) Cells += Shade(v, S);
+      Line += Padded(Cells, 2 * C.Output[r].size(), OutputWidth) + Bar;
+    }
+    Out += Line + "\n";
+  }
+  return Out;
+}
+
+}  // namespace nnview
