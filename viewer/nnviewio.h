@@ -177,7 +177,7 @@ inline bool ReadNetwork(const std::string& File, Network& Out, std::string& Erro
   Out = Network{};
   Out.File = File;
   if (Lines.empty()) {
-    Error = File + ": empty: not a network";
+    Error = File + ": the file is empty: not a network";
     return false;
   }
   if (Lines[0] != "nnlab-network 1") {

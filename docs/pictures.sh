@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Makes the README's pictures from fresh runs of the shipped examples:
+#   parity2-curves.svg      parity2's learning curve for three seeds
+#   gridspot-weights.svg    gridspot's nine weight maps
+#   clusternet-weights.svg  clusternet's four unit maps
+#   hiddenmap-codes.svg     hiddenmap's hidden and output codes
+#   pictures.sh BIN_DIR EXAMPLES_DIR OUT_DIR
+set -euo pipefail
+bin=$(realpath "$1")
+examples=$(realpath "$2")
+mkdir -p "$3"
+out=$(realpath "$3")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# run NAME ARGS...: runs an experiment on its example in a folder of its own.
+run() {
+  local name=$1
+  shift
+  mkdir -p "$work/$name"
+  cp "$examples/$name"/*.dat "$work/$name/"
+  (cd "$work/$name" && "$bin/$name" --no-wait "$@" >/dev/null)
+}
+
+run parity2 --seed 1 --curve seed1.tsv
+run parity2 --seed 6 --curve seed6.tsv
+run parity2 --seed 8 --curve seed8.tsv
+(cd "$work/parity2" && "$bin/nnview" curve seed1.tsv seed6.tsv seed8.tsv --svg "$out/parity2-curves.svg")
+run gridspot --save-net gridspot.net
+(cd "$work/gridspot" && "$bin/nnview" net gridspot.net --svg "$out/gridspot-weights.svg")
+run clusternet --save-net clusternet.net
+(cd "$work/clusternet" && "$bin/nnview" net clusternet.net --svg "$out/clusternet-weights.svg")
+run hiddenmap
+(cd "$work/hiddenmap" && "$bin/nnview" codes hidacts.out outnodes.out --svg "$out/hiddenmap-codes.svg")

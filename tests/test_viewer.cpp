@@ -1,0 +1,193 @@
+// nnview: its readers against the files the programs write, its pictures
+// against stored copies (the same file gives the same bytes), and what it
+// says of bad input.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "gridspot.h"
+#include "nnbkprop.h"
+#include "nnloadin.h"
+#include "nnviewio.h"
+#include "parity2.h"
+#include "programrun.h"
+
+using namespace testutil;
+
+namespace {
+
+fs::path HiddenMapFiles() { return SourceDir() / "tests" / "snapshots" / "hiddenmap"; }
+
+// Trains C as its program does for Passes passes over In and Goal: the
+// network the saved file must hold.
+template <class C>
+nn::NNETtype<C> Trained(const nn::PATTERNtype<C>& In, const nn::PATTERNtype<C>& Goal, int Passes, std::uint16_t Seed) {
+  nn::NNETtype<C> Net = nn::InitNet<C>(nn::NUMNODES<C>, Seed);
+  for (int Pass = 0; Pass < Passes; Pass++)
+    for (short P = 0; P < C::NUMPATTERNS; P++) {
+      Net = nn::UpDateInputAct(In, P, Net);
+      for (short L = 1; L < C::NUMLAYERS; L++) Net = nn::UpDateLayerAct(Net, L);
+      Net = nn::UpDateWeightandThresh(Net, Goal, P);
+    }
+  return Net;
+}
+
+// Every threshold and weight read back by the viewer equals, as a float,
+// the one of the network the library trained.
+template <class C>
+void ExpectSame(const nnview::Network& Read, const nn::NNETtype<C>& Net) {
+  ASSERT_EQ(Read.Layers.size(), static_cast<size_t>(C::NUMLAYERS - 1));
+  for (int L = 1; L < C::NUMLAYERS; L++) {
+    const nnview::Layer& Lay = Read.Layers[L - 1];
+    ASSERT_EQ(Lay.Weights.size(), static_cast<size_t>(nn::NUMNODES<C>[L]));
+    for (int u = 0; u < nn::NUMNODES<C>[L]; u++) {
+      EXPECT_EQ(Lay.Thresholds[u], Net.unit[L][u].thresh) << L << " " << u;
+      ASSERT_EQ(Lay.Weights[u].size(), static_cast<size_t>(nn::NUMNODES<C>[L - 1]));
+      for (int v = 0; v < nn::NUMNODES<C>[L - 1]; v++) EXPECT_EQ(Lay.Weights[u][v], Net.unit[L][u].weights[v]) << L << " " << u << " " << v;
+    }
+  }
+}
+
+}  // namespace
+
+TEST(ViewerReader, SavedNetworkReadsBackExactly) {
+  {
+    using C = Parity2;
+    Fixture F{{"nninputs.dat", "0 0\n0 1\n1 0\n1 1\n"}, {"nnoutput.dat", "0\n1\n1\n0\n"}};
+    ASSERT_EQ(RunProgram("parity2", F.dir.path, "/dev/null", {"--passes", "700", "--seed", "4", "--save-net", "n"}).status, 0);
+    nnview::Network Read;
+    std::string Error;
+    ASSERT_TRUE(nnview::ReadNetwork((F.dir / "n").string(), Read, Error)) << Error;
+    EXPECT_EQ(Read.Sizes, (std::vector<int>{2, 2, 1}));
+    EXPECT_EQ(Read.Seed, "4");
+    nn::PATTERNtype<C> In{}, Goal{};
+    const float Xor[4][3] = {{0, 0, 0}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}};
+    for (int P = 0; P < 4; P++) In.p[P][0] = Xor[P][0], In.p[P][1] = Xor[P][1], Goal.p[P][0] = Xor[P][2];
+    ExpectSame(Read, Trained<C>(In, Goal, 700, 4));
+  }
+  {
+    using C = GridSpot;  // weights of every size, and the grid
+    TempDir Dir;
+    for (const char* f : {"nninputs.dat", "nnoutput.dat"}) fs::copy_file(SourceDir() / "examples" / "gridspot" / f, Dir / f);
+    ASSERT_EQ(RunProgram("gridspot", Dir.path, "/dev/null", {"--passes", "20", "--save-net", "n"}).status, 0);
+    nnview::Network Read;
+    std::string Error;
+    ASSERT_TRUE(nnview::ReadNetwork((Dir / "n").string(), Read, Error)) << Error;
+    EXPECT_EQ(Read.GridRows, 5);
+    EXPECT_EQ(Read.GridColumns, 5);
+    nn::ExitCode = 0;
+    InDir Here(Dir.path);
+    ExpectSame(Read, Trained<C>(nn::InitInPatterns<C>(0), nn::InitOutPatterns<C>(), 20, 1));
+  }
+}
+
+// hiddenmap's weights.out: two blocks, no thresholds.
+TEST(ViewerReader, WeightsOutIsALayerPerBlock) {
+  nnview::Network Read;
+  std::string Error;
+  ASSERT_TRUE(nnview::ReadNetwork((HiddenMapFiles() / "weights.out").string(), Read, Error)) << Error;
+  EXPECT_EQ(Read.Sizes, (std::vector<int>{16, 10, 4}));
+  EXPECT_FALSE(Read.Layers[0].HasThresholds);
+  EXPECT_EQ(Read.Layers[1].Weights[3].size(), 10u);
+}
+
+struct PictureCase {
+  const char* name;  // the stored copy: tests/snapshots/nnview/NAME
+  std::vector<std::string> args;
+};
+
+class Picture : public ::testing::TestWithParam<PictureCase> {};
+
+// Each picture in each rendering against its stored copy; every SVG also
+// renders to PNG with rsvg-convert. Refresh the copies after a deliberate
+// change with NN_UPDATE_SNAPSHOTS=1.
+TEST_P(Picture, IsItsStoredCopy) {
+  const PictureCase& c = GetParam();
+  TempDir Dir;
+  const bool Svg = std::string(c.name).ends_with(".svg");
+  std::vector<std::string> Args = c.args;
+  if (Svg) Args.insert(Args.end(), {"--svg", (Dir / "out.svg").string()});
+  // The files are named relative to where they lie, as a user names them.
+  const RunResult r = RunProgram((BinDir() / "nnview").string(), SourceDir() / "tests", "/dev/null", Args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string Picture = Svg ? ReadFile(Dir / "out.svg") : r.out;
+  if (Svg) {
+    EXPECT_EQ(r.out, "");
+  }
+  const fs::path Stored = SourceDir() / "tests" / "snapshots" / "nnview" / c.name;
+  if (std::getenv("NN_UPDATE_SNAPSHOTS") != nullptr) {
+    fs::create_directories(Stored.parent_path());
+    WriteFile(Stored, Picture);
+  }
+  EXPECT_TRUE(Picture == ReadFile(Stored)) << "differs from " << Stored;
+  EXPECT_EQ(Picture.find('\033'), std::string::npos) << "colour on a file";
+  if (Svg) {
+    const std::string Command = "rsvg-convert '" + (Dir / "out.svg").string() + "' -o '" + (Dir / "out.png").string() + "'";
+    EXPECT_EQ(std::system(Command.c_str()), 0) << Command;
+    EXPECT_GT(fs::file_size(Dir / "out.png"), 1000u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, Picture,
+    ::testing::Values(
+        PictureCase{"curve.txt", {"curve", "fixtures/nnview/seed1.tsv", "fixtures/nnview/seed6.tsv"}},
+        PictureCase{"curve-log-ascii.txt", {"curve", "--log", "--ascii", "--width=60", "fixtures/nnview/seed1.tsv", "fixtures/nnview/seed6.tsv"}},
+        PictureCase{"curve.svg", {"curve", "fixtures/nnview/seed1.tsv", "fixtures/nnview/seed6.tsv"}},
+        PictureCase{"net.txt", {"net", "fixtures/nnview/gridspot.net"}},
+        PictureCase{"net-ascii.txt", {"net", "--ascii", "fixtures/nnview/gridspot.net"}},
+        PictureCase{"net.svg", {"net", "fixtures/nnview/gridspot.net"}},
+        PictureCase{"weights-ascii.txt", {"net", "--ascii", "snapshots/hiddenmap/weights.out"}},
+        PictureCase{"codes.txt", {"codes", "snapshots/hiddenmap/hidacts.out", "snapshots/hiddenmap/outnodes.out"}},
+        PictureCase{"codes-ascii.txt", {"codes", "--ascii", "snapshots/hiddenmap/hidacts.out", "snapshots/hiddenmap/outnodes.out"}},
+        PictureCase{"codes.svg", {"codes", "snapshots/hiddenmap/hidacts.out", "snapshots/hiddenmap/outnodes.out"}}),
+    [](const auto& info) {
+      std::string Name = info.param.name;
+      for (char& ch : Name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return Name;
+    });
+
+// Bad input: one line naming the file and, where it applies, the line, and
+// exit 1; a usage error exits 2. Nothing reaches standard output.
+TEST(ViewerErrors, OneLineAndTheExitStatus) {
+  TempDir Dir;
+  WriteFile(Dir / "bad.tsv", "# parity2\npass\tsse\n0\t1.5\n1\tabc\n");
+  WriteFile(Dir / "short.tsv", "pass\tsse\tright\n0\t1.5\n");
+  WriteFile(Dir / "cut.net", "nnlab-network 1\nprogram parity2\nsizes 2 2 1\nactivations none logistic logistic\n"
+                             "grid 0 0\nrate 0.25\npasses 5\nseed 1\nlayer 1 units 2 inputs 2\n0.5 0.25\n");
+  WriteFile(Dir / "codes.out", "0.1 0.2\n0.3\n");
+  WriteFile(Dir / "empty", "");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } Cases[] = {
+      {{"curve", "missing.tsv"}, 1, "nnview: cannot open missing.tsv: No such file or directory\n"},
+      {{"curve", "bad.tsv"}, 1, "nnview: bad.tsv:4: 'abc' is not a number\n"},
+      {{"curve", "short.tsv"}, 1, "nnview: short.tsv:2: holds 2 values, not 3 (one per column)\n"},
+      {{"curve", "bad.tsv", "--column", "nope"}, 1, "nnview: bad.tsv:4: 'abc' is not a number\n"},
+      {{"net", "cut.net"}, 1, "nnview: cut.net:10: unit 0 of layer 1 needs 3 numbers (threshold and weights), found 2\n"},
+      {{"net", "empty"}, 1, "nnview: empty: the file is empty: not a network\n"},
+      {{"codes", "codes.out"}, 1, "nnview: codes.out:2: holds 1 states, the first line 2\n"},
+      {{"net", "cut.net", "--svg", "no/such/dir/x.svg"}, 1, "nnview: cut.net:10: unit 0 of layer 1 needs 3 numbers (threshold and weights), found 2\n"},
+      {{}, 2, "nnview: say what to draw: curve, net or codes (see nnview --help)\n"},
+      {{"draw"}, 2, "nnview: unknown picture 'draw': curve, net or codes (see nnview --help)\n"},
+      {{"net", "a", "b"}, 2, "nnview: net: name one network file (see nnview --help)\n"},
+      {{"curve", "--width", "5", "x"}, 2, "nnview: --width: '5' is not a whole number from 20 to 1000 (see nnview --help)\n"},
+      {{"codes", "--log", "x"}, 2, "nnview: --log and --column are for curves (see nnview --help)\n"},
+      {{"curve", "--colour"}, 2, "nnview: unknown option '--colour' (see nnview --help)\n"},
+  };
+  for (const auto& c : Cases) {
+    const RunResult r = RunProgram((BinDir() / "nnview").string(), Dir.path, "/dev/null", c.args);
+    EXPECT_EQ(r.status, c.status) << c.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+  // An SVG that cannot be written is told, with the reason.
+  const RunResult r = RunProgram((BinDir() / "nnview").string(), SourceDir() / "tests", "/dev/null",
+                                 {"codes", "snapshots/hiddenmap/hidacts.out", "--svg", "/dev/full"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "nnview: cannot write /dev/full: No space left on device\n");
+}
