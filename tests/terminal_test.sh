@@ -127,5 +127,18 @@ run_in_pane "$bin/unitfit5 --no-wait; echo status=\$? > $work/status"
 run_in_pane "stty -a > $work/after"
 cmp -s "$work/before" "$work/after" || fail "--no-wait: terminal settings changed"
 
+# nnview paints in colour at a terminal, and not with NO_COLOR set.
+net="$work/net"
+(cd "$work" && "$bin/unitfit5" --no-wait --save-net "$net" >/dev/null)
+run_in_pane "clear"
+tmx clear-history -t t
+run_in_pane "$bin/nnview net $net"
+tmx capture-pane -e -p | grep -q $'\033\\[3[12]m' || fail "nnview drew no colour at a terminal"
+run_in_pane "clear"
+tmx clear-history -t t
+run_in_pane "NO_COLOR=1 $bin/nnview net $net"
+tmx capture-pane -p | grep -q 'Hinton' || fail "nnview drew nothing with NO_COLOR"
+tmx capture-pane -e -p | grep -q $'\033\\[3[12]m' && fail "nnview drew colour with NO_COLOR set"
+
 if [ "$failures" -ne 0 ]; then exit 1; fi
 echo "terminal key waits: all endings leave the terminal as it was; --no-wait never waits"
