@@ -17,7 +17,8 @@ struct tERRORtype {
 };
 
 // One value per weight position: e[layer][unit][from], parallel to
-// unit[layer][unit].weights[from].
+// unit[layer][unit].weights[from]. (The learning step holds the entries of
+// one layer at a time: the changes of a step never need more.)
 template <class C>
 struct wERRORtype {
   float e[C::NUMLAYERS][C::MAXNODES][C::MAXNODES];
@@ -97,29 +98,29 @@ template <class C>
 NNETtype<C> UpDateWeightandThresh(const NNETtype<C>& nn, const PATTERNtype<C>& goal, int p,
                                   float Rate = LEARNRATE) {
   const tERRORtype<C> Derivs = GetDerivs(nn, goal, p);
-  tERRORtype<C> ThreshError{};
-  wERRORtype<C> WeightError{};
-  for (int layer = 1; layer < C::NUMLAYERS; layer++) {
-    for (int unit = 0; unit < NUMNODES<C>[layer]; unit++) {
-      ThreshError.e[layer][unit] = Derivs.e[layer][unit];
-      for (int inunit = 0; inunit < NUMNODES<C>[layer - 1]; inunit++)
-        WeightError.e[layer][unit][inunit] =
-            static_cast<float>(static_cast<double>(Derivs.e[layer][unit]) *
-                               static_cast<double>(nn.unit[layer - 1][inunit].state));
-    }
-  }
-
   NNETtype<C> newnet = nn;
   for (int layer = 1; layer < C::NUMLAYERS; layer++) {
-    for (int unit = 0; unit < NUMNODES<C>[layer]; unit++) {
+    const int Units = NUMNODES<C>[layer], Inputs = NUMNODES<C>[layer - 1];
+    // The changes of this layer's weights, each the delta times the sending
+    // state as it stood, rounded to float: one layer's table, not the whole
+    // network's. Only its live entries are written and read.
+    // (GCC cannot see that the two loops share their bounds and warns,
+    // wrongly, that entries may be read unset.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+    float WeightError[C::MAXNODES][C::MAXNODES];
+    for (int unit = 0; unit < Units; unit++)
+      for (int inunit = 0; inunit < Inputs; inunit++)
+        WeightError[unit][inunit] = static_cast<float>(static_cast<double>(Derivs.e[layer][unit]) *
+                                                       static_cast<double>(nn.unit[layer - 1][inunit].state));
+    for (int unit = 0; unit < Units; unit++) {
       node<C>& n = newnet.unit[layer][unit];
-      n.thresh = static_cast<float>(static_cast<double>(n.thresh) +
-                                    static_cast<double>(ThreshError.e[layer][unit]) * Rate);
-      for (int inunit = 0; inunit < NUMNODES<C>[layer - 1]; inunit++)
-        n.weights[inunit] =
-            static_cast<float>(static_cast<double>(n.weights[inunit]) +
-                               static_cast<double>(WeightError.e[layer][unit][inunit]) * Rate);
+      n.thresh = static_cast<float>(static_cast<double>(n.thresh) + static_cast<double>(Derivs.e[layer][unit]) * Rate);
+      for (int inunit = 0; inunit < Inputs; inunit++)
+        n.weights[inunit] = static_cast<float>(static_cast<double>(n.weights[inunit]) +
+                                               static_cast<double>(WeightError[unit][inunit]) * Rate);
     }
+#pragma GCC diagnostic pop
   }
   return newnet;
 }

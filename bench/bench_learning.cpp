@@ -92,4 +92,5 @@ void BM_Parity2Schedule(benchmark::State& state) {
 }
 BENCHMARK(BM_Parity2Schedule)->Unit(benchmark::kMillisecond);
 
+
 BENCHMARK_MAIN();

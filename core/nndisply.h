@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "nnformat.h"
 #include "nnstruct.h"
 
 namespace nn {
@@ -12,19 +13,26 @@ namespace nn {
 // starting a new row ("\n" and three spaces, under the first value) after
 // every W-th value but the last. Nothing follows the last value.
 //   Layer  0..NUMLAYERS-1;  W  values per row, at least 1
+// The text is formatted in memory (exactly as printf would) and written
+// with one fwrite.
 template <class C>
 void DisplayLayer(const NNETtype<C>& N, short Layer, short W) {
-  if (Layer == 0)
-    std::fputs(" I:", stdout);
-  else if (Layer == C::NUMLAYERS - 1)
-    std::fputs(" O:", stdout);
-  else
-    std::printf("H%d:", Layer);
+  TextBuffer Out(stdout);
+  if (Layer == 0) {
+    Literal(Out, " I:");
+  } else if (Layer == C::NUMLAYERS - 1) {
+    Literal(Out, " O:");
+  } else {
+    Literal(Out, "H");
+    Whole(Out, Layer);
+    Literal(Out, ":");
+  }
   const int Live = NUMNODES<C>[Layer];
   for (int u = 0; u < Live; u++) {
-    std::printf("%6.2f", static_cast<double>(N.unit[Layer][u].state));
-    if ((u + 1) % W == 0 && u + 1 != Live) std::fputs("\n   ", stdout);
+    Fixed<6, 2>(Out, N.unit[Layer][u].state);
+    if ((u + 1) % W == 0 && u + 1 != Live) Literal(Out, "\n   ");
   }
+  Flush(Out);
 }
 
 // The form without a width: every live state on the label's row.

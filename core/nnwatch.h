@@ -33,6 +33,16 @@ struct DivergenceWatch {
 template <class C>
 void WatchPass(DivergenceWatch& Watch, const NNETtype<C>& Net, long Pass) {
   if (!Watch.Armed || Watch.Told) return;
+  // Quickly first: the sum in double of finite floats is finite (it cannot
+  // overflow), and any inf or nan makes it inf or nan.
+  double Sum = 0.0;
+  for (int L = 1; L < C::NUMLAYERS; L++)
+    for (int u = 0; u < NUMNODES<C>[L]; u++) {
+      const node<C>& n = Net.unit[L][u];
+      Sum += static_cast<double>(n.state) + static_cast<double>(n.thresh);
+      for (int v = 0; v < NUMNODES<C>[L - 1]; v++) Sum += static_cast<double>(n.weights[v]);
+    }
+  if (std::isfinite(Sum)) return;
   for (int L = 1; L < C::NUMLAYERS; L++) {
     for (int u = 0; u < NUMNODES<C>[L]; u++) {
       const node<C>& n = Net.unit[L][u];

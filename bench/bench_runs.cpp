@@ -1,0 +1,228 @@
+// Whole runs of the programs on their shipped examples (start-up, reading,
+// training, the transcript to /dev/null), the cost of formatting one value,
+// and hiddenmap's 10,000 learning steps without the display; beside each,
+// where there is one, the same work done another way:
+//   NN_BENCH_BASELINE=DIR  also runs the programs of another build (DIR holds
+//                          its binaries): the two are timed side by side
+//   fann_compare           a well-known C library's incremental training of
+//                          the same network and schedule (built when the
+//                          library is installed; never a dependency)
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "hiddenmap.h"
+#include "nnbkprop.h"
+#include "nnformat.h"
+#include "nnloadin.h"
+
+#ifdef NN_FANN
+#include <floatfann.h>
+#endif
+
+namespace fs = std::filesystem;
+using namespace nn;
+
+namespace {
+
+// A working folder per program holding its example's pattern files.
+fs::path Folder(const std::string& Program) {
+  const fs::path Dir = fs::temp_directory_path() / ("nnlab-bench-" + std::to_string(getpid())) / Program;
+  if (!fs::exists(Dir)) {
+    fs::create_directories(Dir);
+    for (const auto& Entry : fs::directory_iterator(fs::path(NN_SOURCE_DIR) / "examples" / Program))
+      if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename());
+  }
+  return Dir;
+}
+
+// Runs Binary (with Args) in Dir, standard input and output /dev/null.
+bool Run(const std::string& Binary, const std::vector<std::string>& Args, const fs::path& Dir) {
+  const pid_t Pid = fork();
+  if (Pid == 0) {
+    const int Null = open("/dev/null", O_RDWR);
+    dup2(Null, 0);
+    dup2(Null, 1);
+    dup2(Null, 2);
+    if (chdir(Dir.c_str()) != 0) _exit(126);
+    std::vector<char*> Argv{const_cast<char*>(Binary.c_str())};
+    for (const std::string& a : Args) Argv.push_back(const_cast<char*>(a.c_str()));
+    Argv.push_back(nullptr);
+    execv(Binary.c_str(), Argv.data());
+    _exit(127);
+  }
+  int Status = 0;
+  waitpid(Pid, &Status, 0);
+  return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+}
+
+void WholeRun(benchmark::State& State, std::string Binary, std::vector<std::string> Args, std::string Program) {
+  const fs::path Dir = Folder(Program);
+  for (auto _ : State)
+    if (!Run(Binary, Args, Dir)) {
+      State.SkipWithError(("failed: " + Binary).c_str());
+      break;
+    }
+}
+
+// Registers the whole runs: this build's, another build's when asked for,
+// and the outside comparison where it exists.
+int RegisterWholeRuns() {
+  const char* Programs[] = {"hiddenmap", "traintest", "gridspot", "parity2", "unitfit5", "unitfit10", "clusternet"};
+  const char* Baseline = std::getenv("NN_BENCH_BASELINE");
+  for (const char* p : Programs) {
+    benchmark::RegisterBenchmark((std::string("WholeRun/") + p + "/this_build").c_str(), WholeRun,
+                                 std::string(NN_BIN_DIR) + "/" + p, std::vector<std::string>{}, std::string(p))
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (Baseline != nullptr)
+      benchmark::RegisterBenchmark((std::string("WholeRun/") + p + "/baseline").c_str(), WholeRun,
+                                   std::string(Baseline) + "/" + p, std::vector<std::string>{}, std::string(p))
+          ->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (std::string(p) == "parity2" && fs::exists(std::string(NN_BIN_DIR) + "/fann_compare"))
+      benchmark::RegisterBenchmark("WholeRun/parity2/fann", WholeRun, std::string(NN_BIN_DIR) + "/fann_compare",
+                                   std::vector<std::string>{"parity2"}, std::string("parity2"))
+          ->Unit(benchmark::kMillisecond)->UseRealTime();
+  }
+  return 0;
+}
+const int Registered = RegisterWholeRuns();
+
+// The same whole runs, side by side: each round runs every variant once, in
+// turn, so a machine that slows down or speeds up does so for all of them;
+// the counters are each variant's median in milliseconds and the ratios the
+// lab's goals are stated in. Run it with --benchmark_filter=SideBySide.
+struct Variant {
+  std::string Name, Binary;
+  std::vector<std::string> Args;
+  std::string Program;
+  std::vector<double> Times;
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_SideBySide(benchmark::State& State) {
+  const char* Programs[] = {"hiddenmap", "traintest", "gridspot", "parity2", "unitfit5", "unitfit10", "clusternet"};
+  const char* Baseline = std::getenv("NN_BENCH_BASELINE");
+  std::vector<Variant> Variants;
+  for (const char* p : Programs) {
+    Variants.push_back({std::string(p) + "_ms", std::string(NN_BIN_DIR) + "/" + p, {}, p, {}});
+    if (Baseline != nullptr) Variants.push_back({std::string(p) + "_baseline_ms", std::string(Baseline) + "/" + p, {}, p, {}});
+  }
+  const bool Fann = fs::exists(std::string(NN_BIN_DIR) + "/fann_compare");
+  if (Fann) Variants.push_back({"parity2_fann_ms", std::string(NN_BIN_DIR) + "/fann_compare", {"parity2"}, "parity2", {}});
+  for (auto _ : State) {
+    for (Variant& v : Variants) {
+      const fs::path Dir = Folder(v.Program);
+      const auto Start = std::chrono::steady_clock::now();
+      if (!Run(v.Binary, v.Args, Dir)) {
+        State.SkipWithError(("failed: " + v.Binary).c_str());
+        return;
+      }
+      v.Times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+    }
+  }
+  for (const Variant& v : Variants) State.counters[v.Name] = Median(v.Times);
+  for (const char* p : Programs)
+    if (Baseline != nullptr)
+      State.counters[std::string(p) + "_vs_baseline"] =
+          State.counters[std::string(p) + "_ms"] / State.counters[std::string(p) + "_baseline_ms"];
+  if (Fann) State.counters["parity2_vs_fann"] = State.counters["parity2_ms"] / State.counters["parity2_fann_ms"];
+}
+BENCHMARK(BM_SideBySide)->Name("WholeRuns/SideBySide")->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// The values a transcript is made of: states in [0, 1] and some beyond.
+std::vector<float> Values() {
+  std::vector<float> v;
+  for (int i = 0; i < 4096; i++) v.push_back(static_cast<float>((i * 7919) % 4096) / 4096.0f * (i % 17 == 0 ? 50.0f : 1.0f));
+  return v;
+}
+
+void BM_FormatPrintf(benchmark::State& State) {
+  const std::vector<float> v = Values();
+  char Text[64];
+  size_t i = 0;
+  for (auto _ : State) {
+    benchmark::DoNotOptimize(std::snprintf(Text, sizeof Text, "%6.2f", static_cast<double>(v[i++ & 4095])));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FormatPrintf)->Name("FormatOneValue/printf_6.2f");
+
+void BM_FormatFixed(benchmark::State& State) {
+  const std::vector<float> v = Values();
+  TextBuffer Out(nullptr);
+  size_t i = 0;
+  for (auto _ : State) {
+    Out.Size = 0;
+    Fixed<6, 2>(Out, v[i++ & 4095]);
+    benchmark::DoNotOptimize(Out.Data);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FormatFixed)->Name("FormatOneValue/lab_6.2f");
+
+// hiddenmap's training without its display: 10,000 presentations of rows
+// drawn by the system's generator, each with its learning step.
+void BM_HiddenMapSteps(benchmark::State& State) {
+  using C = HiddenMap;
+  PATTERNtype<C> In{}, Goal{};
+  for (int r = 0; r < 16; r++) {
+    In.p[r][r] = 1.0f;
+    for (int b = 0; b < 4; b++) Goal.p[r][b] = static_cast<float>((r >> (3 - b)) & 1);
+  }
+  for (auto _ : State) {
+    NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
+    for (int Step = 0; Step < 10000; Step++) {
+      const short Row = static_cast<short>(nn::rand() % 16);
+      Net = UpDateInputAct(In, Row, Net);
+      for (short L = 1; L < C::NUMLAYERS; L++) Net = UpDateLayerAct(Net, L);
+      Net = UpDateWeightandThresh(Net, Goal, Row);
+    }
+    benchmark::DoNotOptimize(Net);
+  }
+}
+BENCHMARK(BM_HiddenMapSteps)->Name("HiddenMap10000Steps/lab")->Unit(benchmark::kMillisecond);
+
+#ifdef NN_FANN
+void BM_FannHiddenMapSteps(benchmark::State& State) {
+  float In[16][16] = {}, Goal[16][4];
+  for (int r = 0; r < 16; r++) {
+    In[r][r] = 1.0f;
+    for (int b = 0; b < 4; b++) Goal[r][b] = static_cast<float>((r >> (3 - b)) & 1);
+  }
+  for (auto _ : State) {
+    fann* Ann = fann_create_standard(3, 16, 10, 4);
+    fann_set_activation_function_hidden(Ann, FANN_SIGMOID);
+    fann_set_activation_function_output(Ann, FANN_SIGMOID);
+    fann_set_activation_steepness_hidden(Ann, 0.5f);
+    fann_set_activation_steepness_output(Ann, 0.5f);
+    fann_set_learning_rate(Ann, 0.25f);
+    fann_set_learning_momentum(Ann, 0.0f);
+    fann_set_training_algorithm(Ann, FANN_TRAIN_INCREMENTAL);
+    fann_randomize_weights(Ann, 0.0f, 0.99f);
+    unsigned Seed = 1;
+    for (int Step = 0; Step < 10000; Step++) {
+      Seed = Seed * 22695477u + 1u;
+      const int Row = static_cast<int>((Seed >> 16) & 32767u) % 16;
+      fann_train(Ann, In[Row], Goal[Row]);
+    }
+    benchmark::DoNotOptimize(fann_run(Ann, In[7])[0]);
+    fann_destroy(Ann);
+  }
+}
+BENCHMARK(BM_FannHiddenMapSteps)->Name("HiddenMap10000Steps/fann")->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace

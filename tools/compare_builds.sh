@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs two builds of the lab side by side over many settings and data sets
+# and reports any difference in standard output, standard error, exit status
+# or the files written: a change meant to make the lab faster must leave
+# every byte as it was.
+#   tools/compare_builds.sh OLD_BIN_DIR NEW_BIN_DIR [RANDOM_SETS]
+set -euo pipefail
+old=$(realpath "$1")
+new=$(realpath "$2")
+sets=${3:-20}
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mapfile -t programs < <(grep -o '^[a-z][a-z0-9]*' "$top/programs/experiments.txt")
+runs=0
+differences=0
+
+# compare NAME DIR ARGS...: one run of each build in copies of DIR.
+compare() {
+  local name=$1 dir=$2
+  shift 2
+  rm -rf "$work/a" "$work/b"
+  cp -r "$dir" "$work/a"
+  cp -r "$dir" "$work/b"
+  local sa=0 sb=0
+  (cd "$work/a" && "$old/$name" "$@" </dev/null >../a.out 2>../a.err) || sa=$?
+  (cd "$work/b" && "$new/$name" "$@" </dev/null >../b.out 2>../b.err) || sb=$?
+  runs=$((runs + 1))
+  if [ "$sa" != "$sb" ] || ! cmp -s "$work/a.out" "$work/b.out" || ! cmp -s "$work/a.err" "$work/b.err" ||
+    ! diff -r -q "$work/a" "$work/b" >/dev/null; then
+    differences=$((differences + 1))
+    echo "DIFFERENT: $name $* (in $dir)"
+  fi
+}
+
+# Data sets: the shipped examples, then random tables of several kinds.
+for p in "${programs[@]}"; do
+  mkdir -p "$work/data/$p/example"
+  cp "$top/examples/$p"/*.dat "$work/data/$p/example/"
+  for s in $(seq "$sets"); do
+    d="$work/data/$p/random$s"
+    mkdir -p "$d"
+    for f in nninputs.dat nnoutput.dat nnintest.dat; do
+      # Values of every size and sign, now and then text or a number too
+      # large, and files of every length.
+      awk -v seed="$s$f" -v n=$((RANDOM % 2000)) 'BEGIN { srand(seed); for (i = 0; i < n; i++) {
+          r = rand(); v = (r < 0.5) ? int(rand() * 3) : (r < 0.8) ? rand() * 2 - 1 : (r < 0.97) ? (rand() - 0.5) * 10 ^ int(rand() * 12 - 4) : 0;
+          if (rand() < 0.001) printf "x "; else if (rand() < 0.001) printf "1e39 "; else printf "%.6g ", v;
+          if (i % 7 == 6) printf "\n" } }' >"$d/$f"
+    done
+  done
+done
+
+for p in "${programs[@]}"; do
+  for d in "$work/data/$p"/*; do
+    compare "$p" "$d"
+    compare "$p" "$d" --passes 3 --seed 7 --curve c.tsv --save-net n.net
+  done
+  d="$work/data/$p/example"
+  for args in "--rate 0.01" "--rate 1.5" "--rate 3e-3 --passes 50" "--seed 0" "--seed 65535" "--seed 12345" \
+              "--passes 1" "--passes 9" "--passes 10" "--passes 31" "--rate 100" "--rate 1e-30"; do
+    # shellcheck disable=SC2086
+    compare "$p" "$d" $args --curve c.tsv --save-net n.net
+  done
+done
+echo "compare_builds: $runs runs, $differences differences"
+[ "$differences" -eq 0 ]
