@@ -58,31 +58,43 @@ bool ApplySlope(const node<C>& n, float Deriv1, float& Deriv2) {
 //   n        network after the forward pass of the pattern
 //   GoalOut  goal table; pattern in 0..NUMPATTERNS-1
 template <class C>
-tERRORtype<C> GetDerivs(const NNETtype<C>& n, const PATTERNtype<C>& GoalOut, int pattern) {
+[[gnu::always_inline]] inline tERRORtype<C> GetDerivs(const NNETtype<C>& n, const PATTERNtype<C>& GoalOut, int pattern) {
   tERRORtype<C> Deriv1{};  // error reaching each unit, before the slope
   tERRORtype<C> Deriv2{};  // the delta: Deriv1 times the slope
   const int L = C::NUMLAYERS - 1;
+  // Loops end as LoopEnd says: a small network's are unrolled whole.
+  const int Outputs = NUMNODES<C>[L];
 
   // Output layer: goal minus state, then the slope.
-  for (int node = 0; node < NUMNODES<C>[L]; node++)
+  for (int node = 0; node < LoopEnd<C>(Outputs); node++) {
+    if (node >= Outputs) break;
     Deriv1.e[L][node] = static_cast<float>(static_cast<double>(GoalOut.p[pattern][node]) -
                                            static_cast<double>(n.unit[L][node].state));
-  for (int node = 0; node < NUMNODES<C>[L]; node++)
+  }
+  for (int node = 0; node < LoopEnd<C>(Outputs); node++) {
+    if (node >= Outputs) break;
     ApplySlope(n.unit[L][node], Deriv1.e[L][node], Deriv2.e[L][node]);
+  }
 
   // Hidden layers, top down: the weighted sum of the deltas above, through
   // the weights of n as they stand before this learning step.
   for (int layer = C::NUMLAYERS - 2; layer > 0; layer--) {
-    for (int node = 0; node < NUMNODES<C>[layer]; node++) {
+    const int Units = NUMNODES<C>[layer], Above = NUMNODES<C>[layer + 1];
+    for (int node = 0; node < LoopEnd<C>(Units); node++) {
+      if (node >= Units) break;
       Deriv1.e[layer][node] = 0.0f;
-      for (int tonode = 0; tonode < NUMNODES<C>[layer + 1]; tonode++)
+      for (int tonode = 0; tonode < LoopEnd<C>(Above); tonode++) {
+        if (tonode >= Above) break;
         Deriv1.e[layer][node] = static_cast<float>(
             static_cast<double>(Deriv1.e[layer][node]) +
             static_cast<double>(Deriv2.e[layer + 1][tonode]) *
                 static_cast<double>(n.unit[layer + 1][tonode].weights[node]));
+      }
     }
-    for (int node = 0; node < NUMNODES<C>[layer]; node++)
+    for (int node = 0; node < LoopEnd<C>(Units); node++) {
+      if (node >= Units) break;
       ApplySlope(n.unit[layer][node], Deriv1.e[layer][node], Deriv2.e[layer][node]);
+    }
   }
   return Deriv2;
 }
@@ -95,8 +107,8 @@ tERRORtype<C> GetDerivs(const NNETtype<C>& n, const PATTERNtype<C>& GoalOut, int
 //   goal  goal table; p in 0..NUMPATTERNS-1
 //   Rate  the learning rate, LEARNRATE (0.25) by default
 template <class C>
-NNETtype<C> UpDateWeightandThresh(const NNETtype<C>& nn, const PATTERNtype<C>& goal, int p,
-                                  float Rate = LEARNRATE) {
+[[gnu::always_inline]] inline NNETtype<C> UpDateWeightandThresh(const NNETtype<C>& nn, const PATTERNtype<C>& goal,
+                                                                int p, float Rate = LEARNRATE) {
   const tERRORtype<C> Derivs = GetDerivs(nn, goal, p);
   NNETtype<C> newnet = nn;
   for (int layer = 1; layer < C::NUMLAYERS; layer++) {
@@ -109,16 +121,23 @@ NNETtype<C> UpDateWeightandThresh(const NNETtype<C>& nn, const PATTERNtype<C>& g
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     float WeightError[C::MAXNODES][C::MAXNODES];
-    for (int unit = 0; unit < Units; unit++)
-      for (int inunit = 0; inunit < Inputs; inunit++)
+    for (int unit = 0; unit < LoopEnd<C>(Units); unit++) {
+      if (unit >= Units) break;
+      for (int inunit = 0; inunit < LoopEnd<C>(Inputs); inunit++) {
+        if (inunit >= Inputs) break;
         WeightError[unit][inunit] = static_cast<float>(static_cast<double>(Derivs.e[layer][unit]) *
                                                        static_cast<double>(nn.unit[layer - 1][inunit].state));
-    for (int unit = 0; unit < Units; unit++) {
+      }
+    }
+    for (int unit = 0; unit < LoopEnd<C>(Units); unit++) {
+      if (unit >= Units) break;
       node<C>& n = newnet.unit[layer][unit];
       n.thresh = static_cast<float>(static_cast<double>(n.thresh) + static_cast<double>(Derivs.e[layer][unit]) * Rate);
-      for (int inunit = 0; inunit < Inputs; inunit++)
+      for (int inunit = 0; inunit < LoopEnd<C>(Inputs); inunit++) {
+        if (inunit >= Inputs) break;
         n.weights[inunit] = static_cast<float>(static_cast<double>(n.weights[inunit]) +
                                                static_cast<double>(WeightError[unit][inunit]) * Rate);
+      }
     }
 #pragma GCC diagnostic pop
   }

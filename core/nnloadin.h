@@ -29,23 +29,31 @@ NNETtype<C> UpDateInputAct(const PATTERNtype<C>& ptn, short P, const NNETtype<C>
 // Returns a copy of oldn with the states of the live units of layer L
 // (1..NUMLAYERS-1) computed from the states of layer L-1. Any other L prints
 // "YOU FUCKED UP!" (no line end) and returns the network unchanged.
+// A layer index out of range: the message, and the network unchanged.
 template <class C>
-NNETtype<C> UpDateLayerAct(const NNETtype<C>& oldn, short L) {
+[[gnu::cold, gnu::noinline]] NNETtype<C> NoSuchLayer(const NNETtype<C>& oldn) {
+  std::fputs("YOU FUCKED UP!", stdout);
+  return oldn;
+}
+
+template <class C>
+[[gnu::always_inline]] inline NNETtype<C> UpDateLayerAct(const NNETtype<C>& oldn, short L) {
+  if (L < 1 || L >= C::NUMLAYERS) return NoSuchLayer(oldn);
   NNETtype<C> newn = oldn;
-  if (L < 1 || L >= C::NUMLAYERS) {
-    std::fputs("YOU FUCKED UP!", stdout);
-    return newn;
-  }
-  for (int u = 0; u < NUMNODES<C>[L]; u++) {
+  // Loops end as LoopEnd says: a small network's are unrolled whole.
+  const int Units = NUMNODES<C>[L], Inputs = NUMNODES<C>[L - 1];
+  for (int u = 0; u < LoopEnd<C>(Units); u++) {
+    if (u >= Units) break;
     node<C>& n = newn.unit[L][u];
     // act is a single-precision accumulator: each product is formed exactly
     // in double, added in double, and the sum rounded to float before the
     // next term, so the result does not depend on the compiler's choices.
     float act = n.thresh;
-    for (int v = 0; v < NUMNODES<C>[L - 1]; v++)
+    for (int v = 0; v < LoopEnd<C>(Inputs); v++) {
+      if (v >= Inputs) break;
       act = static_cast<float>(static_cast<double>(act) +
-                               static_cast<double>(oldn.unit[L - 1][v].state) *
-                                   static_cast<double>(n.weights[v]));
+                               static_cast<double>(oldn.unit[L - 1][v].state) * static_cast<double>(n.weights[v]));
+    }
     if (n.actfn == ACT_LINEAR) {
       n.state = act;
     } else if (n.actfn == ACT_LOGISTIC) {

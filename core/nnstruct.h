@@ -60,6 +60,19 @@ struct NNETtype {
 template <class C>
 inline std::array<short, C::NUMLAYERS> NUMNODES{};
 
+// Where a loop over the first Live units of a layer ends. In a small network
+// (MAXNODES up to 4) the end is MAXNODES, a constant, and the loop leaves at
+// Live (no live count exceeds MAXNODES): the compiler can then unroll it
+// whole and keep the network in registers. In a larger network the end is
+// Live itself, and the loop keeps its plain form, which the compiler
+// vectorizes where it can. Either way the same units are visited in the
+// same order.
+//   for (int u = 0; u < LoopEnd<C>(Live); u++) { if (u >= Live) break; ... }
+template <class C>
+constexpr int LoopEnd(int Live) {
+  return C::MAXNODES <= 4 ? C::MAXNODES : Live;
+}
+
 // ---------------------------------------------------------------------------
 // The system's own generator: a 32-bit linear congruential generator. It is
 // not the platform's rand(), whose sequence differs; every run of every

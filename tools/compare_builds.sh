@@ -4,6 +4,8 @@
 # or the files written: a change meant to make the lab faster must leave
 # every byte as it was.
 #   tools/compare_builds.sh OLD_BIN_DIR NEW_BIN_DIR [RANDOM_SETS]
+# With KEEP=DIR in the environment, each data set that gives a difference
+# is copied into DIR.
 set -euo pipefail
 old=$(realpath "$1")
 new=$(realpath "$2")
@@ -30,6 +32,10 @@ compare() {
     ! diff -r -q "$work/a" "$work/b" >/dev/null; then
     differences=$((differences + 1))
     echo "DIFFERENT: $name $* (in $dir)"
+    if [ -n "${KEEP:-}" ]; then  # KEEP=DIR keeps the data sets that differ
+      mkdir -p "$KEEP"
+      cp -r "$dir" "$KEEP/$name-$differences"
+    fi
   fi
 }
 
