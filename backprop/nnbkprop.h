@@ -119,7 +119,9 @@ template <class C>
     // (GCC cannot see that the two loops share their bounds and warns,
     // wrongly, that entries may be read unset.)
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     float WeightError[C::MAXNODES][C::MAXNODES];
     for (int unit = 0; unit < LoopEnd<C>(Units); unit++) {
       if (unit >= Units) break;
