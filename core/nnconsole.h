@@ -32,26 +32,29 @@ inline int ExitCode = 0;
 // The name diagnostics are prefixed with: the name the program was run by.
 inline const char* ProgramName() { return program_invocation_short_name; }
 
+// Prints "program: <Kind><message>\n" on standard error.
+inline void Tell(const char* Kind, const char* format, va_list args) {
+  std::fprintf(stderr, "%s: %s", ProgramName(), Kind);
+  std::vfprintf(stderr, format, args);
+  std::fputc('\n', stderr);
+}
+
 // Prints "program: <message>\n" on standard error and marks the run faulty.
 [[gnu::format(printf, 1, 2)]] inline void ReportFault(const char* format, ...) {
-  std::fprintf(stderr, "%s: ", ProgramName());
   va_list args;
   va_start(args, format);
-  std::vfprintf(stderr, format, args);
+  Tell("", format, args);
   va_end(args);
-  std::fputc('\n', stderr);
   ExitCode = 1;
 }
 
 // Prints "program: note: <message>\n" on standard error: worth knowing, but
 // the run is as it should be, and the exit status stays as it is.
 [[gnu::format(printf, 1, 2)]] inline void ReportNote(const char* format, ...) {
-  std::fprintf(stderr, "%s: note: ", ProgramName());
   va_list args;
   va_start(args, format);
-  std::vfprintf(stderr, format, args);
+  Tell("note: ", format, args);
   va_end(args);
-  std::fputc('\n', stderr);
 }
 
 // ---------------------------------------------------------------------------
