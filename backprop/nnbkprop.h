@@ -17,8 +17,7 @@ struct tERRORtype {
 };
 
 // One value per weight position: e[layer][unit][from], parallel to
-// unit[layer][unit].weights[from]. (The learning step holds the entries of
-// one layer at a time: the changes of a step never need more.)
+// unit[layer][unit].weights[from].
 template <class C>
 struct wERRORtype {
   float e[C::NUMLAYERS][C::MAXNODES][C::MAXNODES];
@@ -58,7 +57,7 @@ bool ApplySlope(const node<C>& n, float Deriv1, float& Deriv2) {
 //   n        network after the forward pass of the pattern
 //   GoalOut  goal table; pattern in 0..NUMPATTERNS-1
 template <class C>
-[[gnu::always_inline]] inline tERRORtype<C> GetDerivs(const NNETtype<C>& n, const PATTERNtype<C>& GoalOut, int pattern) {
+[[gnu::always_inline]] inline tERRORtype<C> DerivsOf(const NNETtype<C>& n, const PATTERNtype<C>& GoalOut, int pattern) {
   tERRORtype<C> Deriv1{};  // error reaching each unit, before the slope
   tERRORtype<C> Deriv2{};  // the delta: Deriv1 times the slope
   const int L = C::NUMLAYERS - 1;
@@ -99,6 +98,11 @@ template <class C>
   return Deriv2;
 }
 
+template <class C>
+tERRORtype<C> GetDerivs(const NNETtype<C>& n, const PATTERNtype<C>& GoalOut, int pattern) {
+  return DerivsOf(n, GoalOut, pattern);
+}
+
 // One learning step for presented pattern p: every live weight moves by
 // Rate x delta x sending state, every live threshold by Rate x delta. All
 // changes come from nn as passed in and are applied together to a copy, so
@@ -107,42 +111,82 @@ template <class C>
 //   goal  goal table; p in 0..NUMPATTERNS-1
 //   Rate  the learning rate, LEARNRATE (0.25) by default
 template <class C>
-[[gnu::always_inline]] inline NNETtype<C> UpDateWeightandThresh(const NNETtype<C>& nn, const PATTERNtype<C>& goal,
-                                                                int p, float Rate = LEARNRATE) {
-  const tERRORtype<C> Derivs = GetDerivs(nn, goal, p);
-  NNETtype<C> newnet = nn;
-  for (int layer = 1; layer < C::NUMLAYERS; layer++) {
-    const int Units = NUMNODES<C>[layer], Inputs = NUMNODES<C>[layer - 1];
-    // The changes of this layer's weights, each the delta times the sending
-    // state as it stood, rounded to float: one layer's table, not the whole
-    // network's. Only its live entries are written and read.
-    // (GCC cannot see that the two loops share their bounds and warns,
-    // wrongly, that entries may be read unset.)
+NNETtype<C> UpDateWeightandThresh(const NNETtype<C>& nn, const PATTERNtype<C>& goal, int p,
+                                  float Rate = LEARNRATE) {
+  // Two shapes of the same arithmetic. When a nan meets a nan, which of the
+  // two a sum keeps follows the order in which the compiler gives the
+  // operands, and that follows the shape of the code. A larger network
+  // keeps the shape the step has always had (the deltas from a call, a
+  // table of the whole network's changes, then the update), so that even
+  // then its results are the same to the byte. A small one (MAXNODES up to
+  // 4) is computed one layer at a time, in line and unrolled, which lets the
+  // compiler keep it in registers; its results are the same as well.
+  if constexpr (C::MAXNODES <= 4) {
+    const tERRORtype<C> Derivs = DerivsOf(nn, goal, p);
+    NNETtype<C> newnet = nn;
+    for (int layer = 1; layer < C::NUMLAYERS; layer++) {
+      const int Units = NUMNODES<C>[layer], Inputs = NUMNODES<C>[layer - 1];
+      // The live entries only (GCC warns, wrongly, that some may be read
+      // unset: it cannot see that the loops share their bounds).
 #pragma GCC diagnostic push
 #if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-    float WeightError[C::MAXNODES][C::MAXNODES];
-    for (int unit = 0; unit < LoopEnd<C>(Units); unit++) {
-      if (unit >= Units) break;
-      for (int inunit = 0; inunit < LoopEnd<C>(Inputs); inunit++) {
-        if (inunit >= Inputs) break;
-        WeightError[unit][inunit] = static_cast<float>(static_cast<double>(Derivs.e[layer][unit]) *
-                                                       static_cast<double>(nn.unit[layer - 1][inunit].state));
+      float WeightError[C::MAXNODES][C::MAXNODES];
+      for (int unit = 0; unit < LoopEnd<C>(Units); unit++) {
+        if (unit >= Units) break;
+        for (int inunit = 0; inunit < LoopEnd<C>(Inputs); inunit++) {
+          if (inunit >= Inputs) break;
+          WeightError[unit][inunit] = static_cast<float>(static_cast<double>(Derivs.e[layer][unit]) *
+                                                         static_cast<double>(nn.unit[layer - 1][inunit].state));
+        }
       }
-    }
-    for (int unit = 0; unit < LoopEnd<C>(Units); unit++) {
-      if (unit >= Units) break;
-      node<C>& n = newnet.unit[layer][unit];
-      n.thresh = static_cast<float>(static_cast<double>(n.thresh) + static_cast<double>(Derivs.e[layer][unit]) * Rate);
-      for (int inunit = 0; inunit < LoopEnd<C>(Inputs); inunit++) {
-        if (inunit >= Inputs) break;
-        n.weights[inunit] = static_cast<float>(static_cast<double>(n.weights[inunit]) +
-                                               static_cast<double>(WeightError[unit][inunit]) * Rate);
+      for (int unit = 0; unit < LoopEnd<C>(Units); unit++) {
+        if (unit >= Units) break;
+        node<C>& n = newnet.unit[layer][unit];
+        n.thresh = static_cast<float>(static_cast<double>(n.thresh) + static_cast<double>(Derivs.e[layer][unit]) * Rate);
+        for (int inunit = 0; inunit < LoopEnd<C>(Inputs); inunit++) {
+          if (inunit >= Inputs) break;
+          n.weights[inunit] = static_cast<float>(static_cast<double>(n.weights[inunit]) +
+                                                 static_cast<double>(WeightError[unit][inunit]) * Rate);
+        }
       }
-    }
 #pragma GCC diagnostic pop
+    }
+    return newnet;
   }
+
+  const tERRORtype<C> Derivs = GetDerivs(nn, goal, p);
+  tERRORtype<C> ThreshError{};
+  // The live entries only, as above.
+#pragma GCC diagnostic push
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+  wERRORtype<C> WeightError;
+  for (int layer = 1; layer < C::NUMLAYERS; layer++) {
+    for (int unit = 0; unit < NUMNODES<C>[layer]; unit++) {
+      ThreshError.e[layer][unit] = Derivs.e[layer][unit];
+      for (int inunit = 0; inunit < NUMNODES<C>[layer - 1]; inunit++)
+        WeightError.e[layer][unit][inunit] =
+            static_cast<float>(static_cast<double>(Derivs.e[layer][unit]) *
+                               static_cast<double>(nn.unit[layer - 1][inunit].state));
+    }
+  }
+
+  NNETtype<C> newnet = nn;
+  for (int layer = 1; layer < C::NUMLAYERS; layer++) {
+    for (int unit = 0; unit < NUMNODES<C>[layer]; unit++) {
+      node<C>& n = newnet.unit[layer][unit];
+      n.thresh = static_cast<float>(static_cast<double>(n.thresh) +
+                                    static_cast<double>(ThreshError.e[layer][unit]) * Rate);
+      for (int inunit = 0; inunit < NUMNODES<C>[layer - 1]; inunit++)
+        n.weights[inunit] =
+            static_cast<float>(static_cast<double>(n.weights[inunit]) +
+                               static_cast<double>(WeightError.e[layer][unit][inunit]) * Rate);
+    }
+  }
+#pragma GCC diagnostic pop
   return newnet;
 }
 

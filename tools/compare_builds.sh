@@ -47,11 +47,13 @@ for p in "${programs[@]}"; do
     d="$work/data/$p/random$s"
     mkdir -p "$d"
     for f in nninputs.dat nnoutput.dat nnintest.dat; do
-      # Values of every size and sign, now and then text or a number too
-      # large, and files of every length.
+      # Values of every size and sign, now and then text, a number too
+      # large, an infinity or a nan of either sign, and files of every length.
       awk -v seed="$s$f" -v n=$((RANDOM % 2000)) 'BEGIN { srand(seed); for (i = 0; i < n; i++) {
           r = rand(); v = (r < 0.5) ? int(rand() * 3) : (r < 0.8) ? rand() * 2 - 1 : (r < 0.97) ? (rand() - 0.5) * 10 ^ int(rand() * 12 - 4) : 0;
-          if (rand() < 0.001) printf "x "; else if (rand() < 0.001) printf "1e39 "; else printf "%.6g ", v;
+          q = rand();
+          if (q < 0.001) printf "x "; else if (q < 0.002) printf "1e39 "; else if (q < 0.003) printf "-inf ";
+          else if (q < 0.004) printf "nan "; else if (q < 0.005) printf "-nan "; else printf "%.6g ", v;
           if (i % 7 == 6) printf "\n" } }' >"$d/$f"
     done
   done
