@@ -111,7 +111,7 @@ tERRORtype<C> GetDerivs(const NNETtype<C>& n, const PATTERNtype<C>& GoalOut, int
 //   goal  goal table; p in 0..NUMPATTERNS-1
 //   Rate  the learning rate, LEARNRATE (0.25) by default
 template <class C>
-NNETtype<C> UpDateWeightandThresh(const NNETtype<C>& nn, const PATTERNtype<C>& goal, int p,
+[[gnu::always_inline]] inline NNETtype<C> UpDateWeightandThresh(const NNETtype<C>& nn, const PATTERNtype<C>& goal, int p,
                                   float Rate = LEARNRATE) {
   // Two shapes of the same arithmetic. When a nan meets a nan, which of the
   // two a sum keeps follows the order in which the compiler gives the
