@@ -90,8 +90,8 @@ inline void PrintHelp(const ProgramHelp& Help, const RunSettings& Defaults) {
               "Values may follow as '--rate 0.1' or '--rate=0.1'; '--' ends the options.\n\n",
               Help.RateMeans, Defaults.Rate, Help.PassesMean, MAXPASSES, Defaults.Passes);
   std::fputs("Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
-             "malformed, or a result file could not be written (the run still goes to\n"
-             "its end); 2 for a usage error.\n",
+             "malformed, the network diverged, or a result file could not be written\n"
+             "(the run still goes to its end); 2 for a usage error.\n",
              stdout);
 }
 

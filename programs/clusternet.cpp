@@ -48,9 +48,10 @@ static const ProgramHelp HELP{
     "  nnintest.dat   4 test patterns of 16 values\n"
     "Writes no files; the transcript goes to standard output.\n"
     "Key waits: one key after each of the last 9 passes, and one after the test.\n",
-    "Hebbian increment of the winner's weights from active inputs",
-    "training passes over the 4 patterns, each shown; a key wait follows each\n"
-    "                   of the last 9 (all, when fewer); the test pass follows",
+    "Hebbian increment of the winner's weights",
+    "training passes over the 4 patterns, each shown; a key wait\n"
+    "                   follows each of the last 9 (all, when fewer); then\n"
+    "                   the test pass",
     false};
 
 int main(int argc, char** argv) {

@@ -34,8 +34,9 @@ static const ProgramHelp HELP{
     "Key waits: one key after every presentation of the last 9 passes (648),\n"
     "before the network learns from it.\n",
     "learning rate of weights and thresholds",
-    "training passes over the 72 patterns, every presentation shown; in the\n"
-    "                   last 9 (all, when fewer) a key wait follows each one",
+    "training passes over the 72 patterns, every presentation\n"
+    "                   shown; in the last 9 (all, when fewer) a key wait\n"
+    "                   follows each one",
     true};
 
 int main(int argc, char** argv) {

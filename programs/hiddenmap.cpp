@@ -42,8 +42,9 @@ static const ProgramHelp HELP{
     "fails later, when it is created or written, is told at the end, and the\n"
     "exit status is 1.\n",
     "learning rate of weights and thresholds",
-    "training passes of 10 presentations of rows drawn at random, every one\n"
-    "                   shown; the recording pass follows (--no-wait has nothing to do)",
+    "training passes of 10 presentations of rows drawn at\n"
+    "                   random, every one shown; then the recording pass\n"
+    "                   (there are no key waits for --no-wait to pass)",
     true};
 
 int main(int argc, char** argv) {

@@ -32,8 +32,8 @@ static const ProgramHelp HELP{
     "Writes no files; the transcript goes to standard output.\n"
     "Key waits: one key after each of the last 9 passes.\n",
     "learning rate of weights and thresholds",
-    "training passes over the 4 patterns; the last 9 (all, when fewer) are\n"
-    "                   reported, each followed by a key wait",
+    "training passes over the 4 patterns; the last 9 (all,\n"
+    "                   when fewer) are reported, each with a key wait",
     true};
 
 int main(int argc, char** argv) {

@@ -45,8 +45,9 @@ static const ProgramHelp HELP{
     "Writes no files; the transcript goes to standard output.\n"
     "Key waits: one key after each of the last 9 passes, and one after the test.\n",
     "learning rate of weights and thresholds",
-    "training passes over the 20 rows, each shown; a key wait follows each\n"
-    "                   of the last 9 (all, when fewer); the test pass follows",
+    "training passes over the 20 rows, each shown; a key wait\n"
+    "                   follows each of the last 9 (all, when fewer); then\n"
+    "                   the test pass",
     true};
 
 int main(int argc, char** argv) {

@@ -33,8 +33,8 @@ static const ProgramHelp HELP{
     "Writes no files; the transcript goes to standard output.\n"
     "Key waits: one key after each of the 10 passes.\n",
     "learning rate of the weight and the threshold",
-    "training passes over the 5 points; every pass is traced and followed\n"
-    "                   by a key wait, however many there are",
+    "training passes over the 5 points; every pass is traced\n"
+    "                   and followed by a key wait, however many there are",
     true};
 #elif UNITFIT == 10
 using C = UnitFit10;
@@ -53,8 +53,8 @@ static const ProgramHelp HELP{
     "Writes no files; the transcript goes to standard output.\n"
     "Key waits: one key after each of the last 9 passes.\n",
     "learning rate of the weight and the threshold",
-    "training passes over the 10 points; the last 9 (all, when fewer) are\n"
-    "                   traced, each followed by a key wait",
+    "training passes over the 10 points; the last 9 (all,\n"
+    "                   when fewer) are traced, each with a key wait",
     true};
 #else
 #error "build with UNITFIT set to 5 or 10"
