@@ -25,6 +25,12 @@ inline std::string Number(const char* Format, double Value) {
   return Text;
 }
 
+// A line without the spaces at its end.
+inline std::string Trimmed(std::string Line) {
+  while (!Line.empty() && Line.back() == ' ') Line.pop_back();
+  return Line;
+}
+
 // Text in one of the ANSI colours (30 + Code), or as it is without colour.
 inline std::string Painted(const Style& S, int Code, const std::string& Text) {
   if (!S.Colour || Code < 0) return Text;
@@ -117,8 +123,7 @@ inline std::string DrawCurves(const std::vector<Curve>& Curves, const std::vecto
     std::string Line;
     for (int x = 0; x < Plot; x++)
       Line += Cells[y][x] < 0 ? " " : Painted(S, SeriesColour(Cells[y][x]), SeriesMark(S, Cells[y][x]));
-    while (!Line.empty() && Line.back() == ' ') Line.pop_back();
-    Out += Line + "\n";
+    Out += Trimmed(Line) + "\n";
   }
   std::string Axis;
   for (int x = 0; x < Plot; x++) Axis += S.Ascii ? "-" : "─";
@@ -206,16 +211,14 @@ inline std::string DrawNetwork(const Network& N, const Style& S) {
           if (L.HasThresholds) Head += std::string(S.Ascii ? "t" : "θ") + Square(L.Thresholds[u], Scale, S);
           Head += "  ";
         }
-        while (!Head.empty() && Head.back() == ' ') Head.pop_back();
-        Out += Head + "\n";
+        Out += Trimmed(Head) + "\n";
         for (int r = 0; r < N.GridRows; r++) {
           std::string Line;
           for (int u = First; u < Last; u++) {
             for (int c = 0; c < N.GridColumns; c++) Line += Square(L.Weights[u][r * N.GridColumns + c], Scale, S);
             Line += "  ";
           }
-          while (!Line.empty() && Line.back() == ' ') Line.pop_back();
-          Out += Line + "\n";
+          Out += Trimmed(Line) + "\n";
         }
         Out += "\n";
       }
@@ -226,8 +229,7 @@ inline std::string DrawNetwork(const Network& N, const Style& S) {
         std::string Line = "unit " + std::to_string(u) + std::string(u < 10 ? 3 : u < 100 ? 2 : 1, ' ');
         for (float w : L.Weights[u]) Line += Square(w, Scale, S);
         if (L.HasThresholds) Line += std::string("  ") + (S.Ascii ? "t " : "θ ") + Square(L.Thresholds[u], Scale, S);
-        while (!Line.empty() && Line.back() == ' ') Line.pop_back();
-        Out += Line + "\n";
+        Out += Trimmed(Line) + "\n";
       }
     }
   }
