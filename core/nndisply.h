@@ -8,16 +8,15 @@
 
 namespace nn {
 
-// Prints the label of Layer (" I:" for the input layer, " O:" for the output
-// layer, "H%d:" for a hidden layer), then each live state with "%6.2f",
-// starting a new row ("\n" and three spaces, under the first value) after
-// every W-th value but the last. Nothing follows the last value.
+// Appends to Out the label of Layer (" I:" for the input layer, " O:" for
+// the output layer, "H%d:" for a hidden layer), then each live state as
+// "%6.2f" prints it, starting a new row ("\n" and three spaces, under the
+// first value) after every W-th value but the last. Nothing follows the
+// last value. A program that prints several layers on one line builds the
+// line in one buffer.
 //   Layer  0..NUMLAYERS-1;  W  values per row, at least 1
-// The text is formatted in memory (exactly as printf would) and written
-// with one fwrite.
 template <class C>
-void DisplayLayer(const NNETtype<C>& N, short Layer, short W) {
-  TextBuffer Out(stdout);
+void AppendLayer(TextBuffer& Out, const NNETtype<C>& N, short Layer, short W) {
   if (Layer == 0) {
     Literal(Out, " I:");
   } else if (Layer == C::NUMLAYERS - 1) {
@@ -32,6 +31,14 @@ void DisplayLayer(const NNETtype<C>& N, short Layer, short W) {
     Fixed<6, 2>(Out, N.unit[Layer][u].state);
     if ((u + 1) % W == 0 && u + 1 != Live) Literal(Out, "\n   ");
   }
+}
+
+// Prints the layer as AppendLayer lays it out: the text is formatted in
+// memory (exactly as printf would) and written with one fwrite.
+template <class C>
+void DisplayLayer(const NNETtype<C>& N, short Layer, short W) {
+  TextBuffer Out(stdout);
+  AppendLayer(Out, N, Layer, W);
   Flush(Out);
 }
 

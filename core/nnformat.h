@@ -93,8 +93,15 @@ void Fixed(TextBuffer& Out, float Value) {
   const int Exponent = static_cast<int>((Bits >> 23) & 0xFF);
   const std::uint32_t Fraction = Bits & 0x7FFFFF;
 
-  char Text[64];  // the number, built backwards from the end
-  char* End = Text + sizeof Text;
+  // The number is built backwards from End. The 16 characters before End
+  // and the 16 after it start as spaces: a number of up to 16 characters,
+  // padded, is then copied out in one piece of a fixed 16 bytes, which the
+  // compiler does in a couple of instructions.
+  constexpr int WINDOW = 16;
+  static_assert(Width <= WINDOW);
+  char Text[64 + WINDOW];
+  char* End = Text + 64;
+  std::memset(End - WINDOW, ' ', 2 * WINDOW);
   char* First;
   if (Exponent == 0xFF) {  // "inf" or "nan", signed as the C library signs them
     First = End - 3;
@@ -127,6 +134,12 @@ void Fixed(TextBuffer& Out, float Value) {
   }
   if (Negative) *--First = '-';
   const std::size_t Length = static_cast<std::size_t>(End - First);
+  if (Length <= WINDOW) {  // the usual case: padding and number in one copy
+    const std::size_t Shown = Length < static_cast<std::size_t>(Width) ? Width : Length;
+    std::memcpy(Room(Out, WINDOW), End - Shown, WINDOW);
+    Out.Size += Shown;
+    return;
+  }
   const std::size_t Padding = Length < static_cast<std::size_t>(Width) ? Width - Length : 0;
   char* To = Room(Out, Padding + Length);
   std::memset(To, ' ', Padding);

@@ -27,10 +27,12 @@ static NNETtype<C> Present(const NNETtype<C>& Start, const PATTERNtype<C>& InPat
     Net = UpDateLayerAct(Net, Layer);
     Net = AllOrNoneLayerActs(Net, Layer);
   }
-  DisplayLayer(Net, 0, 4);
-  std::printf("   ");
-  DisplayLayer(Net, 1, 4);
-  std::printf("\n");
+  TextBuffer Line(stdout);
+  AppendLayer(Line, Net, 0, 4);
+  Literal(Line, "   ");
+  AppendLayer(Line, Net, 1, 4);
+  Literal(Line, "\n");
+  Flush(Line);
   return Net;
 }
 

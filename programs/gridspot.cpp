@@ -62,13 +62,17 @@ int main(int argc, char** argv) {
       Net = UpDateInputAct(InPatterns, Pattern, Net);
       Net = UpDateLayerAct(Net, 1);
       if (Records.Curve != nullptr) Error = AddPresentation(Error, Net, OutPattern, Pattern);
-      std::printf("Pat: %d  ", Pattern);
-      std::printf("Itr: %ld", LCV);
-      std::printf("\n");
-      DisplayLayer(Net, 0, 5);
-      std::printf("\n");
-      DisplayLayer(Net, 1, 9);
-      std::printf("\n");
+      TextBuffer Lines(stdout);
+      Literal(Lines, "Pat: ");
+      Whole(Lines, Pattern);
+      Literal(Lines, "  Itr: ");
+      Whole(Lines, LCV);
+      Literal(Lines, "\n");
+      AppendLayer(Lines, Net, 0, 5);
+      Literal(Lines, "\n");
+      AppendLayer(Lines, Net, 1, 9);
+      Literal(Lines, "\n");
+      Flush(Lines);
       if (LCV >= QUIETPASSES) KeyWait(Waits);
       Net = UpDateWeightandThresh(Net, OutPattern, Pattern, Rate);
     }

@@ -91,10 +91,12 @@ int main(int argc, char** argv) {
       Net = UpDateInputAct(InPatterns, Patr, Net);
       for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = UpDateLayerAct(Net, Layer);
       if (Records.Curve != nullptr) Error = AddPresentation(Error, Net, OutPattern, Patr);
-      DisplayLayer(Net, 0, 4);
-      std::printf("   ");
-      DisplayLayer(Net, 2, 4);
-      std::printf("\n");
+      TextBuffer Line(stdout);
+      AppendLayer(Line, Net, 0, 4);
+      Literal(Line, "   ");
+      AppendLayer(Line, Net, 2, 4);
+      Literal(Line, "\n");
+      Flush(Line);
       Net = UpDateWeightandThresh(Net, OutPattern, Patr, Rate);
     }
     WatchPass(Watch, Net, LCV);

@@ -23,10 +23,12 @@ using C = TrainTest;
 static NNETtype<C> Present(const NNETtype<C>& Start, const PATTERNtype<C>& InPatterns, short Pattern) {
   NNETtype<C> Net = UpDateInputAct(InPatterns, Pattern, Start);
   for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = UpDateLayerAct(Net, Layer);
-  DisplayLayer(Net, 0, 8);
-  std::printf("   ");
-  DisplayLayer(Net, 2, 1);
-  std::printf("\n");
+  TextBuffer Line(stdout);
+  AppendLayer(Line, Net, 0, 8);
+  Literal(Line, "   ");
+  AppendLayer(Line, Net, 2, 1);
+  Literal(Line, "\n");
+  Flush(Line);
   return Net;
 }
 
