@@ -42,6 +42,18 @@ void DisplayLayer(const NNETtype<C>& N, short Layer, short W) {
   Flush(Out);
 }
 
+// One line of two layers, as a presentation is shown: layer A, three
+// spaces, layer B, and the line's end, written with one fwrite.
+template <class C>
+void DisplayTwoLayers(const NNETtype<C>& N, short A, short WA, short B, short WB) {
+  TextBuffer Line(stdout);
+  AppendLayer(Line, N, A, WA);
+  Literal(Line, "   ");
+  AppendLayer(Line, N, B, WB);
+  Literal(Line, "\n");
+  Flush(Line);
+}
+
 // The form without a width: every live state on the label's row.
 template <class C>
 void DisplayLayer(const NNETtype<C>& N, short Layer) {

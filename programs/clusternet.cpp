@@ -27,12 +27,7 @@ static NNETtype<C> Present(const NNETtype<C>& Start, const PATTERNtype<C>& InPat
     Net = UpDateLayerAct(Net, Layer);
     Net = AllOrNoneLayerActs(Net, Layer);
   }
-  TextBuffer Line(stdout);
-  AppendLayer(Line, Net, 0, 4);
-  Literal(Line, "   ");
-  AppendLayer(Line, Net, 1, 4);
-  Literal(Line, "\n");
-  Flush(Line);
+  DisplayTwoLayers(Net, 0, 4, 1, 4);
   return Net;
 }
 

@@ -91,12 +91,7 @@ int main(int argc, char** argv) {
       Net = UpDateInputAct(InPatterns, Patr, Net);
       for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = UpDateLayerAct(Net, Layer);
       if (Records.Curve != nullptr) Error = AddPresentation(Error, Net, OutPattern, Patr);
-      TextBuffer Line(stdout);
-      AppendLayer(Line, Net, 0, 4);
-      Literal(Line, "   ");
-      AppendLayer(Line, Net, 2, 4);
-      Literal(Line, "\n");
-      Flush(Line);
+      DisplayTwoLayers(Net, 0, 4, 2, 4);
       Net = UpDateWeightandThresh(Net, OutPattern, Patr, Rate);
     }
     WatchPass(Watch, Net, LCV);

@@ -23,12 +23,7 @@ using C = TrainTest;
 static NNETtype<C> Present(const NNETtype<C>& Start, const PATTERNtype<C>& InPatterns, short Pattern) {
   NNETtype<C> Net = UpDateInputAct(InPatterns, Pattern, Start);
   for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = UpDateLayerAct(Net, Layer);
-  TextBuffer Line(stdout);
-  AppendLayer(Line, Net, 0, 8);
-  Literal(Line, "   ");
-  AppendLayer(Line, Net, 2, 1);
-  Literal(Line, "\n");
-  Flush(Line);
+  DisplayTwoLayers(Net, 0, 8, 2, 1);
   return Net;
 }
 
