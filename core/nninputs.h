@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -28,53 +30,173 @@ struct PATTERNtype {
   float p[C::NUMPATTERNS][C::MAXNODES];
 };
 
-// Up to 24 characters of the text at which a scan failed, with anything that
-// is not printable shown as \xNN, so a binary file gives a readable line.
-inline std::string TextAt(std::FILE* InFile, long Where) {
-  std::string Shown;
-  if (Where < 0 || std::fseek(InFile, Where, SEEK_SET) != 0) return Shown;
+// Up to Limit characters of text, with anything that is not printable shown
+// as \xNN, so a binary file gives a readable line; "..." when cut short.
+inline std::string Shown(const std::string& Text, size_t Limit = 24) {
+  std::string Out;
+  for (size_t i = 0; i < Text.size() && i < Limit; i++) {
+    const unsigned char c = static_cast<unsigned char>(Text[i]);
+    if (std::isprint(c)) {
+      Out += static_cast<char>(c);
+    } else {
+      char Hex[8];
+      std::snprintf(Hex, sizeof Hex, "\\x%02X", static_cast<unsigned>(c));
+      Out += Hex;
+    }
+  }
+  if (Text.size() > Limit) Out += "...";
+  return Out;
+}
+
+// The white-space separated token that starts at byte offset Where (past
+// any white space there): up to 64 bytes, and a 65th when it goes on.
+// Empty when the offset cannot be reached.
+inline std::string TokenAt(std::FILE* InFile, long Where) {
+  std::string Token;
+  if (Where < 0 || std::fseek(InFile, Where, SEEK_SET) != 0) return Token;
   int c;
   while ((c = std::getc(InFile)) != EOF && std::isspace(c)) {
   }
-  for (int n = 0; c != EOF && !std::isspace(c) && n < 24; n++, c = std::getc(InFile)) {
-    if (std::isprint(c)) {
-      Shown += static_cast<char>(c);
-    } else {
-      char Hex[12];
-      std::snprintf(Hex, sizeof Hex, "\\x%02X", static_cast<unsigned>(c));
-      Shown += Hex;
-    }
-  }
-  if (c != EOF && !std::isspace(c)) Shown += "...";
-  return Shown;
+  for (; c != EOF && !std::isspace(c) && Token.size() <= 64; c = std::getc(InFile)) Token += static_cast<char>(c);
+  return Token;
 }
 
-// The line (1-based) of each of two byte offsets of a file, counted from
-// its start; 0 for an offset that is negative or cannot be reached.
-inline void LinesAt(std::FILE* InFile, long First, long Second, long& FirstLine, long& SecondLine) {
+// Line numbers (1-based) of two byte offsets of a file, counted from its
+// start; 0 for an offset that is negative or cannot be reached. With
+// LastText, also the line of the file's last byte that is not white space
+// (0 for none), which reads the whole file.
+inline void LinesAt(std::FILE* InFile, long First, long Second, long& FirstLine, long& SecondLine,
+                    long* LastText = nullptr) {
   FirstLine = SecondLine = 0;
+  if (LastText != nullptr) *LastText = 0;
   if (std::fseek(InFile, 0, SEEK_SET) != 0) return;
-  const long Last = First > Second ? First : Second;
+  const long Last = LastText != nullptr ? LONG_MAX : (First > Second ? First : Second);
   long Line = 1;
   for (long At = 0; At <= Last; At++) {
     if (At == First) FirstLine = Line;
     if (At == Second) SecondLine = Line;
     const int c = std::getc(InFile);
     if (c == EOF) return;
+    if (LastText != nullptr && !std::isspace(c)) *LastText = Line;
     if (c == '\n') Line++;
   }
 }
 
-// True when the next text after the numbers read, past white space, begins
-// a number: the file holds more than the table needs. Only a regular file
-// is looked at (a pipe may have no end yet), and only up to that character.
+// What "%f" makes of a token that is not one whole number, told as the
+// reader takes it: the numbers read from it, what a failed scan passed
+// over, and where reading stops inside it ("read as 1.0 and .0", "'-'
+// passed over"). The token is scanned the way the reader scans the file.
+// Text shown (as Shown does) between single quotes.
+inline std::string Quote(const std::string& Text) {
+  std::string Out(1, '\'');
+  Out.append(Shown(Text)).push_back('\'');
+  return Out;
+}
+
+inline std::string WhatBecameOf(const std::string& Token, int* NumbersRead = nullptr) {
+  const std::string Quoted = Quote(Token);
+  if (Token.find(',') != std::string::npos)
+    return Quoted + " holds a comma: separate the numbers by spaces, not commas, and write a decimal point as '.'";
+  std::string Text = Token + " ";
+  std::FILE* In = fmemopen(Text.data(), Text.size(), "r");
+  if (In == nullptr) return Quoted + " is not one number";
+  std::string Told, Numbers;
+  int Pieces = 0, Read = 0;
+  auto EndNumbers = [&] {
+    if (Pieces == 0) return;
+    if (!Told.empty()) Told += ", then ";
+    Told += "read as " + Numbers;
+    Numbers.clear();
+    Pieces = 0;
+  };
+  for (;;) {
+    const long Before = std::ftell(In);
+    float Value;
+    const int Scanned = std::fscanf(In, "%f", &Value);
+    const long After = std::ftell(In);
+    if (Scanned == EOF || Before >= static_cast<long>(Token.size())) break;
+    std::string Part = Token.substr(static_cast<size_t>(Before), static_cast<size_t>(After - Before));
+    if (Scanned == 1) {
+      // The number as strtof reads it ("1" of a "1e" that "%f" takes whole).
+      char* NumberEnd = nullptr;
+      (void)std::strtof(Part.c_str(), &NumberEnd);
+      if (NumberEnd > Part.c_str()) Part.resize(static_cast<size_t>(NumberEnd - Part.c_str()));
+      Numbers += (Pieces == 0 ? "" : " and ") + Part;
+      Pieces++;
+      Read++;
+      continue;
+    }
+    EndNumbers();
+    if (!Told.empty()) Told += ", then ";
+    if (After > Before) {
+      while (!Part.empty() && std::isspace(static_cast<unsigned char>(Part.back()))) Part.pop_back();
+      Told += Quote(Part) + " passed over";
+    } else {
+      Told += "reading stopped at " + Quote(Token.substr(static_cast<size_t>(Before)));
+      break;
+    }
+  }
+  EndNumbers();
+  std::fclose(In);
+  if (NumbersRead != nullptr) *NumbersRead = Read;
+  if (Read == 0 && Told == Quoted + " passed over") return Quoted + " is not a number: passed over";
+  return Quoted + (Read > 0 ? " is not one number: " : " is not a number: ") + Told;
+}
+
+// The byte offset of the first white-space separated token, among those
+// that start before Limit, that strtof does not read whole (in the C
+// locale: "1e5", "-.5", "inf", "0x1p3" are whole; "1e", "-", "0x" are
+// not); -1 when every one is, or the file cannot be read again.
+inline long FirstBadToken(std::FILE* InFile, long Limit) {
+  if (Limit <= 0 || std::fseek(InFile, 0, SEEK_SET) != 0) return -1;
+  std::string Token;
+  long TokenStart = 0;
+  for (long At = 0;; At++) {
+    const int c = At < Limit || !Token.empty() ? std::getc(InFile) : EOF;
+    if (c == EOF || std::isspace(c)) {
+      if (!Token.empty()) {
+        char* End = nullptr;
+        (void)std::strtof(Token.c_str(), &End);
+        // (A token longer than 64 bytes is passed over.)
+        if (Token.size() <= 64 && static_cast<size_t>(End - Token.c_str()) != Token.size()) return TokenStart;
+        Token.clear();
+      }
+      if (c == EOF) return -1;
+    } else {
+      if (Token.empty()) TokenStart = At;
+      if (Token.size() <= 64) Token += static_cast<char>(c);
+    }
+  }
+}
+
+// True when "%f" would read one more number from what follows in the file.
+// Decided from at most 64 bytes, so a surplus of any size costs nothing:
+// a number that starts later than that is not seen. Only a regular file
+// is looked at (a pipe may have no end yet).
 inline bool MoreNumbersFollow(std::FILE* InFile) {
   struct stat Info {};
   if (fstat(fileno(InFile), &Info) != 0 || !S_ISREG(Info.st_mode)) return false;
-  int c;
-  while ((c = std::getc(InFile)) != EOF && std::isspace(c)) {
-  }
-  return c != EOF && (std::isdigit(c) || std::strchr("+-.iInN", c) != nullptr);
+  char Ahead[65];
+  const size_t Got = std::fread(Ahead, 1, sizeof Ahead - 1, InFile);
+  Ahead[Got] = '\0';  // a NUL byte in the file ends the look there too, as it stops "%f"
+  float Value;
+  return std::sscanf(Ahead, "%f", &Value) == 1;
+}
+
+// The pattern files of the run that were faulty, told again in short after
+// the run, when the transcript has pushed their lines out of sight.
+inline std::string FaultyData;
+
+inline void TellFaultyData() {
+  if (!FaultyData.empty()) std::fprintf(stderr, "%s: the run used faulty data from %s\n", ProgramName(), FaultyData.c_str());
+}
+
+// Records that the run goes on with faulty data from FileName (Where: the
+// line or the cause, as told above).
+inline void NoteFaultyData(const char* FileName, const std::string& Where) {
+  if (FaultyData.empty()) std::atexit(TellFaultyData);
+  if (!FaultyData.empty()) FaultyData += " and ";
+  FaultyData += std::string(FileName) + " (" + Where + ", above)";
 }
 
 // Reads NUMPATTERNS rows of Columns values from FileName into columns
@@ -84,12 +206,15 @@ inline bool MoreNumbersFollow(std::FILE* InFile) {
 // file cannot be opened. A scan that fails stores nothing new, so the cell
 // receives the last number read again (zero before the first). Our own
 // diagnostics go to standard error, one line for the file, GNU style
-// ("FILE:LINE: ...", the line where the text in question starts): the
-// operating system's reason when the file cannot be opened; how many numbers
-// were read out of how many needed and what came instead when the file falls
-// short; and the first value that is not finite ("nan", "inf", or a number
-// beyond single precision). A file holding more numbers than needed gets a
-// note, which is not a fault.
+// ("FILE:LINE: ...", the line where the text in question starts), telling
+// its first fault: the operating system's reason when the file cannot be
+// opened; a token that is not one whole number (every white-space
+// separated token up to where reading stops must be one, as strtof reads
+// it); how many numbers were read out of how many needed and what came
+// instead when the file falls short; the first value that is not finite
+// ("nan", "inf", or a number beyond single precision). A byte-order mark,
+// commas and a first line of column names are named as such. A file
+// holding more numbers than needed gets a note, which is not a fault.
 template <class C>
 PATTERNtype<C> ReadPatternFile(const char* FileName, const char* MissingMessage, int Columns) {
   PATTERNtype<C> patns{};
@@ -98,13 +223,14 @@ PATTERNtype<C> ReadPatternFile(const char* FileName, const char* MissingMessage,
     const int Reason = errno;
     std::fputs(MissingMessage, stdout);
     ReportFault("cannot open %s: %s", FileName, std::strerror(Reason));
+    NoteFaultyData(FileName, Reason == ENOENT ? "missing" : "unreadable");
     return patns;
   }
 
   const long Needed = static_cast<long>(C::NUMPATTERNS) * Columns;
   long Read = 0;             // scans that stored a number
   long Position = 0;         // bytes consumed so far; -1 once unknown
-  bool Failed = false;       // a scan has failed; what follows is of the first
+  bool Failed = false;       // a scan has failed and taken nothing: reading stopped
   long FailedAt = -1;        // byte offset of the text it met (-1 if unknown)
   bool FailedAtEnd = false;  // it met the end of the file (or a read error)
   int ReadError = 0;         // errno of that read error
@@ -112,14 +238,27 @@ PATTERNtype<C> ReadPatternFile(const char* FileName, const char* MissingMessage,
   long NonFiniteAt = -1;     // its byte offset (-1 if unknown)
   float NonFiniteValue = 0.0f;
   bool OutOfRange = false;  // that value was a number beyond single precision
+  bool MidToken = false;    // the last scan ended inside a token
+  long TokenStart = -1;     // byte offset of the token being read (-1 if unknown)
+  bool BadToken = false;    // a token so far is not one whole number
+  long BadTokenAt = -1;     // the first such token's byte offset (-1 if unknown)
   float val = 0.0f;
+  // The byte after a scan, put back: white space or the end ends a token.
+  auto TokenEnds = [InFile] {
+    const int c = std::getc(InFile);
+    if (c == EOF) return true;
+    std::ungetc(c, InFile);
+    return std::isspace(c) != 0;
+  };
   for (int P = 0; P < C::NUMPATTERNS; P++) {
     for (int U = 0; U < Columns; U++) {
       // Start: where the text of the number begins, past white space; End:
       // where it ends. Both count from this scan's start.
       int Start = -1, End = -1;
       errno = 0;
+      const long Before = Position;
       const int Scanned = std::fscanf(InFile, " %n%f%n", &Start, &val, &End);
+      if (Scanned != EOF && !MidToken) TokenStart = (Before < 0 || Start < 0) ? -1 : Before + Start;
       if (Scanned == 1) {
         Read++;
         if (!std::isfinite(val) && NonFinite < 0) {
@@ -129,54 +268,118 @@ PATTERNtype<C> ReadPatternFile(const char* FileName, const char* MissingMessage,
           OutOfRange = (errno == ERANGE);
         }
         if (Position >= 0) Position += End;
+        MidToken = !TokenEnds();
+        if (MidToken && !BadToken) BadToken = true, BadTokenAt = TokenStart;
+      } else if (Scanned == 0) {
+        // A failed scan may have taken part of the text: the position is
+        // known again only from the file itself.
+        Position = std::ftell(InFile);
+        const bool Ends = TokenEnds();
+        // It took something when it stands before white space now, or
+        // when the file says it moved.
+        const bool Took = Ends || (Before >= 0 && Start >= 0 && Position > Before + Start);
+        if ((Took || MidToken) && !BadToken) BadToken = true, BadTokenAt = TokenStart;
+        if (!Took && !Failed) {
+          Failed = true;
+          FailedAt = (Before < 0 || Start < 0) ? -1 : Before + Start;
+        }
+        MidToken = (Took || MidToken) && !Ends;
       } else {
         if (!Failed) {
           Failed = true;
-          FailedAt = (Position < 0 || Start < 0) ? -1 : Position + Start;
-          FailedAtEnd = (Scanned == EOF);
-          if (Scanned == EOF && std::ferror(InFile)) ReadError = errno;
+          FailedAtEnd = true;
+          if (std::ferror(InFile)) ReadError = errno;
         }
-        // A failed scan may have taken part of the text: the position is
-        // known again only from the file itself.
-        Position = Scanned == EOF ? -1 : std::ftell(InFile);
+        Position = -1;
       }
       patns.p[P][U] = val;
     }
   }
-  const bool Surplus = Read == Needed && MoreNumbersFollow(InFile);
+  // Where reading ended: the text it stopped at, or the end of the last
+  // number; every token before it must be one whole number.
+  const long ReadTo = Failed && !FailedAtEnd ? FailedAt : Position >= 0 ? Position : std::ftell(InFile);
+  const bool Surplus = Read == Needed && !BadToken && MoreNumbersFollow(InFile);
+  std::clearerr(InFile);
+  if (const long Whole = FirstBadToken(InFile, ReadTo); Whole >= 0 && (!BadToken || Whole < BadTokenAt || BadTokenAt < 0))
+    BadToken = true, BadTokenAt = Whole;
 
-  if (Read < Needed || NonFinite > 0) {
+  if (Read < Needed || NonFinite > 0 || BadToken) {
     std::clearerr(InFile);
-    const bool TextFailure = Read < Needed && ReadError == 0 && !FailedAtEnd;
-    long FailedLine = 0, NonFiniteLine = 0;
-    LinesAt(InFile, TextFailure ? FailedAt : -1, NonFiniteAt, FailedLine, NonFiniteLine);
-    // The line of the message: where the scan failed, or else where the
-    // value that is not finite stands.
-    const long Line = TextFailure ? FailedLine : (Read < Needed ? 0 : NonFiniteLine);
+    // The first token that is not one whole number, and whether reading
+    // stopped inside it. One that gave no number where reading stopped is
+    // told as the text reading stopped at ("not", "abc").
+    const std::string Token = BadToken ? TokenAt(InFile, BadTokenAt) : std::string();
+    const long BadTokenEnd = BadTokenAt + static_cast<long>(Token.size());
+    const bool StoppedInToken = BadToken && Failed && !FailedAtEnd && FailedAt >= BadTokenAt && FailedAt < BadTokenEnd;
+    std::string Said;
+    if (BadToken) {
+      int FromIt = 0;
+      Said = Token.empty() ? "a number is followed by text that is not white space" : WhatBecameOf(Token, &FromIt);
+      if (StoppedInToken && FromIt == 0 && Token.find(',') == std::string::npos) {
+        BadToken = false, Said.clear();
+        FailedAt = BadTokenAt;
+      }
+    }
+    const bool TextFailure = Read < Needed && ReadError == 0 && !FailedAtEnd && Failed;
+    const bool EndFailure = Read < Needed && FailedAtEnd && ReadError == 0;
+    long FailedLine = 0, NonFiniteLine = 0, BadTokenLine = 0, Ignored = 0, EndLine = 0;
+    LinesAt(InFile, TextFailure ? FailedAt : -1, NonFiniteAt, FailedLine, NonFiniteLine, EndFailure ? &EndLine : nullptr);
+    if (BadToken) LinesAt(InFile, BadTokenAt, -1, BadTokenLine, Ignored);
+    // The line of the message: where the first fault stands.
+    const long Line = BadToken ? BadTokenLine
+                      : TextFailure ? FailedLine
+                      : EndFailure  ? EndLine
+                      : Read < Needed ? 0
+                                      : NonFiniteLine;
     char Where[32] = "";
     if (Line > 0) std::snprintf(Where, sizeof Where, ":%ld", Line);
-    char Short[200] = "";
-    if (Read < Needed && ReadError != 0)
+    char Short[240] = "";
+    if (BadToken && Read < Needed && StoppedInToken) {
+      std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, and every later value repeats the last",
+                    Read, Needed);
+    } else if (Read < Needed && ReadError != 0) {
       std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, then a read error: %s", Read, Needed,
                     std::strerror(ReadError));
-    else if (Read < Needed && FailedAtEnd)
+    } else if (Read < Needed && FailedAtEnd) {
       std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, then end of file", Read, Needed);
-    else if (Read < Needed)
-      std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, then \"%s\", which is not a number", Read,
-                    Needed, TextAt(InFile, FailedAt).c_str());
-    char Value[160] = "";
-    if (NonFinite > 0) {
+    } else if (Read < Needed && Failed) {
+      std::clearerr(InFile);
+      const std::string Text = TokenAt(InFile, FailedAt);
+      std::string At = Shown(Text);
+      At.insert(At.begin(), '"');
+      At.push_back('"');
+      const char* Is = "which is not a number";
+      std::string Hint;
+      if (Text.rfind("\xEF\xBB\xBF", 0) == 0 && FailedAt == 0)
+        Is = "a UTF-8 byte-order mark", Hint = ": save the file as plain text without it";
+      else if (Text[0] == ',' || Text[0] == ';')
+        Is = Text[0] == ',' ? "a comma" : "a semicolon",
+        Hint = ": numbers in a pattern file are separated by white space only";
+      else if (Read == 0 && FailedLine == 1 && std::isalpha(static_cast<unsigned char>(Text[0])))
+        Hint = ": a first line of column names? A pattern file holds numbers only";
+      std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, then %s, %s%s", Read, Needed, At.c_str(), Is,
+                    Hint.c_str());
+    }
+    if (!Said.empty() && Short[0] != '\0') Said += "; ";
+    // A bad token is the first fault; a short file's account follows it.
+    Said += Short;
+    if (NonFinite > 0 && !BadToken) {
       // Said after a short file's account, the value names its own line
       // when that is another.
-      char Which[64];
+      char Which[64], Value[160];
       if (Read < Needed && NonFiniteLine > 0 && NonFiniteLine != Line)
         std::snprintf(Which, sizeof Which, "number %ld, on line %ld,", NonFinite, NonFiniteLine);
       else
         std::snprintf(Which, sizeof Which, "number %ld", NonFinite);
       std::snprintf(Value, sizeof Value, OutOfRange ? "%s%s is beyond single precision, stored as %g" : "%s%s is not finite (%g)",
                     Read < Needed ? "; " : "", Which, static_cast<double>(NonFiniteValue));
+      Said += Value;
     }
-    ReportFault("%s%s: %s%s", FileName, Where, Short, Value);
+    ReportFault("%s%s: %s", FileName, Where, Said.c_str());
+    NoteFaultyData(FileName, Line > 0         ? "line " + std::to_string(Line)
+                            : ReadError != 0 ? "unreadable"
+                            : Read < Needed  ? "short"
+                                             : "not finite");
   } else if (Surplus) {
     ReportNote("%s holds more than the %ld numbers needed (%d rows of %d); the rest is ignored", FileName, Needed,
                static_cast<int>(C::NUMPATTERNS), Columns);

@@ -55,23 +55,33 @@ inline bool ParseWhole(const char* Text, long Min, long Max, long& Value) {
   return true;
 }
 
-// Parses a positive finite decimal number: no hexadecimal, nan or inf, no
-// space, nothing after it. Returns false for text that is not one.
-inline bool ParseRate(const char* Text, double& Value) {
+// Parses a positive decimal number: no hexadecimal, nan or inf, no space,
+// nothing after it. Returns false for text that is not one. A value that
+// double precision does not hold (it rounds to 0 or to infinity) gives
+// Range -1 or +1 and is not stored; one it holds, subnormal included, is.
+inline bool ParseRate(const char* Text, double& Value, int& Range) {
+  Range = 0;
   if (*Text == '\0' || std::strpbrk(Text, "xXnNiI \t\n") != nullptr) return false;
   if (!((*Text >= '0' && *Text <= '9') || *Text == '.' || *Text == '+')) return false;
   errno = 0;
   char* End = nullptr;
   const double v = std::strtod(Text, &End);
-  if (*End != '\0' || errno == ERANGE || !std::isfinite(v) || !(v > 0.0)) return false;
+  if (*End != '\0' || End == Text) return false;
+  // ERANGE with a result that is neither 0 nor infinite is a subnormal
+  // value: held, if with fewer digits.
+  if (std::isinf(v)) Range = 1;
+  if (v == 0.0 && errno == ERANGE) Range = -1;
+  if (Range != 0) return true;
+  if (!(v > 0.0)) return false;
   Value = v;
   return true;
 }
 
-// True when Rate, stored as the nearest float, stays positive and finite.
-inline bool FitsSingle(double Rate) {
+// -1 when Rate, stored as the nearest float, becomes 0; +1 when it becomes
+// infinite; 0 when single precision holds it (subnormal included).
+inline int SingleRange(double Rate) {
   const float f = static_cast<float>(Rate);
-  return std::isfinite(f) && f > 0.0f;
+  return std::isinf(f) ? 1 : f == 0.0f ? -1 : 0;
 }
 
 // Prints --help: what the program does, its options with their defaults
@@ -116,16 +126,21 @@ inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunS
   for (int Opt; (Opt = getopt_long(argc, argv, "+:h", Options, nullptr)) != -1;) {
     long Whole = 0;
     switch (Opt) {
-      case RATE:
-        if (!ParseRate(optarg, Settings.Rate)) {
+      case RATE: {
+        int Range = 0;
+        if (!ParseRate(optarg, Settings.Rate, Range)) {
           std::fprintf(stderr, "%s: --rate: '%s' is not a positive number\n", Name, optarg);
           return 2;
         }
-        if (Help.SingleRate && !FitsSingle(Settings.Rate)) {
-          std::fprintf(stderr, "%s: --rate: '%s' is beyond single precision\n", Name, optarg);
+        const char* Precision = "double";
+        if (Range == 0 && Help.SingleRate) Range = SingleRange(Settings.Rate), Precision = "single";
+        if (Range != 0) {
+          std::fprintf(stderr, "%s: --rate: '%s' is too %s for %s precision (it would be %s)\n", Name, optarg,
+                       Range < 0 ? "small" : "large", Precision, Range < 0 ? "0" : "infinite");
           return 2;
         }
         break;
+      }
       case PASSES:
         if (!ParseWhole(optarg, 1, MAXPASSES, Whole)) {
           std::fprintf(stderr, "%s: --passes: '%s' is not a whole number from 1 to %ld\n", Name, optarg, MAXPASSES);

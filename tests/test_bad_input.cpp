@@ -53,6 +53,9 @@ struct BadRow {
   std::string (*said)(int needed, int rows);
   bool missingMessage;  // "File nninputs.dat does not exist!" leads standard output
   int status = 1;
+  // The faulty file's place in the last line, after the run ("" for the
+  // line of the message).
+  const char* where = "";
 };
 
 std::string Ones(int n) {
@@ -73,52 +76,103 @@ std::string WithSecond(int n, const std::string& text) {
   return Text.substr(0, 2) + text + Text.substr(3);
 }
 
+// Line (1-based) of number i (0-based) of Numbers(): eight to a line.
+std::string LineOf(int i) { return std::to_string(i / 8 + 1); }
+
+// The first line of Numbers(n) with its blanks written as commas.
+std::string WithCommas(int n) {
+  std::string Text = Numbers(n);
+  for (char& c : Text) c = c == ' ' ? ',' : c;
+  return Text;
+}
+
 const BadRow Rows[] = {
     {"Missing", Kind::Missing, nullptr, AllZeros,
-     [](int, int) { return std::string("cannot open nninputs.dat: No such file or directory"); }, true},
+     [](int, int) { return std::string("cannot open nninputs.dat: No such file or directory"); }, true, 1, "missing"},
     {"Unreadable", Kind::Unreadable, [](int n) { return Numbers(n); }, AllZeros,
-     [](int, int) { return std::string("cannot open nninputs.dat: Permission denied"); }, true},
+     [](int, int) { return std::string("cannot open nninputs.dat: Permission denied"); }, true, 1, "unreadable"},
     {"FolderInPlaceOfTheFile", Kind::Folder, nullptr, AllZeros,
      [](int n, int) { return "nninputs.dat: read 0 of " + std::to_string(n) + " numbers needed, then a read error: Is a directory"; },
-     false},
+     false, 1, "unreadable"},
     {"Empty", Kind::Text, [](int) { return std::string(); }, AllZeros,
-     [](int n, int) { return "nninputs.dat: read 0 of " + std::to_string(n) + " numbers needed, then end of file"; }, false},
+     [](int n, int) { return "nninputs.dat: read 0 of " + std::to_string(n) + " numbers needed, then end of file"; }, false, 1,
+     "short"},
     {"Short", Kind::Text, [](int n) { return Numbers(n - 1); },
      [](int n) { return Numbers(n - 1) + " " + std::to_string((n - 2) % 2); },
-     [](int n, int) { return "nninputs.dat: read " + std::to_string(n - 1) + " of " + std::to_string(n) + " numbers needed, then end of file"; },
-     false},
+     [](int n, int) {
+       return "nninputs.dat:" + LineOf(n - 2) + ": read " + std::to_string(n - 1) + " of " + std::to_string(n) +
+              " numbers needed, then end of file";
+     },
+     false, 1, ""},
     {"TextNotANumber", Kind::Text, [](int n) { return Numbers(3) + " abc " + Numbers(n - 3, 3); },
      [](int n) { return Numbers(3) + AllZeros(n - 3); },  // the last number read, 0, repeats
      [](int n, int) { return "nninputs.dat:1: read 3 of " + std::to_string(n) + " numbers needed, then \"abc\", which is not a number"; },
-     false},
+     false, 1, ""},
     {"NotANumberValue", Kind::Text, [](int n) { return WithSecond(n, "nan"); }, [](int n) { return WithSecond(n, "NaN"); },
-     [](int, int) { return std::string("nninputs.dat:1: number 2 is not finite (nan)"); }, false},
+     [](int, int) { return std::string("nninputs.dat:1: number 2 is not finite (nan)"); }, false, 1, ""},
     {"Infinity", Kind::Text, [](int n) { return WithSecond(n, "inf"); }, [](int n) { return WithSecond(n, "Infinity"); },
-     [](int, int) { return std::string("nninputs.dat:1: number 2 is not finite (inf)"); }, false},
+     [](int, int) { return std::string("nninputs.dat:1: number 2 is not finite (inf)"); }, false, 1, ""},
     {"BeyondSinglePrecision", Kind::Text, [](int n) { return WithSecond(n, "1e39"); }, [](int n) { return WithSecond(n, "inf"); },
-     [](int, int) { return std::string("nninputs.dat:1: number 2 is beyond single precision, stored as inf"); }, false},
+     [](int, int) { return std::string("nninputs.dat:1: number 2 is beyond single precision, stored as inf"); }, false, 1, ""},
     {"BinaryFile", Kind::Text, [](int) { return std::string("\x7f" "ELF\x02\x01\x01\x00\x00\xff\xfe", 11); }, AllZeros,
      [](int n, int) { return "nninputs.dat:1: read 0 of " + std::to_string(n) + " numbers needed, then \"\\x7FELF\\x02\\x01\\x01\\x00\\x00\\xFF\\xFE\", which is not a number"; },
-     false},
+     false, 1, ""},
     {"TextOnALaterLine", Kind::Text, [](int n) { return Numbers(n - 1) + "x1"; },
      [](int n) { return Numbers(n - 1) + " " + std::to_string((n - 2) % 2); },
      [](int n, int) {
        return "nninputs.dat:" + std::to_string((n - 1) / 8 + 1) + ": read " + std::to_string(n - 1) + " of " +
               std::to_string(n) + " numbers needed, then \"x1\", which is not a number";
      },
-     false},
+     false, 1, ""},
     {"ShortAndNotFinite", Kind::Text, [](int) { return std::string("1\ninf\n1\n"); },
      [](int n) { return "1 inf" + Ones(n - 2); },
      [](int n, int) {
-       return "nninputs.dat: read 3 of " + std::to_string(n) + " numbers needed, then end of file; number 2, on line 2, is not finite (inf)";
+       return "nninputs.dat:3: read 3 of " + std::to_string(n) + " numbers needed, then end of file; number 2, on line 2, is not finite (inf)";
      },
-     false},
+     false, 1, ""},
+    // Tokens "%f" reads in part or splits: the numbers stay what it reads.
+    {"NumberWithTwoPoints", Kind::Text, [](int n) { return Numbers(3) + " 1.0.0 " + Numbers(n - 5, 5); },
+     [](int n) { return Numbers(3) + " 1 0 " + Numbers(n - 5, 5); },
+     [](int, int) { return std::string("nninputs.dat:1: '1.0.0' is not one number: read as 1.0 and .0"); }, false, 1, ""},
+    {"LoneMinus", Kind::Text, [](int n) { return Numbers(3) + " - " + Numbers(n - 3, 3); },
+     [](int n) { return Numbers(3) + " 0 " + Numbers(n - 4, 3); },  // the cell repeats 0; reading goes on after it
+     [](int, int) { return std::string("nninputs.dat:1: '-' is not a number: passed over"); }, false, 1, ""},
+    {"ExponentWithoutDigits", Kind::Text, [](int n) { return Numbers(3) + " 1e " + Numbers(n - 4, 4); },
+     [](int n) { return Numbers(3) + " 1 " + Numbers(n - 4, 4); },
+     [](int, int) { return std::string("nninputs.dat:1: '1e' is not one number: read as 1"); }, false, 1, ""},
+    {"ByteOrderMark", Kind::Text, [](int n) { return "\xEF\xBB\xBF" + Numbers(n); }, AllZeros,
+     [](int n, int) {
+       return "nninputs.dat:1: read 0 of " + std::to_string(n) +
+              " numbers needed, then \"\\xEF\\xBB\\xBF0\", a UTF-8 byte-order mark: save the file as plain text without it";
+     },
+     false, 1, ""},
+    {"Commas", Kind::Text, WithCommas, AllZeros,
+     [](int n, int) {
+       const std::string Commas = WithCommas(n);
+       const std::string First = Commas.substr(0, Commas.find('\n'));
+       return "nninputs.dat:1: '" + First.substr(0, 24) + (First.size() > 24 ? "..." : "") +
+              "' holds a comma: separate the numbers by spaces, not commas, and write a decimal point as '.'; read 1 of " +
+              std::to_string(n) + " numbers needed, and every later value repeats the last";
+     },
+     false, 1, ""},
+    {"HeaderLine", Kind::Text, [](int n) { return "x y goal\n" + Numbers(n); }, AllZeros,
+     [](int n, int) {
+       return "nninputs.dat:1: read 0 of " + std::to_string(n) +
+              " numbers needed, then \"x\", which is not a number: a first line of column names? A pattern file holds numbers only";
+     },
+     false, 1, ""},
     {"MoreNumbersThanNeeded", Kind::Text, [](int n) { return Numbers(n) + "\n1 0 1\n"; }, [](int n) { return Numbers(n); },
      [](int n, int rows) {
        return "note: nninputs.dat holds more than the " + std::to_string(n) + " numbers needed (" + std::to_string(rows) +
               " rows of " + std::to_string(n / rows) + "); the rest is ignored";
      },
-     false, 0},
+     false, 0, ""},
+    // After the numbers needed, only what "%f" would read as a number is a
+    // surplus: not a NUL byte, nor text that only starts like a number.
+    {"NulByteAfterTheNumbers", Kind::Text, [](int n) { return Numbers(n) + std::string("\n\0 1", 4); },
+     [](int n) { return Numbers(n); }, [](int, int) { return std::string(); }, false, 0, ""},
+    {"TextLikeANumberAfter", Kind::Text, [](int n) { return Numbers(n) + "\n- +. .e3 0x in"; },
+     [](int n) { return Numbers(n); }, [](int, int) { return std::string(); }, false, 0, ""},
 };
 
 class BadTrainingFile : public ::testing::TestWithParam<std::tuple<ProgramFiles, BadRow>> {};
@@ -148,9 +202,17 @@ TEST_P(BadTrainingFile, ToldOnStandardErrorAndTheRunGoesOn) {
   const RunResult Reference = RunProgram(p.program, Good.path);
 
   EXPECT_EQ(r.status, row.status);
-  EXPECT_EQ(r.err, std::string(p.program) + ": " + row.said(p.needed, p.rows) + "\n");
-  const std::string Expected = (row.missingMessage ? "File nninputs.dat does not exist!\n" : "") + Reference.out;
-  EXPECT_TRUE(r.out == Expected) << "standard output differs from the run on the table the reader returns";
+  const std::string Said = row.said(p.needed, p.rows);
+  std::string Expected = Said.empty() ? "" : std::string(p.program) + ": " + Said + "\n";
+  if (row.status == 1) {
+    // The last line tells it again, after the transcript.
+    const std::string Line = Said.substr(Said.find(':') + 1, Said.find(": ") - Said.find(':') - 1);
+    const std::string Where = *row.where != '\0' ? row.where : "line " + Line;
+    Expected += std::string(p.program) + ": the run used faulty data from nninputs.dat (" + Where + ", above)\n";
+  }
+  EXPECT_EQ(r.err, Expected);
+  const std::string Transcript = (row.missingMessage ? "File nninputs.dat does not exist!\n" : "") + Reference.out;
+  EXPECT_TRUE(r.out == Transcript) << "standard output differs from the run on the table the reader returns";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, BadTrainingFile, ::testing::Combine(::testing::ValuesIn(Programs()), ::testing::ValuesIn(Rows)),

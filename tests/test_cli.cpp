@@ -35,7 +35,9 @@ const CliCase Cases[] = {
     {"RateNegative", {"--rate", "-0.5"}, Answer::Usage, "--rate: '-0.5' is not a positive number"},
     {"RateNan", {"--rate", "nan"}, Answer::Usage, "--rate: 'nan' is not a positive number"},
     {"RateInf", {"--rate", "inf"}, Answer::Usage, "--rate: 'inf' is not a positive number"},
-    {"RateOverflows", {"--rate", "1e400"}, Answer::Usage, "--rate: '1e400' is not a positive number"},
+    {"RateOverflows", {"--rate", "1e400"}, Answer::Usage,
+     "--rate: '1e400' is too large for double precision (it would be infinite)"},
+    {"RateUnderflows", {"--rate", "1e-400"}, Answer::Usage, "--rate: '1e-400' is too small for double precision (it would be 0)"},
     {"RateTrailingText", {"--rate", "0.1x"}, Answer::Usage, "--rate: '0.1x' is not a positive number"},
     {"RateHexadecimal", {"--rate", "0x1p-2"}, Answer::Usage, "--rate: '0x1p-2' is not a positive number"},
     {"RateEmpty", {"--rate="}, Answer::Usage, "--rate: '' is not a positive number"},
@@ -131,17 +133,36 @@ TEST(CommandLineHelp, GivesEachProgramsDefaults) {
 }
 
 // A rate too small or too large for single precision is refused by the
-// supervised programs, which store it so; clusternet holds it in double.
-TEST(CommandLineRate, SinglePrecisionWhereTheRateIsStoredSo) {
+// supervised programs, which store it so, and told as such; a rate the
+// program's precision holds, subnormal included, is taken. clusternet
+// holds it in double.
+TEST(CommandLineRate, RefusedOnlyWhereThePrecisionDoesNotHoldIt) {
   Fixture F{{"nninputs.dat", "not even numbers"}};
-  for (const char* Rate : {"1e-50", "1e39"}) {
-    const RunResult r = RunProgram("parity2", F.dir.path, "/dev/null", {"--rate", Rate});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, std::string("parity2: --rate: '") + Rate + "' is beyond single precision\n");
+  const struct {
+    const char* program;
+    const char* rate;
+    const char* said;  // nullptr: the rate is taken and the program runs
+  } Cases[] = {
+      {"parity2", "1e-50", "too small for single precision (it would be 0)"},
+      {"parity2", "1e39", "too large for single precision (it would be infinite)"},
+      {"parity2", "1e-40", nullptr},  // a subnormal float
+      {"clusternet", "1e-50", nullptr},
+      {"clusternet", "1e-308", nullptr},  // a subnormal double
+      {"clusternet", "1e39", nullptr},
+      {"clusternet", "1e-330", "too small for double precision (it would be 0)"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(std::string(c.program) + " --rate " + c.rate);
+    const RunResult r = RunProgram(c.program, F.dir.path, "/dev/null", {"--rate", c.rate, "--passes", "1"});
+    if (c.said != nullptr) {
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.err, std::string(c.program) + ": --rate: '" + c.rate + "' is " + c.said + "\n");
+      EXPECT_EQ(r.out, "");
+    } else {
+      EXPECT_EQ(r.status, 1);  // runs (on the bad file)
+      EXPECT_NE(r.out, "");
+    }
   }
-  const RunResult r = RunProgram("clusternet", F.dir.path, "/dev/null", {"--rate", "1e-50", "--passes", "1"});
-  EXPECT_EQ(r.status, 1);  // runs (on the bad file)
-  EXPECT_NE(r.out, "");
 }
 
 TEST(CommandLineHelp, HiddenMapNamesItsResultFiles) {

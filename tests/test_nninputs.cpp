@@ -89,7 +89,7 @@ TEST(InitInPatterns, OneNumberShortRepeatsTheLastNumberAndSaysSo) {
   EXPECT_EQ(r.table.p[3][1], 7.0f);  // the last cell equals the cell before it
   EXPECT_EQ(r.out, "");              // standard output stays as the system defines it
   EXPECT_EQ(r.err, std::string(ProgramName()) +
-                       ": nninputs.dat: read 7 of 8 numbers needed, then end of file\n");
+                       ": nninputs.dat:1: read 7 of 8 numbers needed, then end of file\n");
   EXPECT_EQ(r.exitCode, 1);
 }
 

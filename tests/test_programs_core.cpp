@@ -137,8 +137,10 @@ TEST_P(BadPatternFile, ReportedOnStandardErrorAndExitStatusOne) {
   const RunResult r = RunProgram(c.program, Dir.path);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.substr(0, c.stdoutStart.size()), c.stdoutStart);
-  EXPECT_EQ(Count(r.err, "\n"), 1) << r.err;
+  // One line for the file, then, after the run, one that tells it again.
+  EXPECT_EQ(Count(r.err, "\n"), 2) << r.err;
   EXPECT_EQ(r.err.rfind(std::string(c.program) + ": ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("\n" + std::string(c.program) + ": the run used faulty data from "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << r.err;
 }
 
@@ -152,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "File nnoutput.dat does not exist!\nInputs: 0.00  0.00   Output:",
                     "cannot open nnoutput.dat: No such file or directory"},
         BadFileCase{"Parity2GoalsShort", "parity2", {XorInputs, {"nnoutput.dat", "0 1 1"}},
-                    "Inputs: 0.00  0.00   Output:", "nnoutput.dat: read 3 of 4 numbers needed, then end of file"},
+                    "Inputs: 0.00  0.00   Output:", "nnoutput.dat:1: read 3 of 4 numbers needed, then end of file"},
         BadFileCase{"UnitFit5InputsMalformed", "unitfit5",
                     {{"nninputs.dat", "1 2 x3 4 5"}, {"nnoutput.dat", "1 1 1 1 1"}},
                     "Input: 1.00  Weight:0.30  Output:0.76  Thresh:0.46  Goal: 1.00\nInput: 2.00  ",
@@ -187,7 +189,9 @@ TEST(Divergence, ToldOnceWithThePassAndTheCause) {
        "unitfit5: the network diverged in pass 6: a weight of unit 0 in layer 1 is -nan; the learning rate is "
        "likely too large for inputs of this size (try a smaller --rate)\n"},
       {"0 5 10 15 20", {"--rate", "0.002"}, ""},
-      {"0 5 inf 15 20", {}, "unitfit5: nninputs.dat:1: number 3 is not finite (inf)\n"},
+      {"0 5 inf 15 20", {},
+       "unitfit5: nninputs.dat:1: number 3 is not finite (inf)\n"
+       "unitfit5: the run used faulty data from nninputs.dat (line 1, above)\n"},
   };
   for (const auto& c : Cases) {
     Fixture F{{"nninputs.dat", c.inputs}, {"nnoutput.dat", "1 1.25 1.5 1.75 2"}};

@@ -90,7 +90,8 @@ TEST(TrainTestProgram, MissingTestFileIsNamedAndTheTestRunsOnZeros) {
       " I:  0.00  0.00  0.00  0.00  0.00  0.00  0.00  0.00    O:";
   EXPECT_NE(r.out.find(Expected), std::string::npos);
   EXPECT_EQ(Count(r.out, "does not exist"), 1);
-  EXPECT_EQ(r.err, "traintest: cannot open nnintest.dat: No such file or directory\n");
+  EXPECT_EQ(r.err, "traintest: cannot open nnintest.dat: No such file or directory\n"
+                   "traintest: the run used faulty data from nnintest.dat (missing, above)\n");
 }
 
 // ---------------------------------------------------------------------------
