@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "nnfiles.h"
 #include "nnoptions.h"
 #include "nnresult.h"
 #include "nnstruct.h"
@@ -50,13 +51,38 @@ inline void ShortestNumber(char (&Text)[32], double Value, bool Single) {
   }
 }
 
-// Whether the files named in Settings can all be created; each that cannot is
-// reported as hiddenmap's result files are. Call before anything is created.
-inline bool CanCreateRecords(const RunSettings& Settings) {
+// Checks the files named in Settings before anything is read or written.
+// A record that is one of the files the run reads (Reads) or writes
+// (Writes), or the other record, would lose that file or mix two into one:
+// told in one line, with exit status 2. A record that cannot be created is
+// reported as hiddenmap's result files are, with exit status 1. Returns -1
+// when the run may go on, else the exit status to end with.
+inline int CheckRecords(const RunSettings& Settings, const FileList& Reads, const FileList& Writes) {
+  const struct {
+    const char* Option;
+    const char* Name;
+  } Records[] = {{"--curve", Settings.CurveFile}, {"--save-net", Settings.SaveNetFile}};
+  for (const auto& Record : Records) {
+    if (Record.Name == nullptr) continue;
+    for (const auto& [Kind, Files] : {std::pair{"the pattern file %s, which the run reads", &Reads},
+                                      std::pair{"the result file %s, which the run writes", &Writes}})
+      for (const char* File : *Files)
+        if (File != nullptr && SameFile(Record.Name, File)) {
+          char Which[160];
+          std::snprintf(Which, sizeof Which, Kind, File);
+          std::fprintf(stderr, "%s: %s %s is %s; name another file\n", ProgramName(), Record.Option, Record.Name, Which);
+          return 2;
+        }
+  }
+  if (Settings.CurveFile != nullptr && Settings.SaveNetFile != nullptr && SameFile(Settings.CurveFile, Settings.SaveNetFile)) {
+    std::fprintf(stderr, "%s: --curve %s and --save-net %s are one file; give each its own\n", ProgramName(),
+                 Settings.CurveFile, Settings.SaveNetFile);
+    return 2;
+  }
   bool Fine = true;
   for (const char* Name : {Settings.CurveFile, Settings.SaveNetFile})
     if (Name != nullptr && !CanCreateResultFile(Name)) Fine = false;
-  return Fine;
+  return Fine ? -1 : ExitCode;
 }
 
 // Creates the files named in Settings. Returns false, closing whatever it

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   if (const int Done = ParseCommandLine(argc, argv, HELP, Settings); Done >= 0) return Done;
   const long NUMPASSES = Settings.Passes;
   const long QUIETPASSES = FirstShownPass(NUMPASSES);  // passes before it run without waits
-  if (!CanCreateRecords(Settings)) return ExitCode;
+  if (const int Stop = CheckRecords(Settings, C::FILESREAD, C::FILESWRITTEN); Stop >= 0) return Stop;
   KeyWaits Waits = PrepareKeyWaits(Settings.Wait, NUMPASSES - QUIETPASSES + 1);
 
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);

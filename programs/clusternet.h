@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "nnfiles.h"
+
 struct ClusterNet {
   static constexpr short NUMLAYERS = 2;
   static constexpr short MAXNODES = 16;
@@ -12,4 +14,7 @@ struct ClusterNet {
   static constexpr std::array<short, 11> HIDDENNODES{};  // no hidden layer
   static constexpr short NUMOUTPUTS = 4;
   static constexpr short OUTPUTACTFN = 0;  // linear: the net inputs compete
+  // The files the run reads and writes, in the current folder.
+  static constexpr nn::FileList FILESREAD{"nninputs.dat", "nnintest.dat"};
+  static constexpr nn::FileList FILESWRITTEN{};
 };

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   const long NUMPASSES = Settings.Passes;
   const long QUIETPASSES = FirstShownPass(NUMPASSES);  // passes before it run without waits
   const float Rate = static_cast<float>(Settings.Rate);
-  if (!CanCreateRecords(Settings)) return ExitCode;
+  if (const int Stop = CheckRecords(Settings, C::FILESREAD, C::FILESWRITTEN); Stop >= 0) return Stop;
   KeyWaits Waits = PrepareKeyWaits(Settings.Wait, (NUMPASSES - QUIETPASSES) * C::NUMPATTERNS);
 
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "nnfiles.h"
+
 struct GridSpot {
   static constexpr short NUMLAYERS = 2;
   static constexpr short MAXNODES = 25;
@@ -12,4 +14,7 @@ struct GridSpot {
   static constexpr std::array<short, 11> HIDDENNODES{};  // no hidden layer
   static constexpr short NUMOUTPUTS = 9;
   static constexpr short OUTPUTACTFN = 1;  // logistic
+  // The files the run reads and writes, in the current folder.
+  static constexpr nn::FileList FILESREAD{"nninputs.dat", "nnoutput.dat"};
+  static constexpr nn::FileList FILESWRITTEN{};
 };

@@ -56,9 +56,9 @@ int main(int argc, char** argv) {
 
   // Every result file must be creatable before training starts; nothing is
   // created or replaced until all three are known to be.
-  for (const char* Result : {"hidacts.out", "outnodes.out", "weights.out"})
-    if (!CanCreateResultFile(Result)) return ExitCode;
-  if (!CanCreateRecords(Settings)) return ExitCode;
+  if (const int Stop = CheckRecords(Settings, C::FILESREAD, C::FILESWRITTEN); Stop >= 0) return Stop;
+  for (const char* Result : C::FILESWRITTEN)
+    if (Result != nullptr && !CanCreateResultFile(Result)) return ExitCode;
   // Created first and kept open, empty, until the recording pass;
   // weights.out is created after it.
   std::FILE* HidActFile = CreateResultFile("hidacts.out");

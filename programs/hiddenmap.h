@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "nnfiles.h"
+
 struct HiddenMap {
   static constexpr short NUMLAYERS = 3;
   static constexpr short MAXNODES = 16;
@@ -12,4 +14,7 @@ struct HiddenMap {
   static constexpr std::array<short, 11> HIDDENNODES{0, 10};  // entry 1: hidden layer 1
   static constexpr short NUMOUTPUTS = 4;
   static constexpr short OUTPUTACTFN = 1;  // logistic
+  // The files the run reads and writes, in the current folder.
+  static constexpr nn::FileList FILESREAD{"nninputs.dat", "nnoutput.dat"};
+  static constexpr nn::FileList FILESWRITTEN{"hidacts.out", "outnodes.out", "weights.out"};
 };

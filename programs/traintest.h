@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "nnfiles.h"
+
 struct TrainTest {
   static constexpr short NUMLAYERS = 3;
   static constexpr short MAXNODES = 8;
@@ -12,4 +14,7 @@ struct TrainTest {
   static constexpr std::array<short, 11> HIDDENNODES{0, 2};  // entry 1: hidden layer 1
   static constexpr short NUMOUTPUTS = 1;
   static constexpr short OUTPUTACTFN = 1;  // logistic
+  // The files the run reads and writes, in the current folder.
+  static constexpr nn::FileList FILESREAD{"nninputs.dat", "nnoutput.dat", "nnintest.dat"};
+  static constexpr nn::FileList FILESWRITTEN{};
 };

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   const long NUMPASSES = Settings.Passes;
   const long QUIETPASSES = C::EVERYPASSSHOWN ? 0 : FirstShownPass(NUMPASSES);
   const float Rate = static_cast<float>(Settings.Rate);
-  if (!CanCreateRecords(Settings)) return ExitCode;
+  if (const int Stop = CheckRecords(Settings, C::FILESREAD, C::FILESWRITTEN); Stop >= 0) return Stop;
   KeyWaits Waits = PrepareKeyWaits(Settings.Wait, NUMPASSES - QUIETPASSES);
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "nnfiles.h"
+
 // unitfit5: a linear output unit fitted to 5 points, every pass shown.
 struct UnitFit5 {
   static constexpr short NUMLAYERS = 2;
@@ -15,6 +17,9 @@ struct UnitFit5 {
   static constexpr short OUTPUTACTFN = 0;  // linear
   static constexpr long NUMPASSES = 10;         // by default
   static constexpr bool EVERYPASSSHOWN = true;  // however many passes
+  // The files the run reads and writes, in the current folder.
+  static constexpr nn::FileList FILESREAD{"nninputs.dat", "nnoutput.dat"};
+  static constexpr nn::FileList FILESWRITTEN{};
 };
 
 // unitfit10: a logistic output unit fitted to 10 points, the last nine of
@@ -29,4 +34,7 @@ struct UnitFit10 {
   static constexpr short OUTPUTACTFN = 1;  // logistic
   static constexpr long NUMPASSES = 2000;        // by default
   static constexpr bool EVERYPASSSHOWN = false;  // the last 9 only
+  // The files the run reads and writes, in the current folder.
+  static constexpr nn::FileList FILESREAD{"nninputs.dat", "nnoutput.dat"};
+  static constexpr nn::FileList FILESWRITTEN{};
 };

@@ -179,3 +179,56 @@ TEST(Records, FilesThatCannotBeMadeOrWritten) {
     EXPECT_EQ(fs::exists(F.dir / "c.tsv"), c.trains && c.args.size() > 2);
   }
 }
+
+// A record may be none of the files the run reads or writes, nor the other
+// record, in any spelling: one line naming both, exit 2, and the folder as
+// it was (nothing read, created or replaced).
+TEST(Records, AFileTheRunReadsOrWritesIsNeverARecord) {
+  const struct {
+    const char* name;
+    const char* program;
+    std::vector<std::string> args;
+    std::string said;  // after "PROGRAM: "
+  } Cases[] = {
+      {"TrainingFile", "parity2", {"--curve", "nninputs.dat"},
+       "--curve nninputs.dat is the pattern file nninputs.dat, which the run reads; name another file"},
+      {"GoalsWithDotSlash", "parity2", {"--save-net", "./nnoutput.dat"},
+       "--save-net ./nnoutput.dat is the pattern file nnoutput.dat, which the run reads; name another file"},
+      {"ThroughASymbolicLink", "parity2", {"--curve", "link"},
+       "--curve link is the pattern file nninputs.dat, which the run reads; name another file"},
+      {"ThroughAHardLink", "parity2", {"--save-net", "hard"},
+       "--save-net hard is the pattern file nninputs.dat, which the run reads; name another file"},
+      {"ThroughAnotherFolder", "parity2", {"--curve", "sub/../nnoutput.dat"},
+       "--curve sub/../nnoutput.dat is the pattern file nnoutput.dat, which the run reads; name another file"},
+      {"TestFileNotThereYet", "traintest", {"--curve", "./nnintest.dat"},
+       "--curve ./nnintest.dat is the pattern file nnintest.dat, which the run reads; name another file"},
+      {"BothRecordsOneFile", "parity2", {"--curve", "x", "--save-net", "./x"},
+       "--curve x and --save-net ./x are one file; give each its own"},
+      {"BothThroughALinkNotMadeYet", "parity2", {"--curve", "dangling", "--save-net", "later"},
+       "--curve dangling and --save-net later are one file; give each its own"},
+      {"AResultFile", "hiddenmap", {"--save-net", "weights.out"},
+       "--save-net weights.out is the result file weights.out, which the run writes; name another file"},
+      {"AnotherResultFile", "hiddenmap", {"--curve", "./hidacts.out"},
+       "--curve ./hidacts.out is the result file hidacts.out, which the run writes; name another file"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.name);
+    TempDir Dir;
+    const std::string Program = c.program;
+    for (const auto& Name : {"nninputs.dat", "nnoutput.dat"}) WriteFile(Dir / Name, "1 0 1 0 1 0 1 0\n");
+    fs::create_directory(Dir / "sub");
+    fs::create_symlink("nninputs.dat", Dir / "link");
+    fs::create_hard_link(Dir / "nninputs.dat", Dir / "hard");
+    fs::create_symlink("later", Dir / "dangling");
+    const RunResult r = RunProgram(Program, Dir.path, "/dev/null", c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, Program + ": " + c.said + "\n");
+    size_t Entries = 0;
+    for (const auto& Entry : fs::directory_iterator(Dir.path)) {
+      Entries++;
+      if (Entry.is_regular_file()) EXPECT_EQ(ReadFile(Entry.path()), "1 0 1 0 1 0 1 0\n") << Entry.path();
+    }
+    EXPECT_EQ(Entries, 6u) << "a file was made";
+  }
+}
