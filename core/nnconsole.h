@@ -7,6 +7,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #ifndef NN_VERSION
 #define NN_VERSION "unknown"
@@ -124,19 +126,42 @@ inline void ContinueAfterStop(int) {
 }
 
 // The key waits of one run: whether they wait at all, how many the schedule
-// holds, and how many have passed.
+// holds, how many have passed, and the passes of the run (for the text
+// that shows where it stands).
 struct KeyWaits {
   bool Wait = true;  // false (--no-wait): every wait passes at once
   long Total = 0;
   long Passed = 0;
+  long Passes = 0;
 };
+
+// Where a wait stands, as the terminal shows it while it waits:
+// "-- press a key: pass 9,993 of 10,000 (wait 3 of 9) --". Pass counts
+// from 0 as the transcript does; Row (from 0, of Rows) for a wait after a
+// presentation; Pass -1 for the wait after the test pass.
+inline std::string ProgressText(const KeyWaits& Waits, long Pass, long Row, long Rows) {
+  auto Grouped = [](long n) {  // 10000 -> "10,000"
+    char Digits[32], Out[48];
+    const int Length = std::snprintf(Digits, sizeof Digits, "%ld", n);
+    int o = 0;
+    for (int i = 0; i < Length; i++) {
+      if (i > 0 && Digits[i - 1] != '-' && (Length - i) % 3 == 0) Out[o++] = ',';
+      Out[o++] = Digits[i];
+    }
+    Out[o] = '\0';
+    return std::string(Out);
+  };
+  std::string Where = Pass < 0 ? "the test pass is done" : "pass " + Grouped(Pass) + " of " + Grouped(Waits.Passes);
+  if (Pass >= 0 && Row >= 0) Where += ", pattern " + Grouped(Row) + " of " + Grouped(Rows);
+  return "-- press a key: " + Where + " (wait " + Grouped(Waits.Passed) + " of " + Grouped(Waits.Total) + ") --";
+}
 
 // Sets the terminal up for key waits when the run waits and standard input
 // is a terminal; otherwise leaves the terminal alone, and each wait reads one
 // character from the input as it is (or none, without waits). Returns the
 // run's count of waits.
-inline KeyWaits PrepareKeyWaits(bool Wait = true, long Total = 0) {
-  const KeyWaits Waits{Wait, Total, 0};
+inline KeyWaits PrepareKeyWaits(bool Wait = true, long Total = 0, long Passes = 0) {
+  const KeyWaits Waits{Wait, Total, 0, Passes};
   if (!Wait || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &SavedTerminal) != 0) return Waits;
   for (int Signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) Handle(Signal, EndBySignal);
   Handle(SIGTSTP, StopBySignal);
@@ -144,7 +169,14 @@ inline KeyWaits PrepareKeyWaits(bool Wait = true, long Total = 0) {
   std::atexit(RestoreTerminal);
   TerminalTaken = 1;
   KeysMode();
-  ProgressTerminal = open("/dev/tty", O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  // The progress text goes to the terminal only where it cannot mix with
+  // the transcript: standard output is that terminal itself (the program
+  // orders what reaches it) or a file (nothing of the run reaches the
+  // screen). Through a pipe the reader may write to the same terminal at
+  // any moment, so nothing is shown.
+  struct stat Out {};
+  if (isatty(STDOUT_FILENO) || (fstat(STDOUT_FILENO, &Out) == 0 && S_ISREG(Out.st_mode)))
+    ProgressTerminal = open("/dev/tty", O_WRONLY | O_CLOEXEC | O_NOCTTY);
   return Waits;
 }
 
@@ -190,8 +222,9 @@ inline void ReadKey() {
 // returns at once and reads nothing.
 //
 // At a terminal one key press passes one wait, and while it waits the
-// terminal shows "-- key K of N --", erased before the run goes on.
-inline void KeyWait(KeyWaits& Waits) {
+// terminal shows where the run stands (ProgressText), erased before the run
+// goes on. Pass, Row and Rows as ProgressText takes them.
+inline void KeyWait(KeyWaits& Waits, long Pass, long Row = -1, long Rows = 0) {
   Waits.Passed++;
   if (!Waits.Wait) return;
   std::fflush(stdout);
@@ -200,9 +233,9 @@ inline void KeyWait(KeyWaits& Waits) {
     return;
   }
   if (ProgressTerminal >= 0) {
-    char Text[64];
-    const int Length = std::snprintf(Text, sizeof Text, "\0337-- key %ld of %ld --", Waits.Passed, Waits.Total);
-    if (write(ProgressTerminal, Text, static_cast<size_t>(Length)) == Length) ProgressShown = 1;
+    // The cursor's place is saved first, for the erasing.
+    const std::string Text = "\0337" + ProgressText(Waits, Pass, Row, Rows);
+    if (write(ProgressTerminal, Text.data(), Text.size()) == static_cast<ssize_t>(Text.size())) ProgressShown = 1;
   }
   ReadKey();
   EraseProgress();

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   const long NUMPASSES = Settings.Passes;
   const long QUIETPASSES = FirstShownPass(NUMPASSES);  // passes before it run without waits
   if (const int Stop = CheckRecords(Settings, C::FILESREAD, C::FILESWRITTEN); Stop >= 0) return Stop;
-  KeyWaits Waits = PrepareKeyWaits(Settings.Wait, NUMPASSES - QUIETPASSES + 1);
+  KeyWaits Waits = PrepareKeyWaits(Settings.Wait, NUMPASSES - QUIETPASSES + 1, NUMPASSES);
 
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
@@ -80,14 +80,14 @@ int main(int argc, char** argv) {
     WriteWinners(Records.Curve, LCV, Won, LCV == 0 ? Won : WonBefore);
     WonBefore = Won;
     std::printf("\n\n");
-    if (LCV >= QUIETPASSES) KeyWait(Waits);
+    if (LCV >= QUIETPASSES) KeyWait(Waits, LCV);
   }
 
   SaveNet(Records.Net, Net, Settings, false, 4, 4);  // the inputs are a 4x4 picture
   InPatterns = InitInPatterns<C>(1);
   std::printf("BEGINNING PATTERN TESTING:\n\n");
   for (short Pattern = 0; Pattern < C::NUMPATTERNS; Pattern++) Net = Present(Net, InPatterns, Pattern);
-  KeyWait(Waits);
+  KeyWait(Waits, -1);
   CloseRecords(Records, Settings);
   return ExitCode;
 }

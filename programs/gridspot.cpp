@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   const long QUIETPASSES = FirstShownPass(NUMPASSES);  // passes before it run without waits
   const float Rate = static_cast<float>(Settings.Rate);
   if (const int Stop = CheckRecords(Settings, C::FILESREAD, C::FILESWRITTEN); Stop >= 0) return Stop;
-  KeyWaits Waits = PrepareKeyWaits(Settings.Wait, (NUMPASSES - QUIETPASSES) * C::NUMPATTERNS);
+  KeyWaits Waits = PrepareKeyWaits(Settings.Wait, (NUMPASSES - QUIETPASSES) * C::NUMPATTERNS, NUMPASSES);
 
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
       AppendLayer(Lines, Net, 1, 9);
       Literal(Lines, "\n");
       Flush(Lines);
-      if (LCV >= QUIETPASSES) KeyWait(Waits);
+      if (LCV >= QUIETPASSES) KeyWait(Waits, LCV, Pattern, C::NUMPATTERNS);
       Net = UpDateWeightandThresh(Net, OutPattern, Pattern, Rate);
     }
     WatchPass(Watch, Net, LCV);

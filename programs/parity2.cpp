@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   const long QUIETPASSES = FirstShownPass(NUMPASSES);  // passes before it print nothing
   const float Rate = static_cast<float>(Settings.Rate);
   if (const int Stop = CheckRecords(Settings, C::FILESREAD, C::FILESWRITTEN); Stop >= 0) return Stop;
-  KeyWaits Waits = PrepareKeyWaits(Settings.Wait, NUMPASSES - QUIETPASSES);
+  KeyWaits Waits = PrepareKeyWaits(Settings.Wait, NUMPASSES - QUIETPASSES, NUMPASSES);
 
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     WatchPass(Watch, Net, LCV);
     WriteCurvePass(Records.Curve, LCV, Error);
     if (LCV >= QUIETPASSES) {
-      KeyWait(Waits);
+      KeyWait(Waits, LCV);
       std::printf("\n");
     }
   }

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   const long QUIETPASSES = FirstShownPass(NUMPASSES);  // passes before it run without waits
   const float Rate = static_cast<float>(Settings.Rate);
   if (const int Stop = CheckRecords(Settings, C::FILESREAD, C::FILESWRITTEN); Stop >= 0) return Stop;
-  KeyWaits Waits = PrepareKeyWaits(Settings.Wait, NUMPASSES - QUIETPASSES + 1);
+  KeyWaits Waits = PrepareKeyWaits(Settings.Wait, NUMPASSES - QUIETPASSES + 1, NUMPASSES);
 
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
@@ -76,14 +76,14 @@ int main(int argc, char** argv) {
     WatchPass(Watch, Net, LCV);
     WriteCurvePass(Records.Curve, LCV, Error);
     std::printf("\n\n");
-    if (LCV >= QUIETPASSES) KeyWait(Waits);
+    if (LCV >= QUIETPASSES) KeyWait(Waits, LCV);
   }
 
   SaveNet(Records.Net, Net, Settings, true, 0, 0);
   InPatterns = InitInPatterns<C>(1);
   std::printf("BEGINNING PATTERN TESTING:\n\n");
   for (short Pattern = 0; Pattern < C::NUMPATTERNS; Pattern++) Net = Present(Net, InPatterns, Pattern);
-  KeyWait(Waits);
+  KeyWait(Waits, -1);
   CloseRecords(Records, Settings);
   return ExitCode;
 }

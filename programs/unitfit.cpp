@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   const long QUIETPASSES = C::EVERYPASSSHOWN ? 0 : FirstShownPass(NUMPASSES);
   const float Rate = static_cast<float>(Settings.Rate);
   if (const int Stop = CheckRecords(Settings, C::FILESREAD, C::FILESWRITTEN); Stop >= 0) return Stop;
-  KeyWaits Waits = PrepareKeyWaits(Settings.Wait, NUMPASSES - QUIETPASSES);
+  KeyWaits Waits = PrepareKeyWaits(Settings.Wait, NUMPASSES - QUIETPASSES, NUMPASSES);
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   const PATTERNtype<C> OutPattern = InitOutPatterns<C>();
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     WatchPass(Watch, Net, LCV);
     WriteCurvePass(Records.Curve, LCV, Error);
     if (Shown) {
-      KeyWait(Waits);
+      KeyWait(Waits, LCV);
       std::printf("\n");
     }
   }

@@ -54,7 +54,10 @@ for ending in keys ctrl-c TERM HUP; do
   run_in_pane "clear"
   tmx clear-history -t t
   tmx send-keys -t t "$bin/unitfit5" Enter
-  wait_for at_wait "the first key wait ($ending)" || continue
+  # The screen is checked for the state awaited, never after a set time:
+  # tmux may show the lines a moment after the program wrote them.
+  wait_for '[ "$(traces)" -ge 5 ] && at_wait' "the first key wait ($ending)" || continue
+  sleep 0.1
   [ "$(traces)" -eq 5 ] || fail "$ending: $(traces) trace lines before the first wait, not 5"
 
   # One key, no Enter: the program goes on to its second wait; the key (a
@@ -82,12 +85,12 @@ done
 # arrow, a function key) or a character of several bytes. While it waits,
 # the terminal (never standard output) shows where the run stands; after the
 # key, nothing of that text is left on the screen.
-progress() { tmx capture-pane -p | grep -c -- '-- key .* --' || true; }
+progress() { tmx capture-pane -p | grep -c -- '-- press a key: .* --' || true; }
 run_in_pane "clear"
 tmx clear-history -t t
 tmx send-keys -t t "$bin/unitfit5; echo status=\$? > $work/status" Enter
 if wait_for at_wait "the first key wait (progress)"; then
-  tmx capture-pane -p | grep -q -- '-- key 1 of 10 --' || fail "no progress text at the first wait"
+  wait_for "tmx capture-pane -p | grep -q -- '-- press a key: pass 0 of 10 (wait 1 of 10) --'" "the progress text at the first wait"
   step=1
   for key in Up F5 Escape "é" PageDown; do
     step=$((step + 1))
@@ -95,7 +98,8 @@ if wait_for at_wait "the first key wait (progress)"; then
     wait_for "[ \"\$(traces)\" -eq $((step * 5)) ] && at_wait" "wait $step after the key $key" || break
     sleep 0.2  # were the key several waits, the next would pass by now
     [ "$(traces)" -eq $((step * 5)) ] || fail "the key $key passed more than one wait"
-    tmx capture-pane -p | grep -q -- "-- key $step of 10 --" || fail "no progress text 'key $step of 10' after $key"
+    wait_for "tmx capture-pane -p | grep -q -- '-- press a key: pass $((step - 1)) of 10 (wait $step of 10) --'" \
+      "the progress text of wait $step after $key"
     [ "$(progress)" -eq 1 ] || fail "after $key: $(progress) progress texts on the screen, not 1"
   done
   tmx send-keys -t t -l "abcde"
@@ -109,11 +113,28 @@ rm -f "$work/status"
 run_in_pane "clear"
 tmx send-keys -t t "$bin/unitfit5 --passes 2 > $work/out; echo status=\$? > $work/status" Enter
 if wait_for at_wait "the first key wait (output to a file)"; then
-  tmx capture-pane -p | grep -q -- '-- key 1 of 2 --' || fail "no progress text with output to a file"
+  wait_for "tmx capture-pane -p | grep -q -- '-- press a key: pass 0 of 2 (wait 1 of 2) --'" "the progress text with output to a file"
   tmx send-keys -t t -l "xy"
   wait_for "[ -e $work/status ] && grep -q status $work/status" "the end of the run (output to a file)"
   grep -q -- 'key' "$work/out" && fail "progress text reached standard output"
   [ "$(grep -c '^Input:' "$work/out")" -eq 10 ] || fail "the transcript in the file is not 10 trace lines"
+fi
+rm -f "$work/status"
+
+# With standard output a pipe, whose reader writes to the same screen at
+# any moment, no progress text is shown: the transcript on the screen is
+# the transcript alone.
+run_in_pane "clear"
+tmx clear-history -t t
+tmx send-keys -t t "$bin/unitfit5 --passes 2 | cat; echo status=\$? > $work/status" Enter
+if wait_for '[ "$(traces)" -ge 5 ] && at_wait' "the first key wait (output through a pipe)"; then
+  sleep 0.2
+  [ "$(progress)" -eq 0 ] || fail "a progress text is shown with output through a pipe"
+  tmx send-keys -t t -l "xy"
+  wait_for "[ -e $work/status ] && grep -q status $work/status" "the end of the run (output through a pipe)"
+  [ "$(traces)" -eq 10 ] || fail "through a pipe: $(traces) trace lines on the screen, not 10"
+  tmx capture-pane -p | grep -q -- '--Input' && fail "a progress text is mixed into the transcript on the screen"
+  [ "$(progress)" -eq 0 ] || fail "a progress text is left on the screen (output through a pipe)"
 fi
 rm -f "$work/status"
 

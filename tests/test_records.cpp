@@ -227,7 +227,9 @@ TEST(Records, AFileTheRunReadsOrWritesIsNeverARecord) {
     size_t Entries = 0;
     for (const auto& Entry : fs::directory_iterator(Dir.path)) {
       Entries++;
-      if (Entry.is_regular_file()) EXPECT_EQ(ReadFile(Entry.path()), "1 0 1 0 1 0 1 0\n") << Entry.path();
+      if (Entry.is_regular_file()) {
+        EXPECT_EQ(ReadFile(Entry.path()), "1 0 1 0 1 0 1 0\n") << Entry.path();
+      }
     }
     EXPECT_EQ(Entries, 6u) << "a file was made";
   }
