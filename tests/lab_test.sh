@@ -10,7 +10,7 @@ source=$1
 command -v git >/dev/null && git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || {
   echo "not a git work tree: nothing to copy"; exit 0; }
 fresh=$(mktemp -d)
-trap 'rm -rf "$fresh"' EXIT
+trap 'rm -rf "$fresh" "${commands:-}"' EXIT
 (cd "$source" && git ls-files -z -co --exclude-standard | xargs -0 cp --parents -t "$fresh")
 cd "$fresh"
 failures=0
@@ -23,6 +23,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 cmp -s mine/nninputs.dat examples/parity2/nninputs.dat || fail "mine/ did not get the example's files"
 grep -q "a new folder with the example's pattern files" err || fail "the new folder was not told: $(cat err)"
 [ ! -e build/bin/nn_tests ] || fail "lab run built the tests"
+[ ! -e build/bin/gridspot ] || fail "lab run parity2 built the other programs too"
 grep -q 'no work to do' err && fail "build noise on standard error: $(cat err)"
 
 # The user's edited goals are used, in that folder and in build/runs/NAME.
@@ -42,5 +43,29 @@ status=0
 ./lab run nosuch >/dev/null 2>err || status=$?
 [ "$status" -eq 2 ] || fail "lab run nosuch: status $status, not 2"
 
+# A build folder configured by hand with another generator is used as it
+# is: ./lab keeps the generator it finds.
+rm -rf build
+cmake -S . -B build -G "Unix Makefiles" >/dev/null 2>&1 || fail "configuring with Unix Makefiles"
+./lab run parity2 --passes 1 </dev/null >out 2>err || fail "lab run after a hand-made build folder: $(cat err)"
+[ "$(grep -c '^Inputs:' out)" -eq 4 ] || fail "lab run after a hand-made build folder printed no run"
+
+# The README's commands that run experiments or draw pictures leave the
+# checkout as it was: every file they make lands under build/.
+rm -f out err
+commands=$(mktemp)
+if git init -q . && git add -A && git -c user.name=t -c user.email=t@t commit -qm fresh; then
+  # Commands in code blocks and in inline code, their comments cut off;
+  # placeholders (NAME, DIR) fail, which is fine: only the tree is checked.
+  { sed -n '/^```/,/^```/p' README.md | grep -E '^(\./lab (run|view)|echo|for s in) ' | sed 's/  *# .*$//'
+    grep -oE '`(\./lab (run|view)|echo) [^`]*`' README.md | tr -d '`'; } >"$commands"
+  while IFS= read -r command; do
+    timeout 120 bash -c "$command" </dev/null >/dev/null 2>&1 || true
+    left=$(git status --porcelain)
+    [ -z "$left" ] || { fail "'$command' left files in the checkout: $left"; git clean -qfd; }
+  done <"$commands"
+  [ "$(wc -l <"$commands")" -ge 10 ] || fail "only $(wc -l <"$commands") README commands found"
+fi
+
 if [ "$failures" -ne 0 ]; then exit 1; fi
-echo "lab run: new and existing folders, edited files kept, arguments passed on"
+echo "lab run: new and existing folders, edited files kept, arguments passed on, the README's commands leave the tree clean"
