@@ -194,7 +194,9 @@ inline void TellFaultyData() {
 // Records that the run goes on with faulty data from FileName (Where: the
 // line or the cause, as told above).
 inline void NoteFaultyData(const char* FileName, const std::string& Where) {
-  if (FaultyData.empty()) std::atexit(TellFaultyData);
+  static bool Registered = false;
+  if (!Registered) std::atexit(TellFaultyData), Registered = true;
+  if (FaultyData.find(std::string(FileName) + " (") != std::string::npos) return;  // read again: told once
   if (!FaultyData.empty()) FaultyData += " and ";
   FaultyData += std::string(FileName) + " (" + Where + ", above)";
 }

@@ -74,6 +74,7 @@ inline void ExerciseAllShapes(const std::uint8_t* Data, std::size_t Size) {
   Supervised<UnitFit5>();
   Competitive<ClusterNet>();
   ExitCode = 0;
+  FaultyData.clear();  // each input is a run of its own
 }
 
 }  // namespace fuzz

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "exercise.h"
+#include "viewer_exercise.h"
 #include "programrun.h"
 
 using namespace testutil;
@@ -35,4 +36,16 @@ TEST(FuzzInputs, EveryKeptInputRunsThroughEveryShape) {
     (void)Err.Text();
     EXPECT_FALSE(Printed.empty());  // every shape showed its layers
   }
+}
+
+// The viewer's kept inputs, read and drawn in every style: none may crash,
+// and each of them is a file some picture draws.
+TEST(FuzzInputs, EveryKeptViewerInputIsDrawn) {
+  size_t Files = 0;
+  for (const auto& Entry : fs::directory_iterator(SourceDir() / "fuzz" / "viewer-corpus")) {
+    SCOPED_TRACE(Entry.path().string());
+    EXPECT_GT(fuzz::ExerciseViewer(Entry.path().string()), 200u);
+    Files++;
+  }
+  EXPECT_GE(Files, 5u) << "the viewer's seed corpus is missing";
 }

@@ -191,3 +191,73 @@ TEST(ViewerErrors, OneLineAndTheExitStatus) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "nnview: cannot write /dev/full: No space left on device\n");
 }
+
+// Pictures that hold up in the terminal: lines within the width asked for
+// (but for a file name, which is never broken), weights.out drawn as the
+// 4x4 maps hiddenmap's transcript shows, a legend naming every glyph drawn,
+// codes whose blocks are as wide as their cells, round values on a curve's
+// axis, curves of zeros drawn (and on a log scale said to be drawn
+// linearly), and a curve that lies under another said to.
+TEST(ViewerTerminal, PicturesHoldUpInTheTerminal) {
+  TempDir Dir;
+  WriteFile(Dir / "zeros.tsv", "# clusternet 16-4 rate=0.01 passes=3 seed=1\npass\twin0\tchanged\n0\t1\t0\n1\t1\t0\n2\t1\t0\n");
+  WriteFile(Dir / "other.tsv", "pass\tsse\n0\t0.5\n1\t0.4\n2\t0.3\n");
+  WriteFile(Dir / "xor.tsv", "# parity2 2-2-1 rate=0.25 passes=3 seed=1\npass\tsse\n0\t1.37\n1\t0.9\n2\t0.12\n");
+  fs::copy_file(HiddenMapFiles() / "weights.out", Dir / "weights.out");
+  fs::copy_file(HiddenMapFiles() / "hidacts.out", Dir / "hidacts.out");
+  fs::copy_file(HiddenMapFiles() / "outnodes.out", Dir / "outnodes.out");
+  auto Draw = [&](const std::vector<std::string>& Args) {
+    const RunResult r = RunProgram((BinDir() / "nnview").string(), Dir.path, "/dev/null", Args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  auto Columns = [](const std::string& Line) {
+    size_t n = 0;
+    for (unsigned char c : Line) n += (c & 0xC0) != 0x80;
+    return n;
+  };
+
+  for (const char* Width : {"30", "44"}) {
+    for (const std::string& Line : Lines(Draw({"net", "weights.out", "--width", Width}))) {
+      if (Line.find(' ') != std::string::npos) {
+        EXPECT_LE(Columns(Line), std::stoul(Width)) << Line;
+      }
+    }
+    // The codes' blocks are as wide as their cells; the text around them wraps.
+    for (const std::string& Line : Lines(Draw({"codes", "hidacts.out", "outnodes.out", "--width", Width}))) {
+      if (Line.find("│") == std::string::npos) {
+        EXPECT_LE(Columns(Line), std::stoul(Width)) << Line;
+      }
+    }
+  }
+  const std::string Maps = Draw({"net", "weights.out", "--width", "120"});
+  EXPECT_NE(Maps.find("unit 0"), std::string::npos);
+  // Layer 1's ten maps four to a line (three lines of names), layer 2 a line per unit.
+  EXPECT_EQ(Count(Maps, "\nunit "), 3 + 4) << Maps;
+  EXPECT_NE(Maps.find(" ·  ■  □  ▪ □□ ■■  □"), std::string::npos) << "layer 2, unit 0\n" << Maps;
+  const std::string Legend = Lines(Maps)[1];
+  for (const char* Glyph : {"■■ ", "■ ", "▪ ", "□□ ", "□ ", "▫ ", "· "}) EXPECT_NE(Legend.find(Glyph), std::string::npos) << Glyph;
+
+  // The output block: 4 cells (8 columns) under a heading no wider.
+  const std::vector<std::string> Codes = Lines(Draw({"codes", "hidacts.out", "outnodes.out", "--width", "120"}));
+  const std::string Head = Codes[2], Row0 = Codes[3];
+  EXPECT_EQ(Columns(Head), Columns(Row0)) << Head << "\n" << Row0;
+  EXPECT_EQ(Head.substr(Head.rfind("│", Head.size() - 4) + 3), "out (4) │");
+
+  // Round values on the axis; a curve of zeros from 0 up, not below.
+  const std::string Xor = Draw({"curve", "xor.tsv", "--width", "60"});
+  for (const char* Tick : {"   1┤", " 0.5┤"}) EXPECT_NE(Xor.find(Tick), std::string::npos) << Xor;
+  EXPECT_EQ(Xor.find("1.37┤"), std::string::npos) << Xor;
+  const std::string Zeros = Draw({"curve", "zeros.tsv", "--width", "60"});
+  EXPECT_NE(Zeros.find("   0┤█"), std::string::npos) << Zeros;
+  EXPECT_EQ(Zeros.find("-0."), std::string::npos) << Zeros;
+  const std::string LogZeros = Draw({"curve", "zeros.tsv", "--log", "--width", "60"});
+  EXPECT_NE(LogZeros.find("(no value above 0 for a log scale: drawn on a linear scale)"), std::string::npos) << LogZeros;
+  EXPECT_NE(LogZeros.find("   0┤█"), std::string::npos) << LogZeros;
+
+  // The same curve twice: the first lies under the second.
+  const std::string Twice = Draw({"curve", "xor.tsv", "xor.tsv", "--width", "120"});
+  EXPECT_NE(Twice.find("(xor.tsv: parity2 2-2-1 rate=0.25 passes=3 seed=1 lies under the curves drawn after it)"),
+            std::string::npos) << Twice;
+  EXPECT_EQ(Draw({"curve", "xor.tsv", "other.tsv"}).find("lies under"), std::string::npos);
+}

@@ -37,6 +37,42 @@ inline std::string Painted(const Style& S, int Code, const std::string& Text) {
   return "\033[" + std::to_string(30 + Code) + "m" + Text + "\033[0m";
 }
 
+// Text broken into lines of at most Width columns at its spaces (a word
+// longer than that stands on a line of its own), each line ended.
+inline std::string Wrapped(const std::string& Text, int Width) {
+  std::string Out, Line, Word;
+  auto Columns = [](const std::string& t) {  // UTF-8: count the lead bytes only
+    int n = 0;
+    for (unsigned char c : t) n += (c & 0xC0) != 0x80;
+    return n;
+  };
+  auto Place = [&] {
+    if (Word.empty()) return;
+    if (!Line.empty() && Columns(Line) + 1 + Columns(Word) > Width) {
+      Out += Line + "\n";
+      Line.clear();
+    }
+    Line += (Line.empty() ? "" : " ") + Word;
+    Word.clear();
+  };
+  for (char c : Text) {
+    if (c == ' ') Place();
+    else Word += c;
+  }
+  Place();
+  return Out + Line + "\n";
+}
+
+// "Nice" tick values from Low to High: steps of 1, 2 or 5 times a power of 10.
+inline std::vector<double> Ticks(double Low, double High, int About) {
+  const double Raw = (High - Low) / std::max(1, About);
+  const double Power = std::pow(10.0, std::floor(std::log10(Raw)));
+  const double Step = Raw / Power < 1.5 ? Power : Raw / Power < 3.5 ? 2 * Power : Raw / Power < 7.5 ? 5 * Power : 10 * Power;
+  std::vector<double> Out;
+  for (double t = std::ceil(Low / Step - 1e-9) * Step; t <= High + Step * 1e-9; t += Step) Out.push_back(std::fabs(t) < Step * 1e-9 ? 0 : t);
+  return Out;
+}
+
 // ---------------------------------------------------------------------------
 // Learning curves
 
@@ -70,9 +106,9 @@ inline bool CurveRange(const std::vector<Curve>& Curves, const std::vector<int>&
       Any = true;
     }
   }
-  if (R.High - R.Low < 1e-12) {  // a flat curve: give it room
-    R.Low -= 0.5;
-    R.High += 0.5;
+  if (R.High - R.Low < 1e-12) {  // a flat curve: give it room, not below 0 for values that are not
+    R.Low = !Log && R.Low >= 0 ? std::max(0.0, R.Low - 0.5) : R.Low - 0.5;
+    R.High = R.Low + 1.0;
   }
   return Any;
 }
@@ -95,16 +131,34 @@ inline std::string DrawCurves(const std::vector<Curve>& Curves, const std::vecto
                               const Style& S) {
   Range R;
   const std::string Name = Curves[0].Columns[Columns[0]];
-  std::string Out = Name + " against pass" + (Log ? " (log scale)" : "") + "\n";
+  std::string Note;
+  if (Log && !CurveRange(Curves, Columns, true, R) && CurveRange(Curves, Columns, false, R)) {
+    Note = "(no value above 0 for a log scale: drawn on a linear scale)\n";
+    Log = false;
+  }
+  std::string Out = Wrapped(Name + " against pass" + (Log ? " (log scale)" : ""), S.Width);
   for (size_t s = 0; s < Curves.size(); s++)
-    Out += Painted(S, SeriesColour(s), SeriesMark(S, s)) + " " + CurveLabel(Curves[s]) + "\n";
+    Out += Wrapped(Painted(S, SeriesColour(s), SeriesMark(S, s)) + " " + CurveLabel(Curves[s]), S.Width);
+  Out += Note;
   if (!CurveRange(Curves, Columns, Log, R)) return Out + "(no finite value to plot)\n";
 
   const int Height = 15;
   auto Label = [&](double v) { return Number("%.3g", Log ? std::pow(10.0, v) : v); };
-  const std::string Top = Label(R.High), Middle = Label((R.High + R.Low) / 2), Bottom = Label(R.Low);
-  const int Margin = static_cast<int>(std::max({Top.size(), Middle.size(), Bottom.size()})) + 1;
-  const int Plot = std::max(20, S.Width - Margin - 2);
+  // Round values on the axis (1, 2 or 5 times a power of ten; powers of ten
+  // on a log scale), each on the row nearest to it.
+  std::vector<double> Tick = Log ? Ticks(std::ceil(R.Low - 1e-9), std::floor(R.High + 1e-9), 3) : Ticks(R.Low, R.High, 3);
+  if (Log) Tick.erase(std::remove_if(Tick.begin(), Tick.end(), [](double t) { return std::fabs(t - std::round(t)) > 1e-9; }), Tick.end());
+  if (Tick.empty()) Tick = {R.High, R.Low};
+  auto RowOf = [&](double v) {
+    return std::clamp(static_cast<int>(std::lround((R.High - v) / (R.High - R.Low) * (Height - 1))), 0, Height - 1);
+  };
+  std::vector<std::string> TickAt(Height);
+  size_t Margin = 1;
+  for (double t : Tick) {
+    TickAt[RowOf(t)] = Label(t);
+    Margin = std::max(Margin, Label(t).size() + 1);
+  }
+  const int Plot = std::max(20, S.Width - static_cast<int>(Margin) - 2);
   // Cells[row][column]: the series drawn there, -1 for none; row 0 on top.
   std::vector<std::vector<int>> Cells(Height, std::vector<int>(Plot, -1));
   for (size_t s = 0; s < Curves.size(); s++) {
@@ -113,13 +167,12 @@ inline std::string DrawCurves(const std::vector<Curve>& Curves, const std::vecto
       if (!std::isfinite(v) || (Log && !(v > 0))) continue;
       if (Log) v = std::log10(v);
       const int x = R.MaxPass > 0 ? static_cast<int>(std::lround(Row[0] / R.MaxPass * (Plot - 1))) : 0;
-      const int y = static_cast<int>(std::lround((R.High - v) / (R.High - R.Low) * (Height - 1)));
-      Cells[std::clamp(y, 0, Height - 1)][std::clamp(x, 0, Plot - 1)] = static_cast<int>(s);
+      Cells[RowOf(v)][std::clamp(x, 0, Plot - 1)] = static_cast<int>(s);
     }
   }
   for (int y = 0; y < Height; y++) {
-    const std::string Tick = y == 0 ? Top : y == Height / 2 ? Middle : y == Height - 1 ? Bottom : "";
-    Out += std::string(Margin - Tick.size(), ' ') + Tick + (Tick.empty() ? (S.Ascii ? "|" : "│") : (S.Ascii ? "+" : "┤"));
+    const std::string& Mark = TickAt[y];
+    Out += std::string(Margin - Mark.size(), ' ') + Mark + (Mark.empty() ? (S.Ascii ? "|" : "│") : (S.Ascii ? "+" : "┤"));
     std::string Line;
     for (int x = 0; x < Plot; x++)
       Line += Cells[y][x] < 0 ? " " : Painted(S, SeriesColour(Cells[y][x]), SeriesMark(S, Cells[y][x]));
@@ -138,7 +191,15 @@ inline std::string DrawCurves(const std::vector<Curve>& Curves, const std::vecto
   } else {
     Under += std::string(std::max(1, Room), ' ');
   }
-  return Out + Under + Last + "\n";
+  Out += Under + Last + "\n";
+  // A curve drawn over whole by the ones after it is said to be there.
+  for (size_t s = 0; s + 1 < Curves.size(); s++) {
+    bool Seen = false;
+    for (const auto& Row : Cells)
+      for (int c : Row) Seen = Seen || c == static_cast<int>(s);
+    if (!Seen) Out += Wrapped("(" + CurveLabel(Curves[s]) + " lies under the curves drawn after it)", S.Width);
+  }
+  return Out;
 }
 
 // ---------------------------------------------------------------------------
@@ -176,24 +237,34 @@ inline std::string Counted(size_t n, const std::string& What) {
 
 inline std::string NetworkTitle(const Network& N) {
   std::string Shape;
-  for (size_t L = 0; L < N.Sizes.size(); L++) Shape += (L ? "-" : "") + std::to_string(N.Sizes[L]);
+  for (size_t L = 0; L < N.Sizes.size(); L++) {
+    if (L > 0) Shape += '-';
+    Shape += std::to_string(N.Sizes[L]);
+  }
   std::string Title = N.Program + " " + Shape;
   if (N.Rate.empty()) Title += " (" + N.File + ")";
   if (!N.Rate.empty()) Title += ", rate " + N.Rate + ", " + N.Passes + " passes, seed " + N.Seed;
   return Title;
 }
 
+// "layer 1: 9 logistic units from 25 inputs; largest 6.12".
+inline std::string LayerHeading(const Network& N, const Layer& L) {
+  return "layer " + std::to_string(L.Index) + ": " + Counted(L.Weights.size(), N.Activations[L.Index] + " unit") +
+         " from " + Counted(L.Inputs, "input") + "; largest " + Number("%.3g", LayerScale(L));
+}
+
 // True when the units of layer L take their inputs from the input grid.
 inline bool OnGrid(const Network& N, const Layer& L) { return L.Index == 1 && N.GridRows > 0; }
 
 inline std::string DrawNetwork(const Network& N, const Style& S) {
-  std::string Out = NetworkTitle(N) + ": Hinton diagram of the weights\n";
-  Out += std::string("area by size, scaled to each layer's largest; ") + (S.Ascii ? "#" : "■") + " positive, " +
-         (S.Ascii ? "=" : "□") + " negative\n";
+  std::string Out = Wrapped(NetworkTitle(N) + ": Hinton diagram of the weights", S.Width);
+  Out += Wrapped(std::string("by size against the layer's largest: ") + (S.Ascii ? "## # + positive," : "■■ ■ ▪ positive,") +
+                     (S.Ascii ? " == = - negative," : " □□ □ ▫ negative,") + (S.Ascii ? " . near 0" : " · near 0") +
+                     " (the largest first); " + (S.Ascii ? "t" : "θ") + " the threshold",
+                 S.Width);
   for (const Layer& L : N.Layers) {
     const double Scale = LayerScale(L);
-    Out += "\nlayer " + std::to_string(L.Index) + ": " + Counted(L.Weights.size(), N.Activations[L.Index] + " unit") +
-           " from " + Counted(L.Inputs, "input") + "; largest " + Number("%.3g", Scale) + "\n";
+    Out += "\n" + Wrapped(LayerHeading(N, L), S.Width);
     if (OnGrid(N, L)) {
       // Each unit's weights as the grid of its inputs, maps side by side.
       const int MapWidth = 3 * N.GridColumns + 2;  // three columns a weight, then a gap
@@ -224,10 +295,16 @@ inline std::string DrawNetwork(const Network& N, const Style& S) {
       }
       Out.pop_back();
     } else {
-      // One row per unit: its weights, then its threshold set apart.
+      // One row per unit: its weights, then its threshold set apart; a
+      // row wider than the width goes on under itself.
+      const int Name = 9, Threshold = L.HasThresholds ? 7 : 0;
+      const int PerLine = std::max(1, (S.Width - Name - Threshold) / 3);
       for (size_t u = 0; u < L.Weights.size(); u++) {
         std::string Line = "unit " + std::to_string(u) + std::string(u < 10 ? 3 : u < 100 ? 2 : 1, ' ');
-        for (float w : L.Weights[u]) Line += Square(w, Scale, S);
+        for (size_t v = 0; v < L.Weights[u].size(); v++) {
+          if (v > 0 && static_cast<int>(v) % PerLine == 0) Line = Trimmed(Line) + "\n" + std::string(Name, ' ');
+          Line += Square(L.Weights[u][v], Scale, S);
+        }
         if (L.HasThresholds) Line += std::string("  ") + (S.Ascii ? "t " : "θ ") + Square(L.Thresholds[u], Scale, S);
         Out += Trimmed(Line) + "\n";
       }
@@ -249,13 +326,22 @@ inline std::string Shade(double State, const Style& S) {
 }
 
 inline std::string DrawCodes(const Codes& C, const Style& S) {
-  std::string Out = C.HiddenFile + ": the hidden code of each row";
-  if (!C.Output.empty()) Out += ", with the output code from " + C.OutputFile;
-  Out += "\nshade by state: blank 0, full 1\n";
+  std::string Title = C.HiddenFile + ": the hidden code of each row";
+  if (!C.Output.empty()) Title += ", with the output code from " + C.OutputFile;
+  std::string Out = Wrapped(Title, S.Width) + Wrapped("shade by state: blank 0, full 1", S.Width);
   const std::string Bar = S.Ascii ? "|" : "│";
   // Each block as wide as its cells or its heading, whichever is wider.
   const std::string HiddenHead = "hidden (" + std::to_string(C.Hidden[0].size()) + ")";
-  const std::string OutputHead = C.Output.empty() ? "" : "output (" + std::to_string(C.Output[0].size()) + ")";
+  // The output block's heading no wider than its cells where it can be, so
+  // padding is not taken for a cell.
+  std::string OutputHead;
+  if (!C.Output.empty()) {
+    const std::string Count = std::to_string(C.Output[0].size());
+    for (const std::string& Head : {"output (" + Count + ")", "out (" + Count + ")", std::string("out")}) {
+      OutputHead = Head;
+      if (Head.size() <= 2 * C.Output[0].size()) break;
+    }
+  }
   const size_t HiddenWidth = std::max(2 * C.Hidden[0].size(), HiddenHead.size());
   const size_t OutputWidth = C.Output.empty() ? 0 : std::max(2 * C.Output[0].size(), OutputHead.size());
   auto Padded = [](const std::string& Text, size_t Columns, size_t Width) { return Text + std::string(Width - Columns, ' '); };

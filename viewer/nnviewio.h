@@ -224,6 +224,8 @@ inline bool ReadNetwork(const std::string& File, Network& Out, std::string& Erro
     }
     Out.Sizes.push_back(Out.Layers[0].Inputs);
     Out.Activations.push_back("none");
+    // hiddenmap's 16 inputs are shown as a 4x4 grid in its transcript.
+    if (Out.Sizes[0] == 16) Out.GridRows = Out.GridColumns = 4;
     for (const Layer& L : Out.Layers) {
       Out.Sizes.push_back(static_cast<int>(L.Weights.size()));
       Out.Activations.push_back("logistic");

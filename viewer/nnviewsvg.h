@@ -58,16 +58,6 @@ inline std::string SvgLine(double x1, double y1, double x2, double y2, const cha
          "\" y2=\"" + Number("%.1f", y2) + "\" stroke=\"" + Colour + "\" stroke-width=\"1\"/>\n";
 }
 
-// "Nice" tick values from Low to High: steps of 1, 2 or 5 times a power of 10.
-inline std::vector<double> Ticks(double Low, double High, int About) {
-  const double Raw = (High - Low) / std::max(1, About);
-  const double Power = std::pow(10.0, std::floor(std::log10(Raw)));
-  const double Step = Raw / Power < 1.5 ? Power : Raw / Power < 3.5 ? 2 * Power : Raw / Power < 7.5 ? 5 * Power : 10 * Power;
-  std::vector<double> Out;
-  for (double t = std::ceil(Low / Step - 1e-9) * Step; t <= High + Step * 1e-9; t += Step) Out.push_back(std::fabs(t) < Step * 1e-9 ? 0 : t);
-  return Out;
-}
-
 inline const char* SvgColour(size_t s) {
   static const char* const Colours[] = {"#1f5fbf", "#c0392b", "#2e8b3e", "#8e44ad", "#d68910", "#148f9f"};
   return Colours[s % 6];
@@ -82,6 +72,10 @@ inline std::string SvgCurves(const std::vector<Curve>& Curves, const std::vector
   std::string Out = SvgStart(W, H, "Learning curve: " + Name + " against pass",
                              Log ? "log scale" : "linear scale");
   Range R;
+  if (Log && !CurveRange(Curves, Columns, true, R) && CurveRange(Curves, Columns, false, R)) {
+    Out += SvgText(W / 2, Top - 4, "no value above 0 for a log scale: drawn on a linear scale", "middle", 11);
+    Log = false;
+  }
   if (!CurveRange(Curves, Columns, Log, R)) return Out + SvgText(W / 2, Top + PlotH / 2, "no finite value to plot", "middle") + SvgEnd();
   auto X = [&](double Pass) { return Left + (R.MaxPass > 0 ? Pass / R.MaxPass : 0) * PlotW; };
   auto Y = [&](double v) { return Top + (R.High - v) / (R.High - R.Low) * PlotH; };
@@ -116,7 +110,8 @@ inline std::string SvgCurves(const std::vector<Curve>& Curves, const std::vector
       const double x = X(Rows[i][0]);
       if (x - LastX < 0.5 && i + 1 != Rows.size()) continue;
       LastX = x;
-      Points += (Points.empty() ? "" : " ") + Number("%.1f", x) + "," + Number("%.1f", Y(v));
+      if (!Points.empty()) Points += ' ';
+      Points += Number("%.1f", x) + "," + Number("%.1f", Y(v));
     }
     Out += "<polyline fill=\"none\" stroke=\"" + std::string(SvgColour(s)) + "\" stroke-width=\"1.5\" points=\"" + Points + "\"/>\n";
     const double Ly = LegendTop + 18 * static_cast<double>(s);
@@ -154,29 +149,30 @@ inline std::string SvgNetwork(const Network& N) {
   double Width = 2 * Margin, y = 60;
   for (const Layer& L : N.Layers) {
     const int Units = static_cast<int>(L.Weights.size());
-    Width = std::max(Width, 2 * Margin + 7.5 * 60);  // room for the layer's heading
+    Width = std::max(Width, 2 * Margin + 7.0 * static_cast<double>(LayerHeading(N, L).size()));  // the heading, 13 px
     double Height;
     if (OnGrid(N, L)) {
       const int PerRow = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(Units))));
       const int Rows = (Units + PerRow - 1) / PerRow;
       const double MapW = N.GridColumns * Cell, MapH = N.GridRows * Cell + 34;
-      Width = std::max(Width, 2 * Margin + PerRow * (MapW + 24));
+      Width = std::max(Width, 2 * Margin + PerRow * (MapW + 24) - 24);
       Height = Rows * MapH + 30;
     } else {
-      Width = std::max(Width, 2 * Margin + 60 + L.Inputs * Cell + 24 + Cell + 20);
+      Width = std::max(Width, 2 * Margin + 60 + L.Inputs * Cell + (L.HasThresholds ? 24 + Cell : 0));
       Height = Units * Cell + 56;
     }
     Layout.push_back({&L, y, Height});
     y += Height + 10;
   }
-  std::string Out = SvgStart(Width, y + 24, N.Program + ": Hinton diagram of the weights",
-                             NetworkTitle(N) + "; area by size, scaled to each layer's largest; filled positive, hollow negative");
+  // The key under the layers: what a full, a half and a quarter square
+  // stand for, filled and hollow.
+  const double KeyTop = y + 4;
+  Width = std::max(Width, 2 * Margin + 6 * (Cell + 50));
+  std::string Out = SvgStart(Width, KeyTop + 2 * Cell + 24, N.Program + ": Hinton diagram of the weights", NetworkTitle(N));
   for (const Placed& P : Layout) {
     const Layer& L = *P.L;
     const double Scale = LayerScale(L);
-    Out += SvgText(Margin, P.Top + 16,
-                   "layer " + std::to_string(L.Index) + ": " + Counted(L.Weights.size(), N.Activations[L.Index] + " unit") +
-                       " from " + Counted(L.Inputs, "input") + "; largest " + Number("%.3g", Scale), "start", 13);
+    Out += SvgText(Margin, P.Top + 16, LayerHeading(N, L), "start", 13);
     const int Units = static_cast<int>(L.Weights.size());
     if (OnGrid(N, L)) {
       // Each unit's incoming weights as the grid the inputs lie on, the
@@ -212,6 +208,15 @@ inline std::string SvgNetwork(const Network& N) {
         if (L.HasThresholds) Out += SvgSquare(x0 + L.Inputs * Cell + 24, top + u * Cell, Cell, L.Thresholds[u], Scale);
       }
     }
+  }
+  Out += SvgText(Margin, KeyTop + 12, "Key: area by size against the layer's largest",
+                 "start", 11);
+  double x = Margin;
+  for (double Share : {1.0, 0.5, 0.25, -1.0, -0.5, -0.25}) {
+    Out += SvgCellFrame(x, KeyTop + 20, Cell, Cell) + SvgSquare(x, KeyTop + 20, Cell, Share, 1.0);
+    const std::string Label = (Share > 0 ? "+" : "-") + Number("%.0f", 100 * std::fabs(Share)) + "%";
+    Out += SvgText(x + Cell + 4, KeyTop + 32, Label, "start", 11);
+    x += Cell + 50;
   }
   return Out + SvgEnd();
 }
