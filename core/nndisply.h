@@ -42,14 +42,22 @@ void DisplayLayer(const NNETtype<C>& N, short Layer, short W) {
   Flush(Out);
 }
 
+// A layer as a presentation shows it: its index, and how many values
+// stand in a row before the next row starts.
+struct LayerRows {
+  short Layer;   // 0..NUMLAYERS-1
+  short PerRow;  // at least 1
+};
+
 // One line of two layers, as a presentation is shown: layer A, three
 // spaces, layer B, and the line's end, written with one fwrite.
+//   DisplayTwoLayers(Net, {.Layer = 0, .PerRow = 4}, {.Layer = 2, .PerRow = 4})
 template <class C>
-void DisplayTwoLayers(const NNETtype<C>& N, short A, short WA, short B, short WB) {
+void DisplayTwoLayers(const NNETtype<C>& N, LayerRows A, LayerRows B) {
   TextBuffer Line(stdout);
-  AppendLayer(Line, N, A, WA);
+  AppendLayer(Line, N, A.Layer, A.PerRow);
   Literal(Line, "   ");
-  AppendLayer(Line, N, B, WB);
+  AppendLayer(Line, N, B.Layer, B.PerRow);
   Literal(Line, "\n");
   Flush(Line);
 }

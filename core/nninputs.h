@@ -24,10 +24,12 @@ namespace nn {
 
 // A table of pattern rows: p[P][j] is column j of row P. In an input table
 // column j is clamped onto input unit j; in a goal table it is the goal of
-// output unit j.
-template <class C>
+// output unit j. Every table of the lab's seven programs has NUMPATTERNS
+// rows; an experiment of one's own may give its test table another count.
+template <class C, int ROWS = C::NUMPATTERNS>
 struct PATTERNtype {
-  float p[C::NUMPATTERNS][C::MAXNODES];
+  static constexpr int NUMROWS = ROWS;
+  float p[ROWS][C::MAXNODES];
 };
 
 // Up to Limit characters of text, with anything that is not printable shown
@@ -217,9 +219,9 @@ inline void NoteFaultyData(const char* FileName, const std::string& Where) {
 // ("nan", "inf", or a number beyond single precision). A byte-order mark,
 // commas and a first line of column names are named as such. A file
 // holding more numbers than needed gets a note, which is not a fault.
-template <class C>
-PATTERNtype<C> ReadPatternFile(const char* FileName, const char* MissingMessage, int Columns) {
-  PATTERNtype<C> patns{};
+template <class C, int ROWS = C::NUMPATTERNS>
+PATTERNtype<C, ROWS> ReadPatternFile(const char* FileName, const char* MissingMessage, int Columns) {
+  PATTERNtype<C, ROWS> patns{};
   std::FILE* InFile = std::fopen(FileName, "rt");
   if (InFile == nullptr) {
     const int Reason = errno;
@@ -229,7 +231,7 @@ PATTERNtype<C> ReadPatternFile(const char* FileName, const char* MissingMessage,
     return patns;
   }
 
-  const long Needed = static_cast<long>(C::NUMPATTERNS) * Columns;
+  const long Needed = static_cast<long>(ROWS) * Columns;
   long Read = 0;             // scans that stored a number
   long Position = 0;         // bytes consumed so far; -1 once unknown
   bool Failed = false;       // a scan has failed and taken nothing: reading stopped
@@ -252,7 +254,7 @@ PATTERNtype<C> ReadPatternFile(const char* FileName, const char* MissingMessage,
     std::ungetc(c, InFile);
     return std::isspace(c) != 0;
   };
-  for (int P = 0; P < C::NUMPATTERNS; P++) {
+  for (int P = 0; P < ROWS; P++) {
     for (int U = 0; U < Columns; U++) {
       // Start: where the text of the number begins, past white space; End:
       // where it ends. Both count from this scan's start.
@@ -384,7 +386,7 @@ PATTERNtype<C> ReadPatternFile(const char* FileName, const char* MissingMessage,
                                              : "not finite");
   } else if (Surplus) {
     ReportNote("%s holds more than the %ld numbers needed (%d rows of %d); the rest is ignored", FileName, Needed,
-               static_cast<int>(C::NUMPATTERNS), Columns);
+               ROWS, Columns);
   }
   std::fclose(InFile);
   return patns;
@@ -392,13 +394,22 @@ PATTERNtype<C> ReadPatternFile(const char* FileName, const char* MissingMessage,
 
 // Loads an input table: t = 0 selects the training file "nninputs.dat",
 // t = 1 the test file "nnintest.dat". A missing file is named in the message.
+// Each row holds NUMINPUTS values.
 template <class C>
 PATTERNtype<C> InitInPatterns(int t) {
-  if (t == 0) return ReadPatternFile<C>("nninputs.dat", "File nninputs.dat does not exist!\n", C::MAXNODES);
-  if (t == 1) return ReadPatternFile<C>("nnintest.dat", "File nnintest.dat does not exist!\n", C::MAXNODES);
+  if (t == 0) return ReadPatternFile<C>("nninputs.dat", "File nninputs.dat does not exist!\n", C::NUMINPUTS);
+  if (t == 1) return ReadPatternFile<C>("nnintest.dat", "File nnintest.dat does not exist!\n", C::NUMINPUTS);
   std::fputs("File nninputs.dat does not exist!\n", stdout);
   ReportFault("no pattern file has selector %d", t);
   return PATTERNtype<C>{};
+}
+
+// The test table of a configuration with a test pass: NUMTESTPATTERNS rows
+// from "nnintest.dat" (in the lab's seven programs as many as the training
+// table, and read as InitInPatterns(1) reads it).
+template <class C>
+PATTERNtype<C, C::NUMTESTPATTERNS> InitTestPatterns() {
+  return ReadPatternFile<C, C::NUMTESTPATTERNS>("nnintest.dat", "File nnintest.dat does not exist!\n", C::NUMINPUTS);
 }
 
 }  // namespace nn

@@ -15,14 +15,15 @@
 
 namespace nn {
 
-// Returns a copy of oldn with row P of ptn clamped onto the input units: all
-// MAXNODES columns, which are exactly the input units. The higher layers keep
-// the states of the previous presentation until they are recomputed.
-//   ptn   pattern table; P in 0..NUMPATTERNS-1, not checked
-template <class C>
-NNETtype<C> UpDateInputAct(const PATTERNtype<C>& ptn, short P, const NNETtype<C>& oldn) {
+// Returns a copy of oldn with row P of ptn clamped onto the input units:
+// columns 0..NUMINPUTS-1 (all MAXNODES columns in the lab's seven programs,
+// whose every input unit is live). The higher layers keep the states of the
+// previous presentation until they are recomputed.
+//   ptn   pattern table (of any row count); P in 0..its rows-1, not checked
+template <class C, int ROWS>
+NNETtype<C> UpDateInputAct(const PATTERNtype<C, ROWS>& ptn, short P, const NNETtype<C>& oldn) {
   NNETtype<C> n = oldn;
-  for (int j = 0; j < C::MAXNODES; j++) n.unit[0][j].state = ptn.p[P][j];
+  for (int j = 0; j < C::NUMINPUTS; j++) n.unit[0][j].state = ptn.p[P][j];
   return n;
 }
 

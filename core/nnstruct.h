@@ -7,7 +7,9 @@
 //   MAXNODES     units a layer can hold; also weights per unit and columns
 //                per pattern row
 //   NUMPATTERNS  rows of every pattern table
-//   NUMINPUTS    live input units (always MAXNODES)
+//   NUMINPUTS    live input units: MAXNODES in the lab's seven programs; an
+//                experiment of one's own may have fewer inputs than its
+//                widest layer, and its input rows then hold NUMINPUTS values
 //   HIDDENNODES  std::array<short, 11>; entry k (1..10) is the size of hidden
 //                layer k, entry 0 is unused
 //   NUMOUTPUTS   live output units
@@ -26,12 +28,23 @@ inline constexpr short ACT_NONE = -1;     // input and spare units: never comput
 inline constexpr short ACT_LINEAR = 0;    // state = net input
 inline constexpr short ACT_LOGISTIC = 1;  // state = 1 / (1 + e^-net)
 
+// Limits that keep every value a few hundred kilobytes: networks and tables
+// live on the stack and are copied whole. A network of 12 layers of 64 units
+// is 206 KiB; a table of MAXCELLS numbers 512 KiB.
+inline constexpr int MAXUNITS = 64;
+inline constexpr int MAXROWS = 32767;
+inline constexpr long MAXCELLS = 131072;
+
 // Checks every configuration must pass; instantiated by each type below.
 template <class C>
 constexpr bool ValidConfig() {
   static_assert(C::NUMLAYERS >= 2 && C::NUMLAYERS <= 12, "2 to 12 layers: at most ten hidden layers");
   static_assert(C::MAXNODES >= 1 && C::NUMPATTERNS >= 1);
-  static_assert(C::NUMINPUTS == C::MAXNODES, "every input unit is live");
+  static_assert(C::MAXNODES <= MAXUNITS, "at most 64 units in a layer");
+  static_assert(C::NUMPATTERNS <= MAXROWS, "at most 32,767 rows in a table");
+  static_assert(static_cast<long>(C::NUMPATTERNS) * C::MAXNODES <= MAXCELLS,
+                "a pattern table holds at most 131,072 numbers (512 KiB), rows times the widest layer");
+  static_assert(C::NUMINPUTS >= 1 && C::NUMINPUTS <= C::MAXNODES, "1 to MAXNODES live input units");
   static_assert(C::NUMOUTPUTS >= 0 && C::NUMOUTPUTS <= C::MAXNODES);
   static_assert(C::HIDDENNODES.size() == 11, "entries 1..10 are hidden layers 1..10");
   for (int k = 1; k <= 10; k++)
@@ -98,7 +111,10 @@ inline float Draw() { return static_cast<float>(static_cast<double>(rand() % 100
 // system's 1 unless a run asks for another), writes
 // the live counts through NMND (every caller passes NUMNODES<C>), then fills
 // unit by unit, layer by layer upward; each live unit above the input draws
-// its threshold first, then its weights from units 0, 1, ... below.
+// its threshold first, then its weights from units 0, 1, ... below: in a
+// network with fewer inputs than its widest layer, as in any other, a unit
+// draws one weight for each live unit of the layer below and no more (the
+// weights from spare units below are 0 and draw nothing).
 template <class C>
 NNETtype<C> InitNet(std::array<short, C::NUMLAYERS>& NMND, std::uint16_t Seed = 1) {
   NNETtype<C> Net{};

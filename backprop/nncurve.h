@@ -23,8 +23,8 @@ struct PassError {
 // presentation order.
 //   n        network after the forward pass of the pattern
 //   GoalOut  goal table; pattern in 0..NUMPATTERNS-1
-template <class C>
-PassError AddPresentation(PassError E, const NNETtype<C>& n, const PATTERNtype<C>& GoalOut, int pattern) {
+template <class C, int ROWS>
+PassError AddPresentation(PassError E, const NNETtype<C>& n, const PATTERNtype<C, ROWS>& GoalOut, int pattern) {
   const int L = C::NUMLAYERS - 1;
   double Sum = 0.0;
   bool Right = true;

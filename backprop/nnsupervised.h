@@ -1,0 +1,43 @@
+// What the shared run needs of backpropagation: the supervised programs'
+// learning module. Goals are read from "nnoutput.dat" (and, for a test
+// pass with goals, "nntestout.dat"); each presentation learns one step.
+#pragma once
+
+#include <cstdio>
+
+#include "nnbkprop.h"
+#include "nncurve.h"
+#include "nninputs.h"
+#include "nnloadin.h"
+#include "nnstruct.h"
+#include "nnwatch.h"
+
+namespace nn {
+
+template <class C>
+struct Backprop {
+  static constexpr double RATE = LEARNRATE;
+  static constexpr bool SINGLERATE = true;  // the rate is used as the float nearest
+  using RateType = float;
+  static constexpr const char* RATEMEANS = "learning rate of weights and thresholds";
+  static constexpr const char* CAUSE = RATECAUSE;
+  static constexpr bool READSGOALS = true;
+  using Measure = PassError;
+  static constexpr const char* COLUMNS = CURVECOLUMNS;
+
+  static PATTERNtype<C> ReadGoals() { return InitOutPatterns<C>(); }
+  static PATTERNtype<C, C::NUMTESTPATTERNS> ReadTestGoals() {
+    return ReadPatternFile<C, C::NUMTESTPATTERNS>("nntestout.dat", "File nntestout.dat does not exist!\n", C::NUMOUTPUTS);
+  }
+  static NNETtype<C> Forward(const NNETtype<C>& Net, short Layer) { return UpDateLayerAct(Net, Layer); }
+  template <int ROWS>
+  static Measure Add(const Measure& E, const NNETtype<C>& Net, const PATTERNtype<C, ROWS>& Goals, short Row, short) {
+    return AddPresentation(E, Net, Goals, Row);
+  }
+  static void WritePass(std::FILE* Curve, long Pass, const Measure& E, const Measure&) { WriteCurvePass(Curve, Pass, E); }
+  static NNETtype<C> Learn(const NNETtype<C>& Net, const PATTERNtype<C>& Goals, short Row, RateType Rate) {
+    return UpDateWeightandThresh(Net, Goals, Row, Rate);
+  }
+};
+
+}  // namespace nn

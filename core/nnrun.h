@@ -1,0 +1,254 @@
+// The run every experiment shares: settings, result files, key waits,
+// construction, reading, the divergence watch, the passes, the test pass,
+// saving and closing, in that order, in one place. An experiment is its
+// configuration C, its learning module and its transcript, given as a
+// program struct P:
+//
+// C, besides its dimensions (nnstruct.h), names its schedule:
+//   NAME            the experiment's name
+//   NUMPASSES       training passes by default
+//   ORDER           Order::File, Order::Drawn or Order::Random
+//   PRESENTATIONS   presentations per pass (NUMPATTERNS but for Drawn)
+//   EVERYPASSSHOWN  every pass is shown, or only the last nine
+//   WAITS           WaitsAt::Never, EachShownPass or EachShownPresentation
+//   TESTPASS        a test pass on "nnintest.dat" follows training
+//   NUMTESTPATTERNS rows of the test table
+//   GRIDROWS, GRIDCOLUMNS  how the inputs lie (0 0: not on a grid)
+//   FILESREAD, FILESWRITTEN  the files of the run
+// P holds:
+//   Learning        the learning module: Backprop<C> or Competitive<C>
+//   ABOUT           what the experiment shows, for --help
+//   SHOWS           what the transcript shows of a pass, for --help
+//   WRITES          what it writes, for --help (nullptr: no files)
+//   AFTER           what follows training, for --help (nullptr: nothing
+//                   but the test pass, if any)
+//   MEASURED        the pass's measure is always formed, not only for --curve
+//   TESTGOALS       the test pass reads goals from "nntestout.dat"
+//   Banner(), Show(Net, Goal, Row, Place), EndOfPass(Measure, Place),
+//   AfterWait(), TestBanner(), AfterTest(Measure): the transcript
+// and, where the experiment writes result files of its own (hiddenmap):
+//   OpenResults(), AbandonResults(), WriteResults(Net, InPatterns).
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "nnconsole.h"
+#include "nnfiles.h"
+#include "nninputs.h"
+#include "nnloadin.h"
+#include "nnoptions.h"
+#include "nnrecord.h"
+#include "nnschedule.h"
+#include "nnstruct.h"
+#include "nnwatch.h"
+
+namespace nn {
+
+// Where the run stands when the transcript is asked for a line.
+struct Place {
+  long Pass;     // 0..passes-1; -1 in the test pass
+  long Passes;   // of the run
+  bool Shown;    // the pass is one of those shown (the last nine, or every one)
+  bool Testing;  // the test pass
+};
+
+template <class P>
+concept WritesResults = requires { P::OpenResults(); };
+
+// The hooks an experiment leaves as they are: nothing printed, nothing
+// more measured. A program struct derives from it and hides what it needs.
+struct Transcript {
+  static constexpr const char* WRITES = nullptr;
+  static constexpr const char* AFTER = nullptr;
+  static constexpr bool MEASURED = false;
+  static constexpr bool TESTGOALS = false;
+  static void Banner() {}
+  static void EndOfPass(const auto&, const Place&) {}
+  static void AfterWait() {}
+  static void TestBanner() {}
+  static void AfterTest(const auto&) {}
+};
+
+// --help, made from the configuration, so its sizes, files, waits and
+// defaults are those the program is built with.
+namespace help {
+
+inline std::string Rows(int Rows, int Columns, const char* Kind, const char* Values) {
+  if (Columns == 1) return std::to_string(Rows) + " " + Values;
+  return std::to_string(Rows) + " " + Kind + "rows of " + std::to_string(Columns) + " " + Values;
+}
+
+inline std::string File(const char* Name, const std::string& What) {
+  std::string Line = "  ";
+  Line += Name;
+  Line += std::string(std::string(Name).size() < 15 ? 15 - std::string(Name).size() : 1, ' ');
+  return Line + What + "\n";
+}
+
+// Text folded into lines of the options' hanging indent (19 columns).
+inline std::string Hanging(const std::string& Text) {
+  std::string Out, Line, Word;
+  auto Place = [&] {
+    if (Word.empty()) return;
+    if (!Line.empty() && 19 + Line.size() + 1 + Word.size() > 78) {
+      Out += Line + "\n" + std::string(19, ' ');
+      Line.clear();
+    }
+    Line += (Line.empty() ? "" : " ") + Word;
+    Word.clear();
+  };
+  for (char c : Text) {
+    if (c == ' ') Place();
+    else Word += c;
+  }
+  Place();
+  return Out + Line;
+}
+
+}  // namespace help
+
+template <class C, class P>
+std::string AboutText() {
+  using M = typename P::Learning;
+  std::string Text = std::string(C::NAME) + ": " + P::ABOUT + "\nUsage: " + C::NAME + " [OPTION]...\n\nReads, from the current folder:\n";
+  Text += help::File("nninputs.dat", help::Rows(C::NUMPATTERNS, C::NUMINPUTS, C::TESTPASS ? "training " : "", "input values"));
+  if (M::READSGOALS) Text += help::File("nnoutput.dat", help::Rows(C::NUMPATTERNS, C::NUMOUTPUTS, "", "goal values"));
+  if constexpr (C::TESTPASS) {
+    Text += help::File("nnintest.dat", help::Rows(C::NUMTESTPATTERNS, C::NUMINPUTS, "test ", "input values"));
+    if (P::TESTGOALS) Text += help::File("nntestout.dat", help::Rows(C::NUMTESTPATTERNS, C::NUMOUTPUTS, "test ", "goal values"));
+  }
+  Text += P::WRITES != nullptr ? P::WRITES : "Writes no files; the transcript goes to standard output.\n";
+  const std::string Passes = std::to_string(C::NUMPASSES);
+  if (C::WAITS == WaitsAt::Never)
+    Text += "Key waits: none.\n";
+  else if (C::WAITS == WaitsAt::EachShownPresentation)
+    Text += "Key waits: one key after every presentation of the last 9 passes (9 x " + std::to_string(C::PRESENTATIONS) +
+            ")" + (C::TESTPASS ? ", and one after the test" : "") + ".\n";
+  else
+    Text += std::string("Key waits: one key after each of the ") + (C::EVERYPASSSHOWN ? Passes : "last 9") + " passes" +
+            (C::TESTPASS ? ", and one after the test" : "") + ".\n";
+  return Text;
+}
+
+template <class C, class P>
+std::string PassesText() {
+  std::string Text = C::ORDER == Order::Drawn
+                         ? "training passes of " + std::to_string(C::PRESENTATIONS) + " presentations of rows drawn at random"
+                     : C::ORDER == Order::Random
+                         ? "training passes over the " + std::to_string(C::NUMPATTERNS) + " rows, in a fresh random order each pass"
+                         : "training passes over the " + std::to_string(C::NUMPATTERNS) + " rows in file order";
+  Text += std::string(", ") + P::SHOWS;
+  if (C::WAITS == WaitsAt::EachShownPass)
+    Text += C::EVERYPASSSHOWN ? ", each followed by a key wait" : "; a key wait follows each of the last 9 (all, when fewer)";
+  else if (C::WAITS == WaitsAt::EachShownPresentation)
+    Text += "; a key wait follows every presentation of the last 9 (all, when fewer)";
+  if (C::TESTPASS) Text += "; then the test pass";
+  if (P::AFTER != nullptr) Text += std::string("; then ") + P::AFTER;
+  if (C::WAITS == WaitsAt::Never) Text += " (there are no key waits for --no-wait to pass)";
+  return help::Hanging(Text);
+}
+
+// The key waits of a run of Passes passes whose first shown pass is Quiet.
+template <class C>
+long WaitCount(long Passes, long Quiet) {
+  if (C::WAITS == WaitsAt::Never) return 0;
+  const long Shown = Passes - Quiet;
+  return (C::WAITS == WaitsAt::EachShownPresentation ? Shown * C::PRESENTATIONS : Shown) + (C::TESTPASS ? 1 : 0);
+}
+
+// The rows of one pass in the order ORDER gives: Rows[k] is the row of
+// presentation k. Random draws a fresh shuffle; Drawn draws each row.
+template <class C>
+void OrderPass(short (&Rows)[C::PRESENTATIONS]) {
+  if constexpr (C::ORDER == Order::Drawn) {
+    for (short k = 0; k < C::PRESENTATIONS; k++) Rows[k] = static_cast<short>(nn::rand() % C::NUMPATTERNS);
+  } else {
+    for (short k = 0; k < C::PRESENTATIONS; k++) Rows[k] = k;
+    if constexpr (C::ORDER == Order::Random)
+      for (int i = C::PRESENTATIONS - 1; i > 0; i--) {
+        const int j = nn::rand() % (i + 1);
+        const short Swap = Rows[i];
+        Rows[i] = Rows[j];
+        Rows[j] = Swap;
+      }
+  }
+}
+
+// The whole run of experiment C with program P; the exit status.
+template <class C, class P>
+int RunExperiment(int argc, char** argv) {
+  using M = typename P::Learning;
+  static_assert(C::ORDER == Order::Drawn || C::PRESENTATIONS == C::NUMPATTERNS, "a pass presents every row once");
+  static const std::string About = AboutText<C, P>(), Passes = PassesText<C, P>();
+  const ProgramHelp HELP{About.c_str(), M::RATEMEANS, Passes.c_str(), M::SINGLERATE};
+  RunSettings Settings{.Rate = M::RATE, .Passes = C::NUMPASSES};
+  if (const int Done = ParseCommandLine(argc, argv, HELP, Settings); Done >= 0) return Done;
+  const long NUMPASSES = Settings.Passes;
+  const long QUIETPASSES = C::EVERYPASSSHOWN ? 0 : FirstShownPass(NUMPASSES);  // passes before it are not shown
+  const typename M::RateType Rate = static_cast<typename M::RateType>(Settings.Rate);
+  if (const int Stop = CheckRecords(Settings, C::FILESREAD, C::FILESWRITTEN); Stop >= 0) return Stop;
+  if constexpr (WritesResults<P>)
+    if (!P::OpenResults()) return ExitCode;
+  KeyWaits Waits{false};
+  if (C::WAITS != WaitsAt::Never) Waits = PrepareKeyWaits(Settings.Wait, WaitCount<C>(NUMPASSES, QUIETPASSES), NUMPASSES);
+
+  NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
+  const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
+  const PATTERNtype<C> Goals = M::ReadGoals();
+  DivergenceWatch Watch{AllFinite(InPatterns) && AllFinite(Goals), M::CAUSE};
+  RunRecords Records;
+  if (!CreateRecords(Settings, Records)) {
+    if constexpr (WritesResults<P>) P::AbandonResults();
+    return ExitCode;
+  }
+  WriteCurveHeader<C>(Records.Curve, Settings, M::SINGLERATE, M::COLUMNS);
+
+  P::Banner();
+  typename M::Measure Before{};
+  short Rows[C::PRESENTATIONS];
+  for (long LCV = 0; LCV < NUMPASSES; LCV++) {
+    const Place Here{LCV, NUMPASSES, LCV >= QUIETPASSES, false};
+    typename M::Measure Measure{};
+    OrderPass<C>(Rows);
+    for (short Pattern = 0; Pattern < C::PRESENTATIONS; Pattern++) {
+      const short Row = Rows[Pattern];
+      Net = UpDateInputAct(InPatterns, Row, Net);
+      for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = M::Forward(Net, Layer);
+      if (P::MEASURED || Records.Curve != nullptr) Measure = M::Add(Measure, Net, Goals, Row, Pattern);
+      P::Show(Net, Goals.p[Row], Row, Here);
+      if (C::WAITS == WaitsAt::EachShownPresentation && Here.Shown) KeyWait(Waits, LCV, Pattern, C::PRESENTATIONS);
+      Net = M::Learn(Net, Goals, Row, Rate);
+    }
+    WatchPass(Watch, Net, LCV);
+    M::WritePass(Records.Curve, LCV, Measure, LCV == 0 ? Measure : Before);
+    Before = Measure;
+    P::EndOfPass(Measure, Here);
+    if (C::WAITS == WaitsAt::EachShownPass && Here.Shown) {
+      KeyWait(Waits, LCV);
+      P::AfterWait();
+    }
+  }
+  SaveNet(Records.Net, Net, Settings, M::SINGLERATE, C::GRIDROWS, C::GRIDCOLUMNS);
+
+  if constexpr (C::TESTPASS) {
+    const PATTERNtype<C, C::NUMTESTPATTERNS> Test = InitTestPatterns<C>();
+    PATTERNtype<C, C::NUMTESTPATTERNS> TestGoals{};
+    if constexpr (P::TESTGOALS) TestGoals = M::ReadTestGoals();
+    P::TestBanner();
+    typename M::Measure Measure{};
+    for (short Row = 0; Row < C::NUMTESTPATTERNS; Row++) {
+      Net = UpDateInputAct(Test, Row, Net);
+      for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = M::Forward(Net, Layer);
+      if (P::MEASURED) Measure = M::Add(Measure, Net, TestGoals, Row, Row);
+      P::Show(Net, TestGoals.p[Row], Row, Place{-1, NUMPASSES, true, true});
+    }
+    P::AfterTest(Measure);
+    if (C::WAITS != WaitsAt::Never) KeyWait(Waits, -1);
+  }
+  if constexpr (WritesResults<P>) P::WriteResults(Net, InPatterns);
+  CloseRecords(Records, Settings);
+  return ExitCode;
+}
+
+}  // namespace nn
