@@ -2,16 +2,13 @@
 // each program's network shape, and parity2's whole training schedule.
 #include <benchmark/benchmark.h>
 
-#include "clusternet.h"
-#include "gridspot.h"
-#include "hiddenmap.h"
+#include <string>
+
+#include "nnexperiments.h"
 #include "nnbkprop.h"
 #include "nncompet.h"
 #include "nnhebbln.h"
 #include "nnloadin.h"
-#include "parity2.h"
-#include "traintest.h"
-#include "unitfit.h"
 
 using namespace nn;
 
@@ -19,7 +16,7 @@ using namespace nn;
 template <class C>
 void Fill(PATTERNtype<C>& In, PATTERNtype<C>& Goal) {
   for (int P = 0; P < C::NUMPATTERNS; P++) {
-    for (int U = 0; U < C::MAXNODES; U++) In.p[P][U] = static_cast<float>((P * 7 + U * 3) % 5) / 4.0f;
+    for (int U = 0; U < C::NUMINPUTS; U++) In.p[P][U] = static_cast<float>((P * 7 + U * 3) % 5) / 4.0f;
     for (int j = 0; j < C::NUMOUTPUTS; j++) Goal.p[P][j] = static_cast<float>((P + j) % 2);
   }
 }
@@ -46,12 +43,21 @@ void BM_PresentAndLearn(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_PresentAndLearn<HiddenMap>)->Name("PresentAndLearn/hiddenmap_16-10-4");
-BENCHMARK(BM_PresentAndLearn<TrainTest>)->Name("PresentAndLearn/traintest_8-2-1");
-BENCHMARK(BM_PresentAndLearn<GridSpot>)->Name("PresentAndLearn/gridspot_25-9");
-BENCHMARK(BM_PresentAndLearn<Parity2>)->Name("PresentAndLearn/parity2_2-2-1");
-BENCHMARK(BM_PresentAndLearn<UnitFit10>)->Name("PresentAndLearn/unitfit10_1-1");
-BENCHMARK(BM_PresentAndLearn<UnitFit5>)->Name("PresentAndLearn/unitfit5_1-1");
+// Every supervised experiment of the build's list, named with its shape.
+template <class C>
+std::string ShapeName(const char* Name) {
+  std::string Text = std::string("PresentAndLearn/") + Name + "_" + std::to_string(C::NUMINPUTS);
+  for (int L = 1; L + 1 < C::NUMLAYERS; L++) Text += "-" + std::to_string(C::HIDDENNODES[L]);
+  return Text + "-" + std::to_string(C::NUMOUTPUTS);
+}
+template <class C>
+int RegisterShape(const char* Name, bool Supervised) {
+  if (Supervised) benchmark::RegisterBenchmark(ShapeName<C>(Name).c_str(), BM_PresentAndLearn<C>);
+  return 0;
+}
+#define NN_BENCH_SHAPE(Name, Config, Module) RegisterShape<Config>(#Name, std::string(#Module) == "nnbackprop"),
+const int ShapesRegistered[] = {NN_EACH_EXPERIMENT(NN_BENCH_SHAPE)};
+#undef NN_BENCH_SHAPE
 
 // clusternet: clamp, the output layer, its competition, the Hebbian step.
 void BM_CompeteAndLearn(benchmark::State& state) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "hiddenmap.h"
+#include "nnexperiments.h"
 #include "nnbkprop.h"
 #include "nnformat.h"
 #include "nnloadin.h"
@@ -74,12 +75,21 @@ void WholeRun(benchmark::State& State, std::string Binary, std::vector<std::stri
     }
 }
 
+// The experiments of the build's list.
+std::vector<std::string> ExperimentNames() {
+  std::vector<std::string> Names;
+#define NN_BENCH_NAME(Name, Config, Module) Names.push_back(#Name);
+  NN_EACH_EXPERIMENT(NN_BENCH_NAME)
+#undef NN_BENCH_NAME
+  return Names;
+}
+
 // Registers the whole runs: this build's, another build's when asked for,
 // and the outside comparison where it exists.
 int RegisterWholeRuns() {
-  const char* Programs[] = {"hiddenmap", "traintest", "gridspot", "parity2", "unitfit5", "unitfit10", "clusternet"};
   const char* Baseline = std::getenv("NN_BENCH_BASELINE");
-  for (const char* p : Programs) {
+  for (const std::string& Name : ExperimentNames()) {
+    const char* p = Name.c_str();
     benchmark::RegisterBenchmark((std::string("WholeRun/") + p + "/this_build").c_str(), WholeRun,
                                  std::string(NN_BIN_DIR) + "/" + p, std::vector<std::string>{}, std::string(p))
         ->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -113,10 +123,10 @@ double Median(std::vector<double> v) {
 }
 
 void BM_SideBySide(benchmark::State& State) {
-  const char* Programs[] = {"hiddenmap", "traintest", "gridspot", "parity2", "unitfit5", "unitfit10", "clusternet"};
   const char* Baseline = std::getenv("NN_BENCH_BASELINE");
   std::vector<Variant> Variants;
-  for (const char* p : Programs) {
+  for (const std::string& Name : ExperimentNames()) {
+    const char* p = Name.c_str();
     Variants.push_back({std::string(p) + "_ms", std::string(NN_BIN_DIR) + "/" + p, {}, p, {}});
     if (Baseline != nullptr) Variants.push_back({std::string(p) + "_baseline_ms", std::string(Baseline) + "/" + p, {}, p, {}});
   }
@@ -134,7 +144,7 @@ void BM_SideBySide(benchmark::State& State) {
     }
   }
   for (const Variant& v : Variants) State.counters[v.Name] = Median(v.Times);
-  for (const char* p : Programs)
+  for (const std::string& p : ExperimentNames())
     if (Baseline != nullptr)
       State.counters[std::string(p) + "_vs_baseline"] =
           State.counters[std::string(p) + "_ms"] / State.counters[std::string(p) + "_baseline_ms"];

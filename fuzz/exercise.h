@@ -8,25 +8,20 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "clusternet.h"
-#include "gridspot.h"
-#include "hiddenmap.h"
 #include "nnbkprop.h"
 #include "nncompet.h"
 #include "nndisply.h"
+#include "nnexperiments.h"
 #include "nnhebbln.h"
 #include "nninputs.h"
 #include "nnloadin.h"
-#include "parity2.h"
-#include "traintest.h"
-#include "unitfit.h"
 
 namespace fuzz {
 
 using namespace nn;
 
-template <class C>
-NNETtype<C> Forward(NNETtype<C> Net, const PATTERNtype<C>& In, short P, bool Compete) {
+template <class C, int ROWS>
+NNETtype<C> Forward(NNETtype<C> Net, const PATTERNtype<C, ROWS>& In, short P, bool Compete) {
   Net = UpDateInputAct(In, P, Net);
   for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) {
     Net = UpDateLayerAct(Net, Layer);
@@ -36,25 +31,34 @@ NNETtype<C> Forward(NNETtype<C> Net, const PATTERNtype<C>& In, short P, bool Com
   return Net;
 }
 
-// A supervised shape: train on every row, then present the test rows.
+// Rows trained per input at most, so an experiment of thousands of rows
+// does not swallow the fuzzing time.
+inline constexpr short FUZZROWS = 64;
+
 template <class C>
-void Supervised() {
+constexpr short Trained() {
+  return C::NUMPATTERNS < FUZZROWS ? C::NUMPATTERNS : FUZZROWS;
+}
+
+// A supervised shape: train on (the first) rows, then present the test rows.
+template <class C>
+void Exercise_nnbackprop() {
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
   const PATTERNtype<C> In = InitInPatterns<C>(0);
   const PATTERNtype<C> Goal = InitOutPatterns<C>();
-  for (short P = 0; P < C::NUMPATTERNS; P++) Net = UpDateWeightandThresh(Forward(Net, In, P, false), Goal, P);
-  const PATTERNtype<C> Test = InitInPatterns<C>(1);
-  for (short P = 0; P < C::NUMPATTERNS; P++) Net = Forward(Net, Test, P, false);
+  for (short P = 0; P < Trained<C>(); P++) Net = UpDateWeightandThresh(Forward(Net, In, P, false), Goal, P);
+  const auto Test = InitTestPatterns<C>();
+  for (short P = 0; P < C::NUMTESTPATTERNS && P < FUZZROWS; P++) Net = Forward(Net, Test, P, false);
 }
 
 // The competitive shape: compete and learn by the Hebbian step.
 template <class C>
-void Competitive() {
+void Exercise_nnhebbian() {
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
   const PATTERNtype<C> In = InitInPatterns<C>(0);
-  for (short P = 0; P < C::NUMPATTERNS; P++) Net = UpDateWeightandThresh(Forward(Net, In, P, true));
-  const PATTERNtype<C> Test = InitInPatterns<C>(1);
-  for (short P = 0; P < C::NUMPATTERNS; P++) Net = Forward(Net, Test, P, true);
+  for (short P = 0; P < Trained<C>(); P++) Net = UpDateWeightandThresh(Forward(Net, In, P, true));
+  const auto Test = InitTestPatterns<C>();
+  for (short P = 0; P < C::NUMTESTPATTERNS && P < FUZZROWS; P++) Net = Forward(Net, Test, P, true);
 }
 
 // Writes the bytes as the three pattern files of the current folder and
@@ -66,13 +70,9 @@ inline void ExerciseAllShapes(const std::uint8_t* Data, std::size_t Size) {
     if (Size > 0) std::fwrite(Data, 1, Size, File);
     std::fclose(File);
   }
-  Supervised<HiddenMap>();
-  Supervised<TrainTest>();
-  Supervised<GridSpot>();
-  Supervised<Parity2>();
-  Supervised<UnitFit10>();
-  Supervised<UnitFit5>();
-  Competitive<ClusterNet>();
+#define NN_FUZZ_SHAPE(Name, Config, Module) Exercise_##Module<Config>();
+  NN_EACH_EXPERIMENT(NN_FUZZ_SHAPE)
+#undef NN_FUZZ_SHAPE
   ExitCode = 0;
   FaultyData.clear();  // each input is a run of its own
 }

@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "experiments.h"
 #include "programrun.h"
 
 using namespace testutil;
@@ -15,7 +16,7 @@ using namespace testutil;
 namespace {
 
 struct ProgramFiles {
-  const char* program;
+  std::string program;
   int needed;  // numbers of nninputs.dat
   int rows;    // its rows (needed / rows columns each)
   std::vector<std::pair<std::string, std::string>> others;
@@ -27,16 +28,19 @@ std::string Numbers(int n, int first = 0) {
   return Text;
 }
 
+// Every experiment, its training file's size and its other files (well
+// formed), from its configuration.
 const std::vector<ProgramFiles>& Programs() {
-  static const std::vector<ProgramFiles> All = {
-      {"hiddenmap", 256, 16, {{"nnoutput.dat", Numbers(64)}}},
-      {"traintest", 160, 20, {{"nnoutput.dat", Numbers(20)}, {"nnintest.dat", Numbers(160, 1)}}},
-      {"gridspot", 1800, 72, {{"nnoutput.dat", Numbers(648)}}},
-      {"parity2", 8, 4, {{"nnoutput.dat", Numbers(4)}}},
-      {"unitfit5", 5, 5, {{"nnoutput.dat", Numbers(5)}}},
-      {"unitfit10", 10, 10, {{"nnoutput.dat", Numbers(10)}}},
-      {"clusternet", 64, 4, {{"nnintest.dat", Numbers(64, 1)}}},
-  };
+  static const std::vector<ProgramFiles> All = [] {
+    std::vector<ProgramFiles> Out;
+    for (const ExperimentInfo& E : AllExperiments()) {
+      ProgramFiles F{E.name, E.rows * E.inputs, E.rows, {}};
+      for (const std::string& File : E.reads)
+        if (File != "nninputs.dat") F.others.push_back({File, Numbers(NumbersIn(E, File), File == "nnintest.dat")});
+      Out.push_back(F);
+    }
+    return Out;
+  }();
   return All;
 }
 

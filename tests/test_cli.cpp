@@ -2,6 +2,7 @@
 // and every kind of argument that is wrong.
 #include <gtest/gtest.h>
 
+#include "experiments.h"
 #include "programrun.h"
 
 using namespace testutil;
@@ -117,18 +118,20 @@ INSTANTIATE_TEST_SUITE_P(EveryProgram, CommandLine, ::testing::Combine(::testing
                            return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
                          });
 
-// The help tells each program's own defaults.
-TEST(CommandLineHelp, GivesEachProgramsDefaults) {
-  const std::pair<const char*, const char*> Defaults[] = {
-      {"hiddenmap", "(default 1000)"}, {"traintest", "(default 200)"}, {"gridspot", "(default 100)"},
-      {"parity2", "(default 10000)"},  {"unitfit5", "(default 10)"},   {"unitfit10", "(default 2000)"},
-      {"clusternet", "(default 100)"}};
-  for (const auto& [Program, Passes] : Defaults) {
+// The help tells each program's own defaults and sizes, as it is built.
+TEST(CommandLineHelp, GivesEachProgramsDefaultsAndSizes) {
+  for (const ExperimentInfo& E : AllExperiments()) {
+    SCOPED_TRACE(E.name);
     TempDir Dir;
-    const RunResult r = RunProgram(Program, Dir.path, "/dev/null", {"--help"});
-    EXPECT_NE(r.out.find(Passes), std::string::npos) << Program;
-    const std::string Rate = std::string(Program) == "clusternet" ? "(default 0.01)" : "(default 0.25)";
-    EXPECT_NE(r.out.find(Rate), std::string::npos) << Program;
+    const RunResult r = RunProgram(E.name, Dir.path, "/dev/null", {"--help"});
+    EXPECT_NE(r.out.find("(default " + std::to_string(E.passes) + ")"), std::string::npos);
+    EXPECT_NE(r.out.find(std::string("(default ") + E.rate + ")"), std::string::npos);
+    const std::string Inputs = E.inputs == 1 ? std::to_string(E.rows) + " input values"
+                                             : std::to_string(E.rows) + (E.testPass ? " training" : "") + " rows of " +
+                                                   std::to_string(E.inputs) + " input values";
+    EXPECT_NE(r.out.find("  nninputs.dat   " + Inputs + "\n"), std::string::npos) << r.out;
+    for (const std::string& File : E.reads) EXPECT_NE(r.out.find("  " + File + " "), std::string::npos) << File;
+    for (const std::string& File : E.writes) EXPECT_NE(r.out.find("  " + File + " "), std::string::npos) << File;
   }
 }
 

@@ -7,12 +7,13 @@
 
 #include <cstdlib>
 
+#include "experiments.h"
 #include "programrun.h"
 
 using namespace testutil;
 
 struct SnapshotCase {
-  const char* program;
+  std::string program;
   std::vector<std::string> results;  // files the program writes
   std::vector<std::string> defaults;  // the program's defaults, given as options
 };
@@ -44,7 +45,8 @@ TEST_P(Snapshot, ExampleOutputIsUnchanged) {
       WriteFile(Stored / name, text);
       continue;
     }
-    ASSERT_TRUE(fs::exists(Stored / name)) << "no stored " << (Stored / name);
+    ASSERT_TRUE(fs::exists(Stored / name)) << "no stored " << (Stored / name)
+                                           << ": make it with NN_UPDATE_SNAPSHOTS=1 ./lab test";
     // Compare line by line, so a failure names the first line that differs.
     const std::vector<std::string> Got = Lines(text), Want = Lines(ReadFile(Stored / name));
     for (size_t i = 0; i < std::min(Got.size(), Want.size()); i++)
@@ -67,17 +69,14 @@ TEST_P(Snapshot, DefaultsGivenAsOptionsChangeNothing) {
   for (const std::string& f : c.results) EXPECT_EQ(ReadFile(Dir / f), ReadFile(Stored / f)) << f;
 }
 
-std::vector<std::string> Defaults(const char* Rate, const char* Passes) {
-  return {"--rate", Rate, "--passes=" + std::string(Passes), "--seed", "1"};
+// Every experiment of the build's list, with its result files and its
+// defaults, from its configuration.
+std::vector<SnapshotCase> AllCases() {
+  std::vector<SnapshotCase> Out;
+  for (const ExperimentInfo& E : AllExperiments())
+    Out.push_back({E.name, E.writes, {"--rate", E.rate, "--passes=" + std::to_string(E.passes), "--seed", "1"}});
+  return Out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ShippedExamples, Snapshot,
-    ::testing::Values(SnapshotCase{"parity2", {}, Defaults("0.25", "10000")},
-                      SnapshotCase{"unitfit5", {}, Defaults("0.25", "10")},
-                      SnapshotCase{"unitfit10", {}, Defaults(".25", "2000")},
-                      SnapshotCase{"traintest", {}, Defaults("0.250", "200")},
-                      SnapshotCase{"gridspot", {}, Defaults("2.5e-1", "100")},
-                      SnapshotCase{"hiddenmap", {"hidacts.out", "outnodes.out", "weights.out"}, Defaults("0.25", "1000")},
-                      SnapshotCase{"clusternet", {}, Defaults("0.01", "100")}),
-    [](const auto& info) { return std::string(info.param.program); });
+INSTANTIATE_TEST_SUITE_P(ShippedExamples, Snapshot, ::testing::ValuesIn(AllCases()),
+                         [](const auto& info) { return info.param.program; });

@@ -1,0 +1,49 @@
+// What the tests know of every experiment, from the build's one list of
+// them (programs/experiments.txt, through generated/nnexperiments.h): its
+// sizes, schedule and files, read from its configuration.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "nnexperiments.h"
+
+namespace testutil {
+
+struct ExperimentInfo {
+  std::string name;
+  bool supervised;   // learns from goals (backpropagation)
+  const char* rate;  // its default rate, as --help gives it
+  long passes;       // its default passes
+  int rows, inputs, outputs, testRows;
+  bool testPass;
+  std::vector<std::string> reads, writes;  // its pattern files, its result files
+};
+
+template <class C>
+ExperimentInfo InfoOf(const char* Name, bool Supervised) {
+  ExperimentInfo I{Name, Supervised, Supervised ? "0.25" : "0.01", C::NUMPASSES, C::NUMPATTERNS, C::NUMINPUTS,
+                   C::NUMOUTPUTS, C::NUMTESTPATTERNS, C::TESTPASS, {}, {}};
+  for (const char* f : C::FILESREAD)
+    if (f != nullptr) I.reads.push_back(f);
+  for (const char* f : C::FILESWRITTEN)
+    if (f != nullptr) I.writes.push_back(f);
+  return I;
+}
+
+inline const std::vector<ExperimentInfo>& AllExperiments() {
+#define NN_TEST_INFO(Name, Config, Module) InfoOf<Config>(#Name, std::string(#Module) == "nnbackprop"),
+  static const std::vector<ExperimentInfo> All{NN_EACH_EXPERIMENT(NN_TEST_INFO)};
+#undef NN_TEST_INFO
+  return All;
+}
+
+// How many numbers a pattern file of the experiment holds.
+inline int NumbersIn(const ExperimentInfo& E, const std::string& File) {
+  if (File == "nninputs.dat") return E.rows * E.inputs;
+  if (File == "nnoutput.dat") return E.rows * E.outputs;
+  if (File == "nnintest.dat") return E.testRows * E.inputs;
+  return E.testRows * E.outputs;  // nntestout.dat
+}
+
+}  // namespace testutil
