@@ -13,6 +13,7 @@
 //   WAITS           WaitsAt::Never, EachShownPass or EachShownPresentation
 //   TESTPASS        a test pass on "nnintest.dat" follows training
 //   NUMTESTPATTERNS rows of the test table
+//   RATE            (if given) the rate by default, in place of the module's
 //   GRIDROWS, GRIDCOLUMNS  how the inputs lie (0 0: not on a grid)
 //   FILESREAD, FILESWRITTEN  the files of the run
 // P holds:
@@ -22,10 +23,9 @@
 //   WRITES          what it writes, for --help (nullptr: no files)
 //   AFTER           what follows training, for --help (nullptr: nothing
 //                   but the test pass, if any)
-//   MEASURED        the pass's measure is always formed, not only for --curve
 //   TESTGOALS       the test pass reads goals from "nntestout.dat"
 //   Banner(), Show(Net, Goal, Row, Place), EndOfPass(Measure, Place),
-//   AfterWait(), TestBanner(), AfterTest(Measure): the transcript
+//   AfterWait(), TestBanner(), AfterTest(): the transcript
 // and, where the experiment writes result files of its own (hiddenmap):
 //   OpenResults(), AbandonResults(), WriteResults(Net, InPatterns).
 #pragma once
@@ -61,13 +61,12 @@ concept WritesResults = requires { P::OpenResults(); };
 struct Transcript {
   static constexpr const char* WRITES = nullptr;
   static constexpr const char* AFTER = nullptr;
-  static constexpr bool MEASURED = false;
   static constexpr bool TESTGOALS = false;
   static void Banner() {}
   static void EndOfPass(const auto&, const Place&) {}
   static void AfterWait() {}
   static void TestBanner() {}
-  static void AfterTest(const auto&) {}
+  static void AfterTest() {}
 };
 
 // --help, made from the configuration, so its sizes, files, waits and
@@ -175,6 +174,16 @@ void OrderPass(short (&Rows)[C::PRESENTATIONS]) {
   }
 }
 
+// The rate by default: the configuration's RATE where it names one, else
+// the learning module's.
+template <class C, class M>
+constexpr double DefaultRate() {
+  if constexpr (requires { C::RATE; })
+    return C::RATE;
+  else
+    return M::RATE;
+}
+
 // The whole run of experiment C with program P; the exit status.
 template <class C, class P>
 int RunExperiment(int argc, char** argv) {
@@ -182,7 +191,7 @@ int RunExperiment(int argc, char** argv) {
   static_assert(C::ORDER == Order::Drawn || C::PRESENTATIONS == C::NUMPATTERNS, "a pass presents every row once");
   static const std::string About = AboutText<C, P>(), Passes = PassesText<C, P>();
   const ProgramHelp HELP{About.c_str(), M::RATEMEANS, Passes.c_str(), M::SINGLERATE};
-  RunSettings Settings{.Rate = M::RATE, .Passes = C::NUMPASSES};
+  RunSettings Settings{.Rate = DefaultRate<C, M>(), .Passes = C::NUMPASSES};
   if (const int Done = ParseCommandLine(argc, argv, HELP, Settings); Done >= 0) return Done;
   const long NUMPASSES = Settings.Passes;
   const long QUIETPASSES = C::EVERYPASSSHOWN ? 0 : FirstShownPass(NUMPASSES);  // passes before it are not shown
@@ -215,7 +224,7 @@ int RunExperiment(int argc, char** argv) {
       const short Row = Rows[Pattern];
       Net = UpDateInputAct(InPatterns, Row, Net);
       for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = M::Forward(Net, Layer);
-      if (P::MEASURED || Records.Curve != nullptr) Measure = M::Add(Measure, Net, Goals, Row, Pattern);
+      if (Records.Curve != nullptr) Measure = M::Add(Measure, Net, Goals, Row, Pattern);
       P::Show(Net, Goals.p[Row], Row, Here);
       if (C::WAITS == WaitsAt::EachShownPresentation && Here.Shown) KeyWait(Waits, LCV, Pattern, C::PRESENTATIONS);
       Net = M::Learn(Net, Goals, Row, Rate);
@@ -236,14 +245,12 @@ int RunExperiment(int argc, char** argv) {
     PATTERNtype<C, C::NUMTESTPATTERNS> TestGoals{};
     if constexpr (P::TESTGOALS) TestGoals = M::ReadTestGoals();
     P::TestBanner();
-    typename M::Measure Measure{};
     for (short Row = 0; Row < C::NUMTESTPATTERNS; Row++) {
       Net = UpDateInputAct(Test, Row, Net);
       for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = M::Forward(Net, Layer);
-      if (P::MEASURED) Measure = M::Add(Measure, Net, TestGoals, Row, Row);
       P::Show(Net, TestGoals.p[Row], Row, Place{-1, NUMPASSES, true, true});
     }
-    P::AfterTest(Measure);
+    P::AfterTest();
     if (C::WAITS != WaitsAt::Never) KeyWait(Waits, -1);
   }
   if constexpr (WritesResults<P>) P::WriteResults(Net, InPatterns);

@@ -3,6 +3,7 @@
 // sizes, schedule and files, read from its configuration.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,16 +14,27 @@ namespace testutil {
 struct ExperimentInfo {
   std::string name;
   bool supervised;   // learns from goals (backpropagation)
-  const char* rate;  // its default rate, as --help gives it
+  const char* rate;  // its default rate, as --help gives it ("%g")
   long passes;       // its default passes
   int rows, inputs, outputs, testRows;
   bool testPass;
   std::vector<std::string> reads, writes;  // its pattern files, its result files
 };
 
+// The rate by default, as --help prints it ("%g").
+template <class C>
+const char* RateOf(bool Supervised) {
+  if constexpr (requires { C::RATE; }) {
+    static char Text[32];
+    std::snprintf(Text, sizeof Text, "%g", C::RATE);
+    return Text;
+  }
+  return Supervised ? "0.25" : "0.01";
+}
+
 template <class C>
 ExperimentInfo InfoOf(const char* Name, bool Supervised) {
-  ExperimentInfo I{Name, Supervised, Supervised ? "0.25" : "0.01", C::NUMPASSES, C::NUMPATTERNS, C::NUMINPUTS,
+  ExperimentInfo I{Name, Supervised, RateOf<C>(Supervised), C::NUMPASSES, C::NUMPATTERNS, C::NUMINPUTS,
                    C::NUMOUTPUTS, C::NUMTESTPATTERNS, C::TESTPASS, {}, {}};
   for (const char* f : C::FILESREAD)
     if (f != nullptr) I.reads.push_back(f);

@@ -160,14 +160,16 @@ inline WaitTrace TraceKeyWaits(const std::string& program, const fs::path& dir,
 // Runs `program` as an unprivileged user when the tests run as root, for
 // which permission bits mean nothing. The program is copied into a folder
 // that user can reach; the streams are opened by the test.
-inline RunResult RunUnprivileged(const std::string& program, const fs::path& dir) {
-  if (geteuid() != 0) return RunProgram(program, dir);
+inline RunResult RunUnprivileged(const std::string& program, const fs::path& dir, std::vector<std::string> args = {}) {
+  if (geteuid() != 0) return RunProgram(program, dir, "/dev/null", args);
   TempDir Bin;
   fs::permissions(Bin.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
   fs::copy_file(BinDir() / program, Bin / program);
+  std::vector<std::string> Args{"--reuid=65534", "--regid=65534", "--clear-groups", "--", (Bin / program).string()};
+  Args.insert(Args.end(), args.begin(), args.end());
   return RunProgram("/usr/bin/setpriv", dir, "/dev/null",
-                    {"--reuid=65534", "--regid=65534", "--clear-groups", "--", (Bin / program).string()});
+                    Args);
 }
 
 // A fresh folder holding the given pattern files.

@@ -202,8 +202,11 @@ TEST_P(BadTrainingFile, ToldOnStandardErrorAndTheRunGoesOn) {
       break;
     case Kind::Folder: fs::create_directory(Bad / "nninputs.dat"); break;
   }
-  const RunResult r = row.kind == Kind::Unreadable ? RunUnprivileged(p.program, Bad.path) : RunProgram(p.program, Bad.path);
-  const RunResult Reference = RunProgram(p.program, Good.path);
+  // Two passes are enough to compare the runs, and keep the table quick.
+  const std::vector<std::string> Args{"--passes", "2"};
+  const RunResult r = row.kind == Kind::Unreadable ? RunUnprivileged(p.program, Bad.path, Args)
+                                                   : RunProgram(p.program, Bad.path, "/dev/null", Args);
+  const RunResult Reference = RunProgram(p.program, Good.path, "/dev/null", Args);
 
   EXPECT_EQ(r.status, row.status);
   const std::string Said = row.said(p.needed, p.rows);

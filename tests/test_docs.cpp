@@ -9,14 +9,16 @@ using namespace testutil;
 
 namespace {
 
-// The fenced blocks of a Markdown text, without their fences.
+// The fenced blocks of a Markdown text, without their fences: those of
+// output (a plain fence), not those of commands ("```sh").
 std::vector<std::string> Blocks(const std::string& Text) {
   std::vector<std::string> Out;
-  bool Inside = false;
+  bool Inside = false, Output = false;
   std::string Block;
   for (const std::string& Line : Lines(Text)) {
     if (Line.rfind("```", 0) == 0) {
-      if (Inside) Out.push_back(Block);
+      if (Inside && Output) Out.push_back(Block);
+      if (!Inside) Output = Line == "```";
       Inside = !Inside;
       Block.clear();
     } else if (Inside) {
