@@ -131,6 +131,7 @@ template <class C>
 #pragma GCC diagnostic push
 #if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
       float WeightError[C::MAXNODES][C::MAXNODES];
       for (int unit = 0; unit < LoopEnd<C>(Units); unit++) {

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -129,6 +130,12 @@ Request Parse(int argc, char** argv) {
     if (const size_t Equals = Option.find('='); Equals != std::string::npos) {
       Value = Option.substr(Equals + 1);
       Option = Option.substr(0, Equals);
+    }
+    static const std::set<std::string> Known = {"--shape", "--data", "--output", "--classes", "--class-names", "--test",
+                                                "--split-seed", "--scale", "--scale-max", "--passes", "--rate", "--order",
+                                                "--grid", "--about", "--force"};
+    if (!Known.count(Option)) Fail("unknown option '" + Option + "' (see ./lab new --help)");
+    if (Args[i].find('=') != std::string::npos) {
     } else if (!Flag) {
       if (i + 1 >= Args.size()) Fail(Option + " needs a value (see ./lab new --help)");
       Value = Args[++i];
@@ -261,13 +268,39 @@ Data ReadCsv(const Request& R) {
     if (!Line.empty() && Line.back() == '\r') Line.pop_back();
     if (Trim(Line).empty()) continue;
     const std::string Where = R.Csv + ":" + std::to_string(LineNumber) + ": ";
+    // Separators are looked for outside quoted fields ("a;b" is one field;
+    // a quote opens a field only at its start).
+    std::string Bare = Line;
+    for (size_t k = 0; k < Bare.size(); k++) {
+      if (Bare[k] != '"' || (k > 0 && std::strchr(",;\t", Bare[k - 1]) == nullptr)) continue;
+      size_t End = k + 1;
+      while (End < Bare.size() && !(Bare[End] == '"' && (End + 1 == Bare.size() || Bare[End + 1] != '"'))) End += Bare[End] == '"' ? 2 : 1;
+      for (size_t q = k; q < End && q < Bare.size(); q++) Bare[q] = 'q';
+      k = End;
+    }
     std::string Kinds;
     for (char c : {',', ';', '\t'})
-      if (Line.find(c) != std::string::npos) Kinds += c;
+      if (Bare.find(c) != std::string::npos) Kinds += c;
+    // Semicolons with commas between digits: decimal commas.
+    if (Kinds == ",;") {
+      std::stringstream Parts(Line);
+      int Field = 0;
+      for (std::string Part; std::getline(Parts, Part, ';');) {
+        Field++;
+        const size_t Comma = Part.find(',');
+        if (Comma != std::string::npos && Comma > 0 && std::isdigit(static_cast<unsigned char>(Part[Comma - 1])) &&
+            Comma + 1 < Part.size() && std::isdigit(static_cast<unsigned char>(Part[Comma + 1])))
+          Fail(Where + "field " + std::to_string(Field) + " '" + Trim(Part) + "' has a decimal comma: write a decimal point ('0.5')");
+      }
+    }
     if (Kinds.size() > 1)
-      Fail(Where + "mixes separators (" + std::string(Kinds.find(',') != std::string::npos ? "commas " : "") +
-           (Kinds.find(';') != std::string::npos ? "semicolons " : "") + (Kinds.find('\t') != std::string::npos ? "tabs" : "") +
-           "): a file separates its fields one way");
+      {
+        std::vector<std::string> Names;
+        for (char c : Kinds) Names.push_back(c == ',' ? "commas" : c == ';' ? "semicolons" : "tabs");
+        std::string List = Names[0];
+        for (size_t k = 1; k < Names.size(); k++) List += (k + 1 == Names.size() ? " and " : ", ") + Names[k];
+        Fail(Where + "mixes separators (" + List + "): a file separates its fields one way");
+      }
     const char Here = Kinds.empty() ? ' ' : Kinds[0];
     if (Separator == 0) Separator = Here;
     if (Here != Separator && !(Here == ' ' && Separator != ' '))
@@ -277,9 +310,19 @@ Data ReadCsv(const Request& R) {
       std::stringstream Words(Line);
       for (std::string w; Words >> w;) Cells.push_back(w);
     } else {
-      std::stringstream Parts(Line);
-      for (std::string Part; std::getline(Parts, Part, Separator);) Cells.push_back(Trim(Part));
-      if (Line.back() == Separator) Cells.push_back("");
+      // Fields between separators; a field in double quotes may hold the
+      // separator, and "" stands for one quote.
+      std::string Cell;
+      bool Quoted = false, Started = false;
+      for (size_t k = 0; k < Line.size(); k++) {
+        const char c = Line[k];
+        if (Quoted && c == '"' && k + 1 < Line.size() && Line[k + 1] == '"') Cell += '"', k++;
+        else if (Quoted && c == '"') Quoted = false;
+        else if (!Started && c == '"') Quoted = Started = true;
+        else if (!Quoted && c == Separator) Cells.push_back(Trim(Cell)), Cell.clear(), Started = false;
+        else Cell += c, Started = Started || c != ' ';
+      }
+      Cells.push_back(Trim(Cell));
     }
     // A first line whose input fields are not all numbers is a header.
     bool InputsAreNumbers = static_cast<int>(Cells.size()) >= I;
