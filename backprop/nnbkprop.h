@@ -67,8 +67,8 @@ template <class C>
   // Output layer: goal minus state, then the slope.
   for (int node = 0; node < LoopEnd<C>(Outputs); node++) {
     if (node >= Outputs) break;
-    Deriv1.e[L][node] = static_cast<float>(static_cast<double>(GoalOut.p[pattern][node]) -
-                                           static_cast<double>(n.unit[L][node].state));
+    Deriv1.e[L][node] =
+        static_cast<float>(static_cast<double>(GoalOut.p[pattern][node]) - static_cast<double>(n.unit[L][node].state));
   }
   for (int node = 0; node < LoopEnd<C>(Outputs); node++) {
     if (node >= Outputs) break;
@@ -84,10 +84,9 @@ template <class C>
       Deriv1.e[layer][node] = 0.0f;
       for (int tonode = 0; tonode < LoopEnd<C>(Above); tonode++) {
         if (tonode >= Above) break;
-        Deriv1.e[layer][node] = static_cast<float>(
-            static_cast<double>(Deriv1.e[layer][node]) +
-            static_cast<double>(Deriv2.e[layer + 1][tonode]) *
-                static_cast<double>(n.unit[layer + 1][tonode].weights[node]));
+        Deriv1.e[layer][node] = static_cast<float>(static_cast<double>(Deriv1.e[layer][node]) +
+                                                   static_cast<double>(Deriv2.e[layer + 1][tonode]) *
+                                                       static_cast<double>(n.unit[layer + 1][tonode].weights[node]));
       }
     }
     for (int node = 0; node < LoopEnd<C>(Units); node++) {
@@ -111,8 +110,8 @@ tERRORtype<C> GetDerivs(const NNETtype<C>& n, const PATTERNtype<C>& GoalOut, int
 //   goal  goal table; p in 0..NUMPATTERNS-1
 //   Rate  the learning rate, LEARNRATE (0.25) by default
 template <class C>
-[[gnu::always_inline]] inline NNETtype<C> UpDateWeightandThresh(const NNETtype<C>& nn, const PATTERNtype<C>& goal, int p,
-                                  float Rate = LEARNRATE) {
+[[gnu::always_inline]] inline NNETtype<C> UpDateWeightandThresh(const NNETtype<C>& nn, const PATTERNtype<C>& goal,
+                                                                int p, float Rate = LEARNRATE) {
   // Two shapes of the same arithmetic. When a nan meets a nan, which of the
   // two a sum keeps follows the order in which the compiler gives the
   // operands, and that follows the shape of the code. A larger network
@@ -145,7 +144,8 @@ template <class C>
       for (int unit = 0; unit < LoopEnd<C>(Units); unit++) {
         if (unit >= Units) break;
         node<C>& n = newnet.unit[layer][unit];
-        n.thresh = static_cast<float>(static_cast<double>(n.thresh) + static_cast<double>(Derivs.e[layer][unit]) * Rate);
+        n.thresh =
+            static_cast<float>(static_cast<double>(n.thresh) + static_cast<double>(Derivs.e[layer][unit]) * Rate);
         for (int inunit = 0; inunit < LoopEnd<C>(Inputs); inunit++) {
           if (inunit >= Inputs) break;
           n.weights[inunit] = static_cast<float>(static_cast<double>(n.weights[inunit]) +
@@ -169,9 +169,8 @@ template <class C>
     for (int unit = 0; unit < NUMNODES<C>[layer]; unit++) {
       ThreshError.e[layer][unit] = Derivs.e[layer][unit];
       for (int inunit = 0; inunit < NUMNODES<C>[layer - 1]; inunit++)
-        WeightError.e[layer][unit][inunit] =
-            static_cast<float>(static_cast<double>(Derivs.e[layer][unit]) *
-                               static_cast<double>(nn.unit[layer - 1][inunit].state));
+        WeightError.e[layer][unit][inunit] = static_cast<float>(static_cast<double>(Derivs.e[layer][unit]) *
+                                                                static_cast<double>(nn.unit[layer - 1][inunit].state));
     }
   }
 
@@ -179,12 +178,11 @@ template <class C>
   for (int layer = 1; layer < C::NUMLAYERS; layer++) {
     for (int unit = 0; unit < NUMNODES<C>[layer]; unit++) {
       node<C>& n = newnet.unit[layer][unit];
-      n.thresh = static_cast<float>(static_cast<double>(n.thresh) +
-                                    static_cast<double>(ThreshError.e[layer][unit]) * Rate);
+      n.thresh =
+          static_cast<float>(static_cast<double>(n.thresh) + static_cast<double>(ThreshError.e[layer][unit]) * Rate);
       for (int inunit = 0; inunit < NUMNODES<C>[layer - 1]; inunit++)
-        n.weights[inunit] =
-            static_cast<float>(static_cast<double>(n.weights[inunit]) +
-                               static_cast<double>(WeightError.e[layer][unit][inunit]) * Rate);
+        n.weights[inunit] = static_cast<float>(static_cast<double>(n.weights[inunit]) +
+                                               static_cast<double>(WeightError.e[layer][unit][inunit]) * Rate);
     }
   }
 #pragma GCC diagnostic pop

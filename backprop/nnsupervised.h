@@ -27,14 +27,17 @@ struct Backprop {
 
   static PATTERNtype<C> ReadGoals() { return InitOutPatterns<C>(); }
   static PATTERNtype<C, C::NUMTESTPATTERNS> ReadTestGoals() {
-    return ReadPatternFile<C, C::NUMTESTPATTERNS>("nntestout.dat", "File nntestout.dat does not exist!\n", C::NUMOUTPUTS);
+    return ReadPatternFile<C, C::NUMTESTPATTERNS>("nntestout.dat", "File nntestout.dat does not exist!\n",
+                                                  C::NUMOUTPUTS);
   }
   static NNETtype<C> Forward(const NNETtype<C>& Net, short Layer) { return UpDateLayerAct(Net, Layer); }
   template <int ROWS>
   static Measure Add(const Measure& E, const NNETtype<C>& Net, const PATTERNtype<C, ROWS>& Goals, short Row, short) {
     return AddPresentation(E, Net, Goals, Row);
   }
-  static void WritePass(std::FILE* Curve, long Pass, const Measure& E, const Measure&) { WriteCurvePass(Curve, Pass, E); }
+  static void WritePass(std::FILE* Curve, long Pass, const Measure& E, const Measure&) {
+    WriteCurvePass(Curve, Pass, E);
+  }
   static NNETtype<C> Learn(const NNETtype<C>& Net, const PATTERNtype<C>& Goals, short Row, RateType Rate) {
     return UpDateWeightandThresh(Net, Goals, Row, Rate);
   }

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "nnexperiments.h"
 #include "nnbkprop.h"
 #include "nncompet.h"
+#include "nnexperiments.h"
 #include "nnhebbln.h"
 #include "nnloadin.h"
 
@@ -97,6 +97,5 @@ void BM_Parity2Schedule(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 40000);
 }
 BENCHMARK(BM_Parity2Schedule)->Unit(benchmark::kMillisecond);
-
 
 BENCHMARK_MAIN();

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "hiddenmap.h"
-#include "nnexperiments.h"
 #include "nnbkprop.h"
+#include "nnexperiments.h"
 #include "nnformat.h"
 #include "nnloadin.h"
 
@@ -92,15 +92,18 @@ int RegisterWholeRuns() {
     const char* p = Name.c_str();
     benchmark::RegisterBenchmark((std::string("WholeRun/") + p + "/this_build").c_str(), WholeRun,
                                  std::string(NN_BIN_DIR) + "/" + p, std::vector<std::string>{}, std::string(p))
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     if (Baseline != nullptr)
       benchmark::RegisterBenchmark((std::string("WholeRun/") + p + "/baseline").c_str(), WholeRun,
                                    std::string(Baseline) + "/" + p, std::vector<std::string>{}, std::string(p))
-          ->Unit(benchmark::kMillisecond)->UseRealTime();
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
     if (std::string(p) == "parity2" && fs::exists(std::string(NN_BIN_DIR) + "/fann_compare"))
       benchmark::RegisterBenchmark("WholeRun/parity2/fann", WholeRun, std::string(NN_BIN_DIR) + "/fann_compare",
                                    std::vector<std::string>{"parity2"}, std::string("parity2"))
-          ->Unit(benchmark::kMillisecond)->UseRealTime();
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
   }
   return 0;
 }
@@ -128,10 +131,12 @@ void BM_SideBySide(benchmark::State& State) {
   for (const std::string& Name : ExperimentNames()) {
     const char* p = Name.c_str();
     Variants.push_back({std::string(p) + "_ms", std::string(NN_BIN_DIR) + "/" + p, {}, p, {}});
-    if (Baseline != nullptr) Variants.push_back({std::string(p) + "_baseline_ms", std::string(Baseline) + "/" + p, {}, p, {}});
+    if (Baseline != nullptr)
+      Variants.push_back({std::string(p) + "_baseline_ms", std::string(Baseline) + "/" + p, {}, p, {}});
   }
   const bool Fann = fs::exists(std::string(NN_BIN_DIR) + "/fann_compare");
-  if (Fann) Variants.push_back({"parity2_fann_ms", std::string(NN_BIN_DIR) + "/fann_compare", {"parity2"}, "parity2", {}});
+  if (Fann)
+    Variants.push_back({"parity2_fann_ms", std::string(NN_BIN_DIR) + "/fann_compare", {"parity2"}, "parity2", {}});
   for (auto _ : State) {
     for (Variant& v : Variants) {
       const fs::path Dir = Folder(v.Program);
@@ -155,7 +160,8 @@ BENCHMARK(BM_SideBySide)->Name("WholeRuns/SideBySide")->Iterations(60)->Unit(ben
 // The values a transcript is made of: states in [0, 1] and some beyond.
 std::vector<float> Values() {
   std::vector<float> v;
-  for (int i = 0; i < 4096; i++) v.push_back(static_cast<float>((i * 7919) % 4096) / 4096.0f * (i % 17 == 0 ? 50.0f : 1.0f));
+  for (int i = 0; i < 4096; i++)
+    v.push_back(static_cast<float>((i * 7919) % 4096) / 4096.0f * (i % 17 == 0 ? 50.0f : 1.0f));
   return v;
 }
 

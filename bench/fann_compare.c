@@ -7,11 +7,10 @@
  *   fann_compare hiddenmap   train a 16-10-4 logistic network for 10,000
  *                            steps on rows drawn at random, no display
  * Built only for the benchmarks, and only where the library is installed. */
+#include <floatfann.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include <floatfann.h>
 
 static int Read(const char* Name, float* Values, int Count) {
   FILE* File = fopen(Name, "r");

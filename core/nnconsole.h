@@ -7,9 +7,9 @@
 #pragma once
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -69,7 +69,7 @@ inline void Tell(const char* Kind, const char* format, va_list args) {
 // conventional status. A stop (Ctrl-Z) gives the terminal back while the
 // program is stopped and takes it again when it continues.
 
-inline termios SavedTerminal;           // the settings found at start
+inline termios SavedTerminal;  // the settings found at start
 inline volatile sig_atomic_t TerminalTaken = 0;
 // Where a wait shows its progress text: the terminal itself (/dev/tty),
 // never standard output; -1 when there is none. ProgressShown is set while

@@ -48,7 +48,8 @@ inline std::string ResolvedPath(const char* FileName) {
 // exist (any spelling, hard and symbolic links), else the same resolved
 // path.
 inline bool SameFile(const char* A, const char* B) {
-  struct stat InfoA {}, InfoB {};
+  struct stat InfoA {
+  }, InfoB{};
   if (stat(A, &InfoA) == 0 && stat(B, &InfoB) == 0) return InfoA.st_dev == InfoB.st_dev && InfoA.st_ino == InfoB.st_ino;
   return ResolvedPath(A) == ResolvedPath(B);
 }

@@ -74,7 +74,8 @@ inline void Whole(TextBuffer& Out, long Value) {
   char Text[24];
   char* End = Text + sizeof Text;
   const bool Negative = Value < 0;
-  const unsigned __int128 Size = Negative ? -static_cast<unsigned __int128>(Value) : static_cast<unsigned __int128>(Value);
+  const unsigned __int128 Size =
+      Negative ? -static_cast<unsigned __int128>(Value) : static_cast<unsigned __int128>(Value);
   char* First = DigitsBefore(End, Size);
   if (Negative) *--First = '-';
   const std::size_t Length = static_cast<std::size_t>(End - First);
@@ -125,7 +126,7 @@ void Fixed(TextBuffer& Out, float Value) {
         const std::uint64_t Rest = S & ((std::uint64_t{1} << k) - 1);
         const std::uint64_t Half = std::uint64_t{1} << (k - 1);
         if (Rest > Half || (Rest == Half && (Scaled & 1) != 0)) Scaled++;
-      }  // else S < 2^38 lies below half of 2^k: the value rounds to 0
+      }                                         // else S < 2^38 lies below half of 2^k: the value rounds to 0
       std::uint64_t Decimals = Scaled % Scale;  // the Precision digits after the point
       for (int d = 0; d < Precision; d++, Decimals /= 10) *--First = static_cast<char>('0' + Decimals % 10);
       *--First = '.';

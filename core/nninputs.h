@@ -9,11 +9,11 @@
 #include <sys/stat.h>
 
 #include <cctype>
-#include <climits>
-#include <cstdlib>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -190,7 +190,8 @@ inline bool MoreNumbersFollow(std::FILE* InFile) {
 inline std::string FaultyData;
 
 inline void TellFaultyData() {
-  if (!FaultyData.empty()) std::fprintf(stderr, "%s: the run used faulty data from %s\n", ProgramName(), FaultyData.c_str());
+  if (!FaultyData.empty())
+    std::fprintf(stderr, "%s: the run used faulty data from %s\n", ProgramName(), FaultyData.c_str());
 }
 
 // Records that the run goes on with faulty data from FileName (Where: the
@@ -304,7 +305,8 @@ PATTERNtype<C, ROWS> ReadPatternFile(const char* FileName, const char* MissingMe
   const long ReadTo = Failed && !FailedAtEnd ? FailedAt : Position >= 0 ? Position : std::ftell(InFile);
   const bool Surplus = Read == Needed && !BadToken && MoreNumbersFollow(InFile);
   std::clearerr(InFile);
-  if (const long Whole = FirstBadToken(InFile, ReadTo); Whole >= 0 && (!BadToken || Whole < BadTokenAt || BadTokenAt < 0))
+  if (const long Whole = FirstBadToken(InFile, ReadTo);
+      Whole >= 0 && (!BadToken || Whole < BadTokenAt || BadTokenAt < 0))
     BadToken = true, BadTokenAt = Whole;
 
   if (Read < Needed || NonFinite > 0 || BadToken) {
@@ -327,20 +329,21 @@ PATTERNtype<C, ROWS> ReadPatternFile(const char* FileName, const char* MissingMe
     const bool TextFailure = Read < Needed && ReadError == 0 && !FailedAtEnd && Failed;
     const bool EndFailure = Read < Needed && FailedAtEnd && ReadError == 0;
     long FailedLine = 0, NonFiniteLine = 0, BadTokenLine = 0, Ignored = 0, EndLine = 0;
-    LinesAt(InFile, TextFailure ? FailedAt : -1, NonFiniteAt, FailedLine, NonFiniteLine, EndFailure ? &EndLine : nullptr);
+    LinesAt(InFile, TextFailure ? FailedAt : -1, NonFiniteAt, FailedLine, NonFiniteLine,
+            EndFailure ? &EndLine : nullptr);
     if (BadToken) LinesAt(InFile, BadTokenAt, -1, BadTokenLine, Ignored);
     // The line of the message: where the first fault stands.
-    const long Line = BadToken ? BadTokenLine
-                      : TextFailure ? FailedLine
-                      : EndFailure  ? EndLine
+    const long Line = BadToken        ? BadTokenLine
+                      : TextFailure   ? FailedLine
+                      : EndFailure    ? EndLine
                       : Read < Needed ? 0
                                       : NonFiniteLine;
     char Where[32] = "";
     if (Line > 0) std::snprintf(Where, sizeof Where, ":%ld", Line);
     char Short[240] = "";
     if (BadToken && Read < Needed && StoppedInToken) {
-      std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, and every later value repeats the last",
-                    Read, Needed);
+      std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, and every later value repeats the last", Read,
+                    Needed);
     } else if (Read < Needed && ReadError != 0) {
       std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, then a read error: %s", Read, Needed,
                     std::strerror(ReadError));
@@ -375,18 +378,19 @@ PATTERNtype<C, ROWS> ReadPatternFile(const char* FileName, const char* MissingMe
         std::snprintf(Which, sizeof Which, "number %ld, on line %ld,", NonFinite, NonFiniteLine);
       else
         std::snprintf(Which, sizeof Which, "number %ld", NonFinite);
-      std::snprintf(Value, sizeof Value, OutOfRange ? "%s%s is beyond single precision, stored as %g" : "%s%s is not finite (%g)",
+      std::snprintf(Value, sizeof Value,
+                    OutOfRange ? "%s%s is beyond single precision, stored as %g" : "%s%s is not finite (%g)",
                     Read < Needed ? "; " : "", Which, static_cast<double>(NonFiniteValue));
       Said += Value;
     }
     ReportFault("%s%s: %s", FileName, Where, Said.c_str());
     NoteFaultyData(FileName, Line > 0         ? "line " + std::to_string(Line)
-                            : ReadError != 0 ? "unreadable"
-                            : Read < Needed  ? "short"
-                                             : "not finite");
+                             : ReadError != 0 ? "unreadable"
+                             : Read < Needed  ? "short"
+                                              : "not finite");
   } else if (Surplus) {
-    ReportNote("%s holds more than the %ld numbers needed (%d rows of %d); the rest is ignored", FileName, Needed,
-               ROWS, Columns);
+    ReportNote("%s holds more than the %ld numbers needed (%d rows of %d); the rest is ignored", FileName, Needed, ROWS,
+               Columns);
   }
   std::fclose(InFile);
   return patns;

@@ -21,11 +21,11 @@ namespace nn {
 // The settings of one run, filled from the program's defaults and then from
 // the command line.
 struct RunSettings {
-  double Rate;             // learning rate (supervised: used as the float nearest)
-                           // or Hebbian increment (clusternet: used as is)
-  long Passes;             // training passes, 1..MAXPASSES
-  std::uint16_t Seed = 1;  // seed network construction gives the generator
-  bool Wait = true;        // false: every key wait passes at once (--no-wait)
+  double Rate;                        // learning rate (supervised: used as the float nearest)
+                                      // or Hebbian increment (clusternet: used as is)
+  long Passes;                        // training passes, 1..MAXPASSES
+  std::uint16_t Seed = 1;             // seed network construction gives the generator
+  bool Wait = true;                   // false: every key wait passes at once (--no-wait)
   const char* CurveFile = nullptr;    // --curve FILE: the learning curve
   const char* SaveNetFile = nullptr;  // --save-net FILE: the trained network
 };
@@ -34,10 +34,10 @@ inline constexpr long MAXPASSES = 10000000;
 
 // What a program tells of itself and its options in --help.
 struct ProgramHelp {
-  const char* About;        // what it does, reads and writes, and its key waits
-  const char* RateMeans;    // what --rate sets in this program
-  const char* PassesMean;   // what a pass is and what the last ones do
-  bool SingleRate;          // the rate is stored in single precision
+  const char* About;       // what it does, reads and writes, and its key waits
+  const char* RateMeans;   // what --rate sets in this program
+  const char* PassesMean;  // what a pass is and what the last ones do
+  bool SingleRate;         // the rate is stored in single precision
 };
 
 // The first pass that reports, waits or traces when the last nine of
@@ -88,21 +88,23 @@ inline int SingleRange(double Rate) {
 // for this program, and the exit statuses every program shares.
 inline void PrintHelp(const ProgramHelp& Help, const RunSettings& Defaults) {
   std::fputs(Help.About, stdout);
-  std::printf("\nOptions:\n"
-              "  --rate R         %s (default %g)\n"
-              "  --passes N       %s\n"
-              "                   N from 1 to %ld (default %ld)\n"
-              "  --seed S         seed of the starting weights, 0 to 65535 (default 1)\n"
-              "  --no-wait        every key wait passes at once; the transcript is the same\n"
-              "  --curve FILE     write the learning curve, one line per pass, to FILE\n"
-              "  --save-net FILE  write the trained network to FILE\n"
-              "  -h, --help       print this text;  --version  print the version\n"
-              "Values may follow as '--rate 0.1' or '--rate=0.1'; '--' ends the options.\n\n",
-              Help.RateMeans, Defaults.Rate, Help.PassesMean, MAXPASSES, Defaults.Passes);
-  std::fputs("Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
-             "malformed, the network diverged, or a result file could not be written\n"
-             "(the run still goes to its end); 2 for a usage error.\n",
-             stdout);
+  std::printf(
+      "\nOptions:\n"
+      "  --rate R         %s (default %g)\n"
+      "  --passes N       %s\n"
+      "                   N from 1 to %ld (default %ld)\n"
+      "  --seed S         seed of the starting weights, 0 to 65535 (default 1)\n"
+      "  --no-wait        every key wait passes at once; the transcript is the same\n"
+      "  --curve FILE     write the learning curve, one line per pass, to FILE\n"
+      "  --save-net FILE  write the trained network to FILE\n"
+      "  -h, --help       print this text;  --version  print the version\n"
+      "Values may follow as '--rate 0.1' or '--rate=0.1'; '--' ends the options.\n\n",
+      Help.RateMeans, Defaults.Rate, Help.PassesMean, MAXPASSES, Defaults.Passes);
+  std::fputs(
+      "Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
+      "malformed, the network diverged, or a result file could not be written\n"
+      "(the run still goes to its end); 2 for a usage error.\n",
+      stdout);
 }
 
 // Reads the command line into Settings (which holds the defaults on entry).
@@ -112,12 +114,15 @@ inline void PrintHelp(const ProgramHelp& Help, const RunSettings& Defaults) {
 // Nothing is read or written otherwise.
 inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunSettings& Settings) {
   enum { RATE = 1000, PASSES, SEED, NOWAIT, CURVE, SAVENET, HELP, VERSION };
-  static const option Options[] = {
-      {"rate", required_argument, nullptr, RATE},   {"passes", required_argument, nullptr, PASSES},
-      {"seed", required_argument, nullptr, SEED},   {"no-wait", no_argument, nullptr, NOWAIT},
-      {"curve", required_argument, nullptr, CURVE}, {"save-net", required_argument, nullptr, SAVENET},
-      {"help", no_argument, nullptr, HELP},       {"version", no_argument, nullptr, VERSION},
-      {nullptr, 0, nullptr, 0}};
+  static const option Options[] = {{"rate", required_argument, nullptr, RATE},
+                                   {"passes", required_argument, nullptr, PASSES},
+                                   {"seed", required_argument, nullptr, SEED},
+                                   {"no-wait", no_argument, nullptr, NOWAIT},
+                                   {"curve", required_argument, nullptr, CURVE},
+                                   {"save-net", required_argument, nullptr, SAVENET},
+                                   {"help", no_argument, nullptr, HELP},
+                                   {"version", no_argument, nullptr, VERSION},
+                                   {nullptr, 0, nullptr, 0}};
   const RunSettings Defaults = Settings;
   const char* Name = ProgramName();
   bool ShowHelp = false, ShowVersion = false;
@@ -163,10 +168,16 @@ inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunS
         }
         (Opt == CURVE ? Settings.CurveFile : Settings.SaveNetFile) = optarg;
         break;
-      case NOWAIT: Settings.Wait = false; break;
+      case NOWAIT:
+        Settings.Wait = false;
+        break;
       case 'h':
-      case HELP: ShowHelp = true; break;
-      case VERSION: ShowVersion = true; break;
+      case HELP:
+        ShowHelp = true;
+        break;
+      case VERSION:
+        ShowVersion = true;
+        break;
       case ':':  // a value is missing: the option is the last argument
         std::fprintf(stderr, "%s: %s needs a value (see %s --help)\n", Name, argv[optind - 1], Name);
         return 2;

@@ -70,11 +70,13 @@ inline int CheckRecords(const RunSettings& Settings, const FileList& Reads, cons
         if (File != nullptr && SameFile(Record.Name, File)) {
           char Which[160];
           std::snprintf(Which, sizeof Which, Kind, File);
-          std::fprintf(stderr, "%s: %s %s is %s; name another file\n", ProgramName(), Record.Option, Record.Name, Which);
+          std::fprintf(stderr, "%s: %s %s is %s; name another file\n", ProgramName(), Record.Option, Record.Name,
+                       Which);
           return 2;
         }
   }
-  if (Settings.CurveFile != nullptr && Settings.SaveNetFile != nullptr && SameFile(Settings.CurveFile, Settings.SaveNetFile)) {
+  if (Settings.CurveFile != nullptr && Settings.SaveNetFile != nullptr &&
+      SameFile(Settings.CurveFile, Settings.SaveNetFile)) {
     std::fprintf(stderr, "%s: --curve %s and --save-net %s are one file; give each its own\n", ProgramName(),
                  Settings.CurveFile, Settings.SaveNetFile);
     return 2;
@@ -88,8 +90,7 @@ inline int CheckRecords(const RunSettings& Settings, const FileList& Reads, cons
 // Creates the files named in Settings. Returns false, closing whatever it
 // made, when one cannot be created (the run is then not to start).
 inline bool CreateRecords(const RunSettings& Settings, RunRecords& Records) {
-  if (Settings.CurveFile != nullptr && (Records.Curve = CreateResultFile(Settings.CurveFile)) == nullptr)
-    return false;
+  if (Settings.CurveFile != nullptr && (Records.Curve = CreateResultFile(Settings.CurveFile)) == nullptr) return false;
   if (Settings.SaveNetFile != nullptr && (Records.Net = CreateResultFile(Settings.SaveNetFile)) == nullptr) {
     if (Records.Curve != nullptr) std::fclose(Records.Curve);
     Records.Curve = nullptr;

@@ -54,7 +54,9 @@ struct Place {
 };
 
 template <class P>
-concept WritesResults = requires { P::OpenResults(); };
+concept WritesResults = requires {
+  P::OpenResults();
+};
 
 // The hooks an experiment leaves as they are: nothing printed, nothing
 // more measured. A program struct derives from it and hides what it needs.
@@ -98,8 +100,10 @@ inline std::string Hanging(const std::string& Text) {
     Word.clear();
   };
   for (char c : Text) {
-    if (c == ' ') Place();
-    else Word += c;
+    if (c == ' ')
+      Place();
+    else
+      Word += c;
   }
   Place();
   return Out + Line;
@@ -110,20 +114,23 @@ inline std::string Hanging(const std::string& Text) {
 template <class C, class P>
 std::string AboutText() {
   using M = typename P::Learning;
-  std::string Text = std::string(C::NAME) + ": " + P::ABOUT + "\nUsage: " + C::NAME + " [OPTION]...\n\nReads, from the current folder:\n";
-  Text += help::File("nninputs.dat", help::Rows(C::NUMPATTERNS, C::NUMINPUTS, C::TESTPASS ? "training " : "", "input values"));
+  std::string Text = std::string(C::NAME) + ": " + P::ABOUT + "\nUsage: " + C::NAME +
+                     " [OPTION]...\n\nReads, from the current folder:\n";
+  Text += help::File("nninputs.dat",
+                     help::Rows(C::NUMPATTERNS, C::NUMINPUTS, C::TESTPASS ? "training " : "", "input values"));
   if (M::READSGOALS) Text += help::File("nnoutput.dat", help::Rows(C::NUMPATTERNS, C::NUMOUTPUTS, "", "goal values"));
   if constexpr (C::TESTPASS) {
     Text += help::File("nnintest.dat", help::Rows(C::NUMTESTPATTERNS, C::NUMINPUTS, "test ", "input values"));
-    if (P::TESTGOALS) Text += help::File("nntestout.dat", help::Rows(C::NUMTESTPATTERNS, C::NUMOUTPUTS, "test ", "goal values"));
+    if (P::TESTGOALS)
+      Text += help::File("nntestout.dat", help::Rows(C::NUMTESTPATTERNS, C::NUMOUTPUTS, "test ", "goal values"));
   }
   Text += P::WRITES != nullptr ? P::WRITES : "Writes no files; the transcript goes to standard output.\n";
   const std::string Passes = std::to_string(C::NUMPASSES);
   if (C::WAITS == WaitsAt::Never)
     Text += "Key waits: none.\n";
   else if (C::WAITS == WaitsAt::EachShownPresentation)
-    Text += "Key waits: one key after every presentation of the last 9 passes (9 x " + std::to_string(C::PRESENTATIONS) +
-            ")" + (C::TESTPASS ? ", and one after the test" : "") + ".\n";
+    Text += "Key waits: one key after every presentation of the last 9 passes (9 x " +
+            std::to_string(C::PRESENTATIONS) + ")" + (C::TESTPASS ? ", and one after the test" : "") + ".\n";
   else
     Text += std::string("Key waits: one key after each of the ") + (C::EVERYPASSSHOWN ? Passes : "last 9") + " passes" +
             (C::TESTPASS ? ", and one after the test" : "") + ".\n";
@@ -132,14 +139,16 @@ std::string AboutText() {
 
 template <class C, class P>
 std::string PassesText() {
-  std::string Text = C::ORDER == Order::Drawn
-                         ? "training passes of " + std::to_string(C::PRESENTATIONS) + " presentations of rows drawn at random"
-                     : C::ORDER == Order::Random
-                         ? "training passes over the " + std::to_string(C::NUMPATTERNS) + " rows, in a fresh random order each pass"
-                         : "training passes over the " + std::to_string(C::NUMPATTERNS) + " rows in file order";
+  std::string Text =
+      C::ORDER == Order::Drawn
+          ? "training passes of " + std::to_string(C::PRESENTATIONS) + " presentations of rows drawn at random"
+      : C::ORDER == Order::Random
+          ? "training passes over the " + std::to_string(C::NUMPATTERNS) + " rows, in a fresh random order each pass"
+          : "training passes over the " + std::to_string(C::NUMPATTERNS) + " rows in file order";
   Text += std::string(", ") + P::SHOWS;
   if (C::WAITS == WaitsAt::EachShownPass)
-    Text += C::EVERYPASSSHOWN ? ", each followed by a key wait" : "; a key wait follows each of the last 9 (all, when fewer)";
+    Text += C::EVERYPASSSHOWN ? ", each followed by a key wait"
+                              : "; a key wait follows each of the last 9 (all, when fewer)";
   else if (C::WAITS == WaitsAt::EachShownPresentation)
     Text += "; a key wait follows every presentation of the last 9 (all, when fewer)";
   if (C::TESTPASS) Text += "; then the test pass";
@@ -200,7 +209,8 @@ int RunExperiment(int argc, char** argv) {
   if constexpr (WritesResults<P>)
     if (!P::OpenResults()) return ExitCode;
   KeyWaits Waits{false};
-  if (C::WAITS != WaitsAt::Never) Waits = PrepareKeyWaits(Settings.Wait, WaitCount<C>(NUMPASSES, QUIETPASSES), NUMPASSES);
+  if (C::WAITS != WaitsAt::Never)
+    Waits = PrepareKeyWaits(Settings.Wait, WaitCount<C>(NUMPASSES, QUIETPASSES), NUMPASSES);
 
   NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);

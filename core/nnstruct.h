@@ -55,10 +55,10 @@ constexpr bool ValidConfig() {
 // One unit.
 template <class C>
 struct node {
-  float state;                      // clamped input, or computed output
-  float weights[C::MAXNODES];       // weights[v]: connection from unit v of the layer below
-  float thresh;                     // added to the weighted sum (a bias)
-  short actfn;                      // ACT_NONE, ACT_LINEAR or ACT_LOGISTIC
+  float state;                 // clamped input, or computed output
+  float weights[C::MAXNODES];  // weights[v]: connection from unit v of the layer below
+  float thresh;                // added to the weighted sum (a bias)
+  short actfn;                 // ACT_NONE, ACT_LINEAR or ACT_LOGISTIC
 };
 
 // The whole network: unit[layer][index]; layer 0 is the input layer.

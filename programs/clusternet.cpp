@@ -2,9 +2,10 @@
 // the winner takes all, and a Hebbian step strengthens the winner's weights
 // from the active inputs. After 100 passes the trained network shows which
 // unit wins each of four test patterns.
+#include "clusternet.h"
+
 #include <cstdio>
 
-#include "clusternet.h"
 #include "nncompetitive.h"
 #include "nndisply.h"
 #include "nnrun.h"

@@ -3,6 +3,7 @@
 // its row and pass; in the last nine passes the program waits for a key
 // after each one, before it learns from it.
 #include "gridspot.h"
+
 #include "nndisply.h"
 #include "nnformat.h"
 #include "nnrun.h"

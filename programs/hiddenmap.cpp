@@ -2,9 +2,10 @@
 // presentations, then records what the trained network does with each row:
 // its hidden-layer states in "hidacts.out", its output states in
 // "outnodes.out", and all its weights in "weights.out".
+#include "hiddenmap.h"
+
 #include <cstdio>
 
-#include "hiddenmap.h"
 #include "nndisply.h"
 #include "nnresult.h"
 #include "nnrun.h"

@@ -33,8 +33,10 @@ struct OwnExperiment : Transcript {
   }
   static inline const std::string ABOUT =
       "a " + Shape() + " network of logistic hidden units, made with ./lab new;\n" + "it trains on " +
-      std::to_string(C::NUMPATTERNS) + " rows" + (C::ORDER == Order::Random ? " in a fresh random order each pass" : " in file order") +
-      (C::TESTPASS ? " and is then tested on " + std::to_string(C::NUMTESTPATTERNS) + " rows it has not seen" : "") + ".\n" +
+      std::to_string(C::NUMPATTERNS) + " rows" +
+      (C::ORDER == Order::Random ? " in a fresh random order each pass" : " in file order") +
+      (C::TESTPASS ? " and is then tested on " + std::to_string(C::NUMTESTPATTERNS) + " rows it has not seen" : "") +
+      ".\n" +
       (C::CLASSES ? "Each row is of a class; a row is right when its highest output is its class's.\n"
                   : "A row is right when every output lies within 0.5 of its goal.\n") +
       "The transcript: the last 9 passes, one line each (sse, rows right), then\n"

@@ -1,11 +1,12 @@
 // parity2: exclusive-or learned by a 2-2-1 network. The 4 patterns are
 // presented in file order for 10,000 passes; the last nine passes print
 // one report line per pattern and end with a key wait.
+#include "parity2.h"
+
 #include <cstdio>
 
 #include "nnrun.h"
 #include "nnsupervised.h"
-#include "parity2.h"
 
 using namespace nn;
 using C = Parity2;

@@ -1,12 +1,13 @@
 // traintest: an 8-2-1 network trains on 20 patterns in file order for 200
 // passes, then shows its responses, without learning, to 20 test rows from a
 // second file. The user steps through the last nine passes and the test.
+#include "traintest.h"
+
 #include <cstdio>
 
 #include "nndisply.h"
 #include "nnrun.h"
 #include "nnsupervised.h"
-#include "traintest.h"
 
 using namespace nn;
 using C = TrainTest;

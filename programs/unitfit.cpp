@@ -2,11 +2,12 @@
 // each input value to its goal; every shown presentation prints one trace
 // line, and every shown pass ends with a key wait. The build selects the
 // program with UNITFIT set to 5 or 10.
+#include "unitfit.h"
+
 #include <cstdio>
 
 #include "nnrun.h"
 #include "nnsupervised.h"
-#include "unitfit.h"
 
 using namespace nn;
 #if UNITFIT == 5

@@ -34,8 +34,17 @@ const char* RateOf(bool Supervised) {
 
 template <class C>
 ExperimentInfo InfoOf(const char* Name, bool Supervised) {
-  ExperimentInfo I{Name, Supervised, RateOf<C>(Supervised), C::NUMPASSES, C::NUMPATTERNS, C::NUMINPUTS,
-                   C::NUMOUTPUTS, C::NUMTESTPATTERNS, C::TESTPASS, {}, {}};
+  ExperimentInfo I{Name,
+                   Supervised,
+                   RateOf<C>(Supervised),
+                   C::NUMPASSES,
+                   C::NUMPATTERNS,
+                   C::NUMINPUTS,
+                   C::NUMOUTPUTS,
+                   C::NUMTESTPATTERNS,
+                   C::TESTPASS,
+                   {},
+                   {}};
   for (const char* f : C::FILESREAD)
     if (f != nullptr) I.reads.push_back(f);
   for (const char* f : C::FILESWRITTEN)

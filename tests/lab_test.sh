@@ -4,7 +4,7 @@
 # the programs alone, makes a working folder with the example's files, keeps
 # the files a user edited there, runs in a folder of the user's own, and
 # hands the arguments after the name to the program.
-#   lab_test.sh SOURCE_DIR
+#   lab_test.sh SOURCE_DIR [full]   (full: also build the tests there)
 set -euo pipefail
 source=$1
 command -v git >/dev/null && git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || {
@@ -50,6 +50,31 @@ cmake -S . -B build -G "Unix Makefiles" >/dev/null 2>&1 || fail "configuring wit
 ./lab run parity2 --passes 1 </dev/null >out 2>err || fail "lab run after a hand-made build folder: $(cat err)"
 [ "$(grep -c '^Inputs:' out)" -eq 4 ] || fail "lab run after a hand-made build folder printed no run"
 
+# ./lab new makes a working experiment in one command: exclusive-or with
+# three hidden units from a four-row CSV file. It is built, has its
+# snapshot, runs with ./lab run, and the generic tests take it in at once
+# (where this is not the sanitizer build, which would take long for it).
+printf 'x1,x2,xor\n0,0,0\n0,1,1\n1,0,1\n1,1,0\n' >"$fresh/xor.csv"
+./lab new xor --shape 2-3-1 --data xor.csv --passes 5000 </dev/null >out 2>err || fail "lab new xor: $(cat err)"
+for made in programs/xor.h programs/xor.cpp examples/xor/nninputs.dat examples/xor/nnoutput.dat examples/xor/README.md \
+  tests/snapshots/xor/stdout build/bin/xor; do
+  [ -e "$made" ] || fail "lab new xor did not make $made"
+done
+grep -q '^xor ' programs/experiments.txt || fail "lab new xor did not add its line to programs/experiments.txt"
+[ "$(cat examples/xor/nninputs.dat)" = "$(printf '0 0\n0 1\n1 0\n1 1')" ] || fail "examples/xor/nninputs.dat: $(cat examples/xor/nninputs.dat)"
+./lab run xor </dev/null >out 2>err || fail "lab run xor: status $?: $(cat err)"
+grep -q '^pass 4999  sse ' out || fail "lab run xor printed no last pass: $(tail -3 out)"
+[ "$(grep -c '^row ' out)" -eq 4 ] || fail "lab run xor printed $(grep -c '^row ' out) rows of the last pass, not 4"
+if [ "${2:-}" = full ]; then
+  (cmake --build build --target nn_tests >build-tests.log 2>&1 &&
+    build/bin/nn_tests --gtest_filter='*xor*:*Readme*' >tests.log 2>&1) || fail "the tests with xor: $(tail -5 tests.log build-tests.log 2>/dev/null)"
+  grep -q 'PASSED' tests.log && [ "$(grep -c 'xor' tests.log)" -gt 10 ] || fail "the generic tests did not take xor in: $(tail -3 tests.log)"
+  rm -f build-tests.log tests.log
+fi
+./lab remove xor >/dev/null 2>&1 || fail "lab remove xor"
+rm -f xor.csv out err
+[ ! -e programs/xor.h ] && [ ! -e examples/xor ] && ! grep -q '^xor ' programs/experiments.txt || fail "lab remove xor left files"
+
 # The README's commands that run experiments or draw pictures leave the
 # checkout as it was: every file they make lands under build/.
 rm -f out err
@@ -68,4 +93,4 @@ if git init -q . && git add -A && git -c user.name=t -c user.email=t@t commit -q
 fi
 
 if [ "$failures" -ne 0 ]; then exit 1; fi
-echo "lab run: new and existing folders, edited files kept, arguments passed on, the README's commands leave the tree clean"
+echo "lab run and lab new: new and existing folders, edited files kept, arguments passed on, an experiment of one's own made, run and removed, the README's commands leave the tree clean"

@@ -78,9 +78,8 @@ inline pid_t Start(const std::string& program, const fs::path& dir, int in, int 
 
 // Runs `program` in `dir` to its end with standard input from `input` (a
 // file; /dev/null by default) and collects its output.
-inline RunResult RunProgram(const std::string& program, const fs::path& dir,
-                     const std::string& input = "/dev/null",
-                     const std::vector<std::string>& args = {}) {
+inline RunResult RunProgram(const std::string& program, const fs::path& dir, const std::string& input = "/dev/null",
+                            const std::vector<std::string>& args = {}) {
   TempDir Streams;  // outside dir, so the program's folder holds only its own files
   const int In = open(input.c_str(), O_RDONLY);
   const int Out = open((Streams / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -168,8 +167,7 @@ inline RunResult RunUnprivileged(const std::string& program, const fs::path& dir
   fs::copy_file(BinDir() / program, Bin / program);
   std::vector<std::string> Args{"--reuid=65534", "--regid=65534", "--clear-groups", "--", (Bin / program).string()};
   Args.insert(Args.end(), args.begin(), args.end());
-  return RunProgram("/usr/bin/setpriv", dir, "/dev/null",
-                    Args);
+  return RunProgram("/usr/bin/setpriv", dir, "/dev/null", Args);
 }
 
 // A fresh folder holding the given pattern files.

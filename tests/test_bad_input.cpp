@@ -96,11 +96,13 @@ const BadRow Rows[] = {
     {"Unreadable", Kind::Unreadable, [](int n) { return Numbers(n); }, AllZeros,
      [](int, int) { return std::string("cannot open nninputs.dat: Permission denied"); }, true, 1, "unreadable"},
     {"FolderInPlaceOfTheFile", Kind::Folder, nullptr, AllZeros,
-     [](int n, int) { return "nninputs.dat: read 0 of " + std::to_string(n) + " numbers needed, then a read error: Is a directory"; },
+     [](int n, int) {
+       return "nninputs.dat: read 0 of " + std::to_string(n) + " numbers needed, then a read error: Is a directory";
+     },
      false, 1, "unreadable"},
     {"Empty", Kind::Text, [](int) { return std::string(); }, AllZeros,
-     [](int n, int) { return "nninputs.dat: read 0 of " + std::to_string(n) + " numbers needed, then end of file"; }, false, 1,
-     "short"},
+     [](int n, int) { return "nninputs.dat: read 0 of " + std::to_string(n) + " numbers needed, then end of file"; },
+     false, 1, "short"},
     {"Short", Kind::Text, [](int n) { return Numbers(n - 1); },
      [](int n) { return Numbers(n - 1) + " " + std::to_string((n - 2) % 2); },
      [](int n, int) {
@@ -110,16 +112,32 @@ const BadRow Rows[] = {
      false, 1, ""},
     {"TextNotANumber", Kind::Text, [](int n) { return Numbers(3) + " abc " + Numbers(n - 3, 3); },
      [](int n) { return Numbers(3) + AllZeros(n - 3); },  // the last number read, 0, repeats
-     [](int n, int) { return "nninputs.dat:1: read 3 of " + std::to_string(n) + " numbers needed, then \"abc\", which is not a number"; },
+     [](int n, int) {
+       return "nninputs.dat:1: read 3 of " + std::to_string(n) + " numbers needed, then \"abc\", which is not a number";
+     },
      false, 1, ""},
-    {"NotANumberValue", Kind::Text, [](int n) { return WithSecond(n, "nan"); }, [](int n) { return WithSecond(n, "NaN"); },
+    {"NotANumberValue", Kind::Text, [](int n) { return WithSecond(n, "nan"); },
+     [](int n) { return WithSecond(n, "NaN"); },
      [](int, int) { return std::string("nninputs.dat:1: number 2 is not finite (nan)"); }, false, 1, ""},
-    {"Infinity", Kind::Text, [](int n) { return WithSecond(n, "inf"); }, [](int n) { return WithSecond(n, "Infinity"); },
+    {"Infinity", Kind::Text, [](int n) { return WithSecond(n, "inf"); },
+     [](int n) { return WithSecond(n, "Infinity"); },
      [](int, int) { return std::string("nninputs.dat:1: number 2 is not finite (inf)"); }, false, 1, ""},
-    {"BeyondSinglePrecision", Kind::Text, [](int n) { return WithSecond(n, "1e39"); }, [](int n) { return WithSecond(n, "inf"); },
-     [](int, int) { return std::string("nninputs.dat:1: number 2 is beyond single precision, stored as inf"); }, false, 1, ""},
-    {"BinaryFile", Kind::Text, [](int) { return std::string("\x7f" "ELF\x02\x01\x01\x00\x00\xff\xfe", 11); }, AllZeros,
-     [](int n, int) { return "nninputs.dat:1: read 0 of " + std::to_string(n) + " numbers needed, then \"\\x7FELF\\x02\\x01\\x01\\x00\\x00\\xFF\\xFE\", which is not a number"; },
+    {"BeyondSinglePrecision", Kind::Text, [](int n) { return WithSecond(n, "1e39"); },
+     [](int n) { return WithSecond(n, "inf"); },
+     [](int, int) { return std::string("nninputs.dat:1: number 2 is beyond single precision, stored as inf"); }, false,
+     1, ""},
+    {"BinaryFile", Kind::Text,
+     [](int) {
+       return std::string(
+           "\x7f"
+           "ELF\x02\x01\x01\x00\x00\xff\xfe",
+           11);
+     },
+     AllZeros,
+     [](int n, int) {
+       return "nninputs.dat:1: read 0 of " + std::to_string(n) +
+              " numbers needed, then \"\\x7FELF\\x02\\x01\\x01\\x00\\x00\\xFF\\xFE\", which is not a number";
+     },
      false, 1, ""},
     {"TextOnALaterLine", Kind::Text, [](int n) { return Numbers(n - 1) + "x1"; },
      [](int n) { return Numbers(n - 1) + " " + std::to_string((n - 2) % 2); },
@@ -131,13 +149,15 @@ const BadRow Rows[] = {
     {"ShortAndNotFinite", Kind::Text, [](int) { return std::string("1\ninf\n1\n"); },
      [](int n) { return "1 inf" + Ones(n - 2); },
      [](int n, int) {
-       return "nninputs.dat:3: read 3 of " + std::to_string(n) + " numbers needed, then end of file; number 2, on line 2, is not finite (inf)";
+       return "nninputs.dat:3: read 3 of " + std::to_string(n) +
+              " numbers needed, then end of file; number 2, on line 2, is not finite (inf)";
      },
      false, 1, ""},
     // Tokens "%f" reads in part or splits: the numbers stay what it reads.
     {"NumberWithTwoPoints", Kind::Text, [](int n) { return Numbers(3) + " 1.0.0 " + Numbers(n - 5, 5); },
      [](int n) { return Numbers(3) + " 1 0 " + Numbers(n - 5, 5); },
-     [](int, int) { return std::string("nninputs.dat:1: '1.0.0' is not one number: read as 1.0 and .0"); }, false, 1, ""},
+     [](int, int) { return std::string("nninputs.dat:1: '1.0.0' is not one number: read as 1.0 and .0"); }, false, 1,
+     ""},
     {"LoneMinus", Kind::Text, [](int n) { return Numbers(3) + " - " + Numbers(n - 3, 3); },
      [](int n) { return Numbers(3) + " 0 " + Numbers(n - 4, 3); },  // the cell repeats 0; reading goes on after it
      [](int, int) { return std::string("nninputs.dat:1: '-' is not a number: passed over"); }, false, 1, ""},
@@ -147,7 +167,8 @@ const BadRow Rows[] = {
     {"ByteOrderMark", Kind::Text, [](int n) { return "\xEF\xBB\xBF" + Numbers(n); }, AllZeros,
      [](int n, int) {
        return "nninputs.dat:1: read 0 of " + std::to_string(n) +
-              " numbers needed, then \"\\xEF\\xBB\\xBF0\", a UTF-8 byte-order mark: save the file as plain text without it";
+              " numbers needed, then \"\\xEF\\xBB\\xBF0\", a UTF-8 byte-order mark: save the file as plain text "
+              "without it";
      },
      false, 1, ""},
     {"Commas", Kind::Text, WithCommas, AllZeros,
@@ -155,20 +176,23 @@ const BadRow Rows[] = {
        const std::string Commas = WithCommas(n);
        const std::string First = Commas.substr(0, Commas.find('\n'));
        return "nninputs.dat:1: '" + First.substr(0, 24) + (First.size() > 24 ? "..." : "") +
-              "' holds a comma: separate the numbers by spaces, not commas, and write a decimal point as '.'; read 1 of " +
+              "' holds a comma: separate the numbers by spaces, not commas, and write a decimal point as '.'; read 1 "
+              "of " +
               std::to_string(n) + " numbers needed, and every later value repeats the last";
      },
      false, 1, ""},
     {"HeaderLine", Kind::Text, [](int n) { return "x y goal\n" + Numbers(n); }, AllZeros,
      [](int n, int) {
        return "nninputs.dat:1: read 0 of " + std::to_string(n) +
-              " numbers needed, then \"x\", which is not a number: a first line of column names? A pattern file holds numbers only";
+              " numbers needed, then \"x\", which is not a number: a first line of column names? A pattern file holds "
+              "numbers only";
      },
      false, 1, ""},
-    {"MoreNumbersThanNeeded", Kind::Text, [](int n) { return Numbers(n) + "\n1 0 1\n"; }, [](int n) { return Numbers(n); },
+    {"MoreNumbersThanNeeded", Kind::Text, [](int n) { return Numbers(n) + "\n1 0 1\n"; },
+     [](int n) { return Numbers(n); },
      [](int n, int rows) {
-       return "note: nninputs.dat holds more than the " + std::to_string(n) + " numbers needed (" + std::to_string(rows) +
-              " rows of " + std::to_string(n / rows) + "); the rest is ignored";
+       return "note: nninputs.dat holds more than the " + std::to_string(n) + " numbers needed (" +
+              std::to_string(rows) + " rows of " + std::to_string(n / rows) + "); the rest is ignored";
      },
      false, 0, ""},
     // After the numbers needed, only what "%f" would read as a number is a
@@ -193,14 +217,19 @@ TEST_P(BadTrainingFile, ToldOnStandardErrorAndTheRunGoesOn) {
   }
   WriteFile(Good / "nninputs.dat", row.equivalent(p.needed));
   switch (row.kind) {
-    case Kind::Text: WriteFile(Bad / "nninputs.dat", row.bad(p.needed)); break;
-    case Kind::Missing: break;
+    case Kind::Text:
+      WriteFile(Bad / "nninputs.dat", row.bad(p.needed));
+      break;
+    case Kind::Missing:
+      break;
     case Kind::Unreadable:
       WriteFile(Bad / "nninputs.dat", row.bad(p.needed));
       fs::permissions(Bad / "nninputs.dat", fs::perms::none);
       fs::permissions(Bad.path, fs::perms::all);  // the unprivileged user may work there
       break;
-    case Kind::Folder: fs::create_directory(Bad / "nninputs.dat"); break;
+    case Kind::Folder:
+      fs::create_directory(Bad / "nninputs.dat");
+      break;
   }
   // Two passes are enough to compare the runs, and keep the table quick.
   const std::vector<std::string> Args{"--passes", "2"};
@@ -222,7 +251,8 @@ TEST_P(BadTrainingFile, ToldOnStandardErrorAndTheRunGoesOn) {
   EXPECT_TRUE(r.out == Transcript) << "standard output differs from the run on the table the reader returns";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryProgram, BadTrainingFile, ::testing::Combine(::testing::ValuesIn(Programs()), ::testing::ValuesIn(Rows)),
+INSTANTIATE_TEST_SUITE_P(EveryProgram, BadTrainingFile,
+                         ::testing::Combine(::testing::ValuesIn(Programs()), ::testing::ValuesIn(Rows)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).program) + "_" + std::get<1>(info.param).name;
                          });

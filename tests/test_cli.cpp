@@ -36,15 +36,25 @@ const CliCase Cases[] = {
     {"RateNegative", {"--rate", "-0.5"}, Answer::Usage, "--rate: '-0.5' is not a positive number"},
     {"RateNan", {"--rate", "nan"}, Answer::Usage, "--rate: 'nan' is not a positive number"},
     {"RateInf", {"--rate", "inf"}, Answer::Usage, "--rate: 'inf' is not a positive number"},
-    {"RateOverflows", {"--rate", "1e400"}, Answer::Usage,
+    {"RateOverflows",
+     {"--rate", "1e400"},
+     Answer::Usage,
      "--rate: '1e400' is too large for double precision (it would be infinite)"},
-    {"RateUnderflows", {"--rate", "1e-400"}, Answer::Usage, "--rate: '1e-400' is too small for double precision (it would be 0)"},
+    {"RateUnderflows",
+     {"--rate", "1e-400"},
+     Answer::Usage,
+     "--rate: '1e-400' is too small for double precision (it would be 0)"},
     {"RateTrailingText", {"--rate", "0.1x"}, Answer::Usage, "--rate: '0.1x' is not a positive number"},
     {"RateHexadecimal", {"--rate", "0x1p-2"}, Answer::Usage, "--rate: '0x1p-2' is not a positive number"},
     {"RateEmpty", {"--rate="}, Answer::Usage, "--rate: '' is not a positive number"},
     {"PassesZero", {"--passes", "0"}, Answer::Usage, "--passes: '0' is not a whole number from 1 to 10000000"},
-    {"PassesTooMany", {"--passes=10000001"}, Answer::Usage, "--passes: '10000001' is not a whole number from 1 to 10000000"},
-    {"PassesOverflow", {"--passes", "99999999999999999999"}, Answer::Usage,
+    {"PassesTooMany",
+     {"--passes=10000001"},
+     Answer::Usage,
+     "--passes: '10000001' is not a whole number from 1 to 10000000"},
+    {"PassesOverflow",
+     {"--passes", "99999999999999999999"},
+     Answer::Usage,
      "--passes: '99999999999999999999' is not a whole number from 1 to 10000000"},
     {"PassesFraction", {"--passes", "1.5"}, Answer::Usage, "--passes: '1.5' is not a whole number from 1 to 10000000"},
     {"PassesSigned", {"--passes", "+5"}, Answer::Usage, "--passes: '+5' is not a whole number from 1 to 10000000"},
@@ -55,11 +65,17 @@ const CliCase Cases[] = {
     {"UnknownShortOption", {"-x"}, Answer::Usage, "unknown option '-x' (see % --help)"},
     {"ValueForAFlag", {"--no-wait=yes"}, Answer::Usage, "option '--no-wait=yes' takes no value (see % --help)"},
     {"ValueForHelp", {"--help=1"}, Answer::Usage, "option '--help=1' takes no value (see % --help)"},
-    {"StrayArgument", {"nninputs.dat"}, Answer::Usage,
+    {"StrayArgument",
+     {"nninputs.dat"},
+     Answer::Usage,
      "unexpected argument 'nninputs.dat'; the program takes options only (see % --help)"},
-    {"StrayAfterHelp", {"--help", "extra"}, Answer::Usage,
+    {"StrayAfterHelp",
+     {"--help", "extra"},
+     Answer::Usage,
      "unexpected argument 'extra'; the program takes options only (see % --help)"},
-    {"OptionAfterDoubleDash", {"--", "--help"}, Answer::Usage,
+    {"OptionAfterDoubleDash",
+     {"--", "--help"},
+     Answer::Usage,
      "unexpected argument '--help'; the program takes options only (see % --help)"},
     {"EmptyCurveName", {"--curve="}, Answer::Usage, "--curve: the file name is empty"},
 };
@@ -113,10 +129,9 @@ TEST_P(CommandLine, AnswersAsTheArgumentsSay) {
   EXPECT_EQ(ReadFile(F.dir / "nninputs.dat"), "not even numbers");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryProgram, CommandLine, ::testing::Combine(::testing::ValuesIn(Experiments()), ::testing::ValuesIn(Cases)),
-                         [](const auto& info) {
-                           return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryProgram, CommandLine,
+                         ::testing::Combine(::testing::ValuesIn(Experiments()), ::testing::ValuesIn(Cases)),
+                         [](const auto& info) { return std::get<0>(info.param) + "_" + std::get<1>(info.param).name; });
 
 // The help tells each program's own defaults and sizes, as it is built.
 TEST(CommandLineHelp, GivesEachProgramsDefaultsAndSizes) {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "exercise.h"
-#include "viewer_exercise.h"
 #include "programrun.h"
+#include "viewer_exercise.h"
 
 using namespace testutil;
 

@@ -48,14 +48,14 @@ TEST_P(WinnerTakesAll, GreatestStateGetsOneTheRestZero) {
   EXPECT_TRUE(SameNet(AllOrNoneLayerActs(Once, 1), Once));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layer1, WinnerTakesAll,
-    ::testing::Values(WinnerCase{"TieGoesToTheLowestNode", {0.3f, 0.9f, 0.9f, 0.1f}, {0, 1, 0, 0}},
-                      WinnerCase{"AllEqualNodeZeroWins", {0, 0, 0, 0}, {1, 0, 0, 0}},
-                      WinnerCase{"NegativeMaximumStillWins", {-2.0f, -1.5f, -3.0f, -4.0f}, {0, 1, 0, 0}},
-                      WinnerCase{"LastNodeCanWin", {0.1f, 0.2f, 0.3f, 7.5f}, {0, 0, 0, 1}},
-                      WinnerCase{"AlreadyAllOrNone", {0, 0, 1, 0}, {0, 0, 1, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layer1, WinnerTakesAll,
+                         ::testing::Values(WinnerCase{"TieGoesToTheLowestNode", {0.3f, 0.9f, 0.9f, 0.1f}, {0, 1, 0, 0}},
+                                           WinnerCase{"AllEqualNodeZeroWins", {0, 0, 0, 0}, {1, 0, 0, 0}},
+                                           WinnerCase{
+                                               "NegativeMaximumStillWins", {-2.0f, -1.5f, -3.0f, -4.0f}, {0, 1, 0, 0}},
+                                           WinnerCase{"LastNodeCanWin", {0.1f, 0.2f, 0.3f, 7.5f}, {0, 0, 0, 1}},
+                                           WinnerCase{"AlreadyAllOrNone", {0, 0, 1, 0}, {0, 0, 1, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AllOrNoneLayerActs, LayersWithoutClustersAndEmptyLayersAreReturnedUnchanged) {
   const NNETtype<C> Net = WithOutputStates({0.3f, 0.9f, 0.2f, 0.1f});
@@ -131,10 +131,10 @@ TEST(HebbianStep, InactiveOutputNodeIsNeitherGrownNorExamined) {
 
 struct CeilingCase {
   const char* name;
-  float weight;        // weight 2 of the active node 0 before the step
-  bool inputActive;    // whether input 2 is active
+  float weight;      // weight 2 of the active node 0 before the step
+  bool inputActive;  // whether input 2 is active
   bool halves;
-  bool endsAtTen;      // the weight ends the growth at exactly 10.0
+  bool endsAtTen;  // the weight ends the growth at exactly 10.0
 };
 
 class Ceiling : public ::testing::TestWithParam<CeilingCase> {};
@@ -146,8 +146,7 @@ TEST_P(Ceiling, AboveTenHalvesAllSixtyFourWeightsOnce) {
   Net.unit[1][2].weights[9] = 11.0f;  // a second weight above the ceiling, on an inactive node
   NNETtype<C> Grown = Net;            // the step's growth, before any halving
   const int Active = c.inputActive ? 2 : 7;
-  Grown.unit[1][0].weights[Active] =
-      static_cast<float>(static_cast<double>(Net.unit[1][0].weights[Active]) + 0.01);
+  Grown.unit[1][0].weights[Active] = static_cast<float>(static_cast<double>(Net.unit[1][0].weights[Active]) + 0.01);
   if (c.endsAtTen) {
     ASSERT_EQ(Grown.unit[1][0].weights[2], 10.0f);
   }
@@ -160,12 +159,11 @@ TEST_P(Ceiling, AboveTenHalvesAllSixtyFourWeightsOnce) {
   for (int u = 0; u < 4; u++) EXPECT_EQ(After.unit[1][u].thresh, Net.unit[1][u].thresh);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Ceiling,
-    ::testing::Values(
-        // 9.99 + 0.01 in double, rounded to float, is exactly 10.0: not above it.
-        CeilingCase{"EndingAtExactlyTenDoesNotHalve", 9.99f, true, false, true},
-        CeilingCase{"GrowingAboveTenHalves", 9.995f, true, true, false},
-        CeilingCase{"AboveTenWithAnInactiveInputHalves", 10.5f, false, true, false},
-        CeilingCase{"ExactlyTenUngrownDoesNotHalve", 10.0f, false, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Ceiling,
+                         ::testing::Values(
+                             // 9.99 + 0.01 in double, rounded to float, is exactly 10.0: not above it.
+                             CeilingCase{"EndingAtExactlyTenDoesNotHalve", 9.99f, true, false, true},
+                             CeilingCase{"GrowingAboveTenHalves", 9.995f, true, true, false},
+                             CeilingCase{"AboveTenWithAnInactiveInputHalves", 10.5f, false, true, false},
+                             CeilingCase{"ExactlyTenUngrownDoesNotHalve", 10.0f, false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });

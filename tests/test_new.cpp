@@ -52,26 +52,44 @@ TEST(LabNew, EachMistakeIsOneLineAndNothingIsWritten) {
     std::vector<std::string> args;
     std::string said;  // after "lab: "
   } Cases[] = {
-      {{"new", "Bad", "--shape", "2-3-1", "--data", "xor.csv"}, "'Bad' is not a name for an experiment: a lower-case word of letters and digits, starting with a letter, up to 32"},
-      {{"new", "x\");system(\"ls", "--shape", "2-3-1", "--data", "xor.csv"}, "'x\");system(\"ls' is not a name for an experiment: a lower-case word of letters and digits, starting with a letter, up to 32"},
-      {{"new", "test", "--shape", "2-3-1", "--data", "xor.csv"}, "'test' is a command or a part of the lab: choose another name"},
+      {{"new", "Bad", "--shape", "2-3-1", "--data", "xor.csv"},
+       "'Bad' is not a name for an experiment: a lower-case word of letters and digits, starting with a letter, up to "
+       "32"},
+      {{"new", "x\");system(\"ls", "--shape", "2-3-1", "--data", "xor.csv"},
+       "'x\");system(\"ls' is not a name for an experiment: a lower-case word of letters and digits, starting with a "
+       "letter, up to 32"},
+      {{"new", "test", "--shape", "2-3-1", "--data", "xor.csv"},
+       "'test' is a command or a part of the lab: choose another name"},
       {{"new", "core", "--shape", "2-3-1", "--data", "xor.csv"}, "'core' is a folder of the lab: choose another name"},
-      {{"new", "parity2", "--shape", "2-3-1", "--data", "xor.csv", "--force"}, "'parity2' is one of the lab's own experiments, which cannot be replaced or removed"},
-      {{"new", "mine", "--shape", "2-3-1", "--data", "xor.csv"}, "an experiment 'mine' exists (./lab new mine --force replaces it)"},
-      {{"new", "xor", "--shape", "2-0-1", "--data", "xor.csv"}, "--shape: '2-0-1' is not I-H...-O with every layer 1 to 64 units"},
-      {{"new", "xor", "--shape", "2-65-1", "--data", "xor.csv"}, "--shape: '2-65-1' is not I-H...-O with every layer 1 to 64 units"},
-      {{"new", "xor", "--shape", "2", "--data", "xor.csv"}, "--shape: '2' needs an input and an output layer and at most ten hidden layers between them"},
-      {{"new", "xor", "--shape", "2-3-1", "--data", "missing.csv"}, "cannot open missing.csv: No such file or directory"},
-      {{"new", "xor", "--shape", "2-3-1", "--data", "mixed.csv"}, "mixed.csv:1: mixes separators (commas and tabs): a file separates its fields one way"},
-      {{"new", "xor", "--shape", "1-3-2", "--data", "decimal.csv"}, "decimal.csv:1: field 1 '0,5' has a decimal comma: write a decimal point ('0.5')"},
-      {{"new", "xor", "--shape", "2-3-1", "--data", "short.csv"}, "short.csv:2: holds 2 fields, not 3 (2 inputs and 1 goals)"},
+      {{"new", "parity2", "--shape", "2-3-1", "--data", "xor.csv", "--force"},
+       "'parity2' is one of the lab's own experiments, which cannot be replaced or removed"},
+      {{"new", "mine", "--shape", "2-3-1", "--data", "xor.csv"},
+       "an experiment 'mine' exists (./lab new mine --force replaces it)"},
+      {{"new", "xor", "--shape", "2-0-1", "--data", "xor.csv"},
+       "--shape: '2-0-1' is not I-H...-O with every layer 1 to 64 units"},
+      {{"new", "xor", "--shape", "2-65-1", "--data", "xor.csv"},
+       "--shape: '2-65-1' is not I-H...-O with every layer 1 to 64 units"},
+      {{"new", "xor", "--shape", "2", "--data", "xor.csv"},
+       "--shape: '2' needs an input and an output layer and at most ten hidden layers between them"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "missing.csv"},
+       "cannot open missing.csv: No such file or directory"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "mixed.csv"},
+       "mixed.csv:1: mixes separators (commas and tabs): a file separates its fields one way"},
+      {{"new", "xor", "--shape", "1-3-2", "--data", "decimal.csv"},
+       "decimal.csv:1: field 1 '0,5' has a decimal comma: write a decimal point ('0.5')"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "short.csv"},
+       "short.csv:2: holds 2 fields, not 3 (2 inputs and 1 goals)"},
       {{"new", "xor", "--shape", "2-3-1", "--data", "text.csv"}, "text.csv:2: field 2 'x' is not a number"},
-      {{"new", "xor", "--shape", "1-3-2", "--data", "classes.csv", "--classes"}, "classes.csv:3: class 'c' is the 3th class, more classes than the 2 outputs"},
-      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--test", "4"}, "--test 4 leaves no training row of the 4"},
+      {{"new", "xor", "--shape", "1-3-2", "--data", "classes.csv", "--classes"},
+       "classes.csv:3: class 'c' is the 3th class, more classes than the 2 outputs"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--test", "4"},
+       "--test 4 leaves no training row of the 4"},
       {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--grid", "3x3"}, "--grid 3x3 is not 2 inputs"},
-      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--colour"}, "unknown option '--colour' (see ./lab new --help)"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--colour"},
+       "unknown option '--colour' (see ./lab new --help)"},
       {{"new", "xor", "--shape", "2-3-1", "--data"}, "--data needs a value (see ./lab new --help)"},
-      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--rate", "0"}, "--rate: '0' is not a positive number single precision holds"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--rate", "0"},
+       "--rate: '0' is not a positive number single precision holds"},
       {{"data", "text.csv", "--shape", "2-3-1", "out"}, "text.csv:2: field 2 'x' is not a number"},
       {{"remove", "parity2"}, "'parity2' is one of the lab's own experiments, which cannot be replaced or removed"},
       {{"remove", "nosuch"}, "there is no experiment 'nosuch'"},
@@ -95,16 +113,18 @@ TEST(LabNew, EachMistakeIsOneLineAndNothingIsWritten) {
 // column names reach the README only.
 TEST(LabNew, WritesWhatTheDataSays) {
   LabTop Top;
-  WriteFile(Top.dir / "flowers.csv", "size,weight,kind\n1,10,\"\"\"); system(\"\"ls; x\"\n3,20,b\n5,30,\"\"\"); system(\"\"ls; x\"\n7,40,b\n");
-  const RunResult r = Nnnew(Top, {"new", "flowers", "--shape", "2-3-2", "--data", "flowers.csv", "--classes", "--test", "1",
-                                  "--scale", "--split-seed", "1"});
+  WriteFile(Top.dir / "flowers.csv",
+            "size,weight,kind\n1,10,\"\"\"); system(\"\"ls; x\"\n3,20,b\n5,30,\"\"\"); system(\"\"ls; x\"\n7,40,b\n");
+  const RunResult r = Nnnew(Top, {"new", "flowers", "--shape", "2-3-2", "--data", "flowers.csv", "--classes", "--test",
+                                  "1", "--scale", "--split-seed", "1"});
   ASSERT_EQ(r.status, 0) << r.err;
   const fs::path Ex = Top.dir / "examples" / "flowers";
   // The split seed 1 sends one row to the test: which one the system's
   // generator says (a Fisher-Yates shuffle of rows 0..3, the first of them).
   std::vector<long> Order{0, 1, 2, 3};
   nn::srand(1);
-  for (long i = 3; i > 0; i--) std::swap(Order[i], Order[(static_cast<long>(nn::rand()) * 32768 + nn::rand()) % (i + 1)]);
+  for (long i = 3; i > 0; i--)
+    std::swap(Order[i], Order[(static_cast<long>(nn::rand()) * 32768 + nn::rand()) % (i + 1)]);
   const long Tested = Order[0];
   const double Sizes[] = {1, 3, 5, 7};
   double Low = 100, High = 0;
@@ -116,7 +136,8 @@ TEST(LabNew, WritesWhatTheDataSays) {
   for (long k = 0, Row = 0; k < 4; k++) {
     if (k == Tested) continue;
     char Scaled[40];
-    std::snprintf(Scaled, sizeof Scaled, "%.9g", static_cast<double>(static_cast<float>((Sizes[k] - Low) / (High - Low))));
+    std::snprintf(Scaled, sizeof Scaled, "%.9g",
+                  static_cast<double>(static_cast<float>((Sizes[k] - Low) / (High - Low))));
     EXPECT_EQ(In[Row].substr(0, In[Row].find(' ')), Scaled) << k;
     EXPECT_EQ(Out[Row], k % 2 == 0 ? "1 0" : "0 1") << k;  // the first label seen is class 0
     Row++;
@@ -127,9 +148,11 @@ TEST(LabNew, WritesWhatTheDataSays) {
   EXPECT_NE(Config.find("NUMINPUTS = 2;"), std::string::npos);
   EXPECT_NE(Config.find("NUMTESTPATTERNS = 1;"), std::string::npos);
   for (const char* Generated : {"flowers.h", "flowers.cpp"})
-    EXPECT_EQ(ReadFile(Top.dir / "programs" / Generated).find("system"), std::string::npos) << "a label reached the source";
+    EXPECT_EQ(ReadFile(Top.dir / "programs" / Generated).find("system"), std::string::npos)
+        << "a label reached the source";
   EXPECT_NE(ReadFile(Ex / "README.md").find("`\"); system(\"ls; x`"), std::string::npos);
-  EXPECT_NE(ReadFile(Top.dir / "programs" / "experiments.txt").find("\nflowers     flowers.cpp  nnbackprop  Config_flowers\n"),
+  EXPECT_NE(ReadFile(Top.dir / "programs" / "experiments.txt")
+                .find("\nflowers     flowers.cpp  nnbackprop  Config_flowers\n"),
             std::string::npos);
   // And it goes again: remove takes every file away, the list's line too.
   ASSERT_EQ(Nnnew(Top, {"remove", "flowers"}).status, 0);

@@ -42,15 +42,15 @@ TEST_P(SingleUnitDelta, GoalMinusStateTimesTheSlope) {
   EXPECT_EQ(d.e[0][0], 0.0f);  // no delta for the input layer
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HandChecked, SingleUnitDelta,
-    ::testing::Values(SingleUnitCase{"LogisticHalfway", ACT_LOGISTIC, 0.5f, 1.0f, 0.125f},  // 0.5 x 0.5 x 0.5
-                      SingleUnitCase{"LinearIsThePlainError", ACT_LINEAR, 0.5f, 2.0f, 1.5f},
-                      SingleUnitCase{"LinearBelowGoalIsNegative", ACT_LINEAR, 3.0f, 1.0f, -2.0f},
-                      SingleUnitCase{"LogisticAtZeroHasNoSlope", ACT_LOGISTIC, 0.0f, 1.0f, 0.0f},
-                      SingleUnitCase{"LogisticAtOneHasNoSlope", ACT_LOGISTIC, 1.0f, 0.0f, 0.0f},
-                      SingleUnitCase{"NoActivationWritesNothing", ACT_NONE, 0.5f, 1.0f, 0.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(HandChecked, SingleUnitDelta,
+                         ::testing::Values(SingleUnitCase{"LogisticHalfway", ACT_LOGISTIC, 0.5f, 1.0f,
+                                                          0.125f},  // 0.5 x 0.5 x 0.5
+                                           SingleUnitCase{"LinearIsThePlainError", ACT_LINEAR, 0.5f, 2.0f, 1.5f},
+                                           SingleUnitCase{"LinearBelowGoalIsNegative", ACT_LINEAR, 3.0f, 1.0f, -2.0f},
+                                           SingleUnitCase{"LogisticAtZeroHasNoSlope", ACT_LOGISTIC, 0.0f, 1.0f, 0.0f},
+                                           SingleUnitCase{"LogisticAtOneHasNoSlope", ACT_LOGISTIC, 1.0f, 0.0f, 0.0f},
+                                           SingleUnitCase{"NoActivationWritesNothing", ACT_NONE, 0.5f, 1.0f, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GetDerivs, Parity2HiddenErrorsAreTheOutputDeltaThroughTheOldWeights) {
   using C = Parity2;

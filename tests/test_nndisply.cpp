@@ -36,20 +36,19 @@ TEST_P(Layout, WrapsEveryWthValueButTheLast) {
 
 INSTANTIATE_TEST_SUITE_P(
     LiveUnitsByWidth, Layout,
-    ::testing::Values(
-        LayoutCase{"SixteenByFour", 16, 4,
-                   " I:  0.01  0.02  0.03  0.04\n     0.05  0.06  0.07  0.08\n"
-                   "     0.09  0.10  0.11  0.12\n     0.13  0.14  0.15  0.16"},
-        LayoutCase{"TwentyFiveByFive", 25, 5,
-                   " I:  0.01  0.02  0.03  0.04  0.05\n     0.06  0.07  0.08  0.09  0.10\n"
-                   "     0.11  0.12  0.13  0.14  0.15\n     0.16  0.17  0.18  0.19  0.20\n"
-                   "     0.21  0.22  0.23  0.24  0.25"},
-        LayoutCase{"NineByNine", 9, 9, " I:  0.01  0.02  0.03  0.04  0.05  0.06  0.07  0.08  0.09"},
-        LayoutCase{"EightByThreeLeavesAShortLastRow", 8, 3,
-                   " I:  0.01  0.02  0.03\n     0.04  0.05  0.06\n     0.07  0.08"},
-        LayoutCase{"FourByFive", 4, 5, " I:  0.01  0.02  0.03  0.04"},
-        LayoutCase{"OneByOne", 1, 1, " I:  0.01"},
-        LayoutCase{"NoLiveUnitsPrintsTheLabelOnly", 0, 4, " I:"}),
+    ::testing::Values(LayoutCase{"SixteenByFour", 16, 4,
+                                 " I:  0.01  0.02  0.03  0.04\n     0.05  0.06  0.07  0.08\n"
+                                 "     0.09  0.10  0.11  0.12\n     0.13  0.14  0.15  0.16"},
+                      LayoutCase{"TwentyFiveByFive", 25, 5,
+                                 " I:  0.01  0.02  0.03  0.04  0.05\n     0.06  0.07  0.08  0.09  0.10\n"
+                                 "     0.11  0.12  0.13  0.14  0.15\n     0.16  0.17  0.18  0.19  0.20\n"
+                                 "     0.21  0.22  0.23  0.24  0.25"},
+                      LayoutCase{"NineByNine", 9, 9, " I:  0.01  0.02  0.03  0.04  0.05  0.06  0.07  0.08  0.09"},
+                      LayoutCase{"EightByThreeLeavesAShortLastRow", 8, 3,
+                                 " I:  0.01  0.02  0.03\n     0.04  0.05  0.06\n     0.07  0.08"},
+                      LayoutCase{"FourByFive", 4, 5, " I:  0.01  0.02  0.03  0.04"},
+                      LayoutCase{"OneByOne", 1, 1, " I:  0.01"},
+                      LayoutCase{"NoLiveUnitsPrintsTheLabelOnly", 0, 4, " I:"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DisplayLayer, LabelsNameTheLayer) {
@@ -68,11 +67,11 @@ TEST(DisplayLayer, LabelsNameTheLayer) {
 TEST(DisplayLayer, NegativeAndWideNumbersAndSpareUnits) {
   NNETtype<Wide2> Net = InitNet<Wide2>(NUMNODES<Wide2>);
   NUMNODES<Wide2>[1] = 4;
-  Net.unit[1][0].state = -0.5f;      // sign inside the six characters
-  Net.unit[1][1].state = 1234.5f;    // widens the field
-  Net.unit[1][2].state = -12.345f;   // rounds in the last decimal
-  Net.unit[1][3].state = 0.6814f;    // two spaces, then 0.68
-  Net.unit[1][4].state = 99.0f;      // spare: never shown
+  Net.unit[1][0].state = -0.5f;     // sign inside the six characters
+  Net.unit[1][1].state = 1234.5f;   // widens the field
+  Net.unit[1][2].state = -12.345f;  // rounds in the last decimal
+  Net.unit[1][3].state = 0.6814f;   // two spaces, then 0.68
+  Net.unit[1][4].state = 99.0f;     // spare: never shown
   testutil::Capture Out(stdout);
   DisplayLayer(Net, 1, 2);
   const std::string Printed = Out.Text();

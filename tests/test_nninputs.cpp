@@ -88,8 +88,7 @@ TEST(InitInPatterns, OneNumberShortRepeatsTheLastNumberAndSaysSo) {
   EXPECT_EQ(r.table.p[3][0], 7.0f);
   EXPECT_EQ(r.table.p[3][1], 7.0f);  // the last cell equals the cell before it
   EXPECT_EQ(r.out, "");              // standard output stays as the system defines it
-  EXPECT_EQ(r.err, std::string(ProgramName()) +
-                       ": nninputs.dat:1: read 7 of 8 numbers needed, then end of file\n");
+  EXPECT_EQ(r.err, std::string(ProgramName()) + ": nninputs.dat:1: read 7 of 8 numbers needed, then end of file\n");
   EXPECT_EQ(r.exitCode, 1);
 }
 
@@ -99,8 +98,12 @@ TEST(InitInPatterns, OneNumberShortRepeatsTheLastNumberAndSaysSo) {
 TEST(InitInPatterns, ExtraNumbersHaveNoEffectButAreNoted) {
   using C = UnitFit5;  // exactly five numbers read
   const std::pair<const char*, bool> Cases[] = {
-      {"1 2 3 4 5 6 not-even-a-number", true}, {"1 2 3 4 5\n -6", true}, {"1 2 3 4 5 .5", true},
-      {"1 2 3 4 5 nan", true},  {"1 2 3 4 5 \n\n", false}, {"1 2 3 4 5 # five points", false},
+      {"1 2 3 4 5 6 not-even-a-number", true},
+      {"1 2 3 4 5\n -6", true},
+      {"1 2 3 4 5 .5", true},
+      {"1 2 3 4 5 nan", true},
+      {"1 2 3 4 5 \n\n", false},
+      {"1 2 3 4 5 # five points", false},
   };
   for (const auto& [Text, Noted] : Cases) {
     TempDir Dir;
@@ -108,9 +111,11 @@ TEST(InitInPatterns, ExtraNumbersHaveNoEffectButAreNoted) {
     const auto r = ReadIn<C>(Dir, [] { return InitInPatterns<C>(0); });
     for (int P = 0; P < 5; P++) EXPECT_EQ(r.table.p[P][0], static_cast<float>(P + 1));
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, Noted ? std::string(ProgramName()) +
-                                 ": note: nninputs.dat holds more than the 5 numbers needed (5 rows of 1); the rest is ignored\n"
-                           : "")
+    EXPECT_EQ(r.err,
+              Noted
+                  ? std::string(ProgramName()) +
+                        ": note: nninputs.dat holds more than the 5 numbers needed (5 rows of 1); the rest is ignored\n"
+                  : "")
         << Text;
     EXPECT_EQ(r.exitCode, 0);
   }
@@ -160,16 +165,15 @@ TEST_P(MissingFile, PrintsTheMessageReadsNothingAndTellsTheReason) {
     for (float v : Row) EXPECT_EQ(v, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachFile, MissingFile,
-    ::testing::Values(
-        MissingCase{"Training", [] { return InitInPatterns<Parity2>(0); }, "nninputs.dat",
-                    "File nninputs.dat does not exist!\n"},
-        MissingCase{"Test", [] { return InitInPatterns<Parity2>(1); }, "nnintest.dat",
-                    "File nnintest.dat does not exist!\n"},  // names the test file
-        MissingCase{"Goals", [] { return InitOutPatterns<Parity2>(); }, "nnoutput.dat",
-                    "File nnoutput.dat does not exist!\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachFile, MissingFile,
+                         ::testing::Values(MissingCase{"Training", [] { return InitInPatterns<Parity2>(0); },
+                                                       "nninputs.dat", "File nninputs.dat does not exist!\n"},
+                                           MissingCase{"Test", [] { return InitInPatterns<Parity2>(1); },
+                                                       "nnintest.dat",
+                                                       "File nnintest.dat does not exist!\n"},  // names the test file
+                                           MissingCase{"Goals", [] { return InitOutPatterns<Parity2>(); },
+                                                       "nnoutput.dat", "File nnoutput.dat does not exist!\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InitInPatterns, UnknownSelectorBehavesAsAMissingFile) {
   TempDir Dir;

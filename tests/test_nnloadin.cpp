@@ -37,18 +37,17 @@ TEST_P(Parity2Forward, FreshNetworkGivesTheHandComputedStates) {
   EXPECT_EQ(Net.unit[2][1].state, -5.0f);  // the spare unit is never computed
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllFourInputs, Parity2Forward,
-    ::testing::Values(
-        // 0.46 + 1 x 0.30 = 0.76 -> 0.6814; 0.90 + 0.56 = 1.46 -> 0.8115;
-        // 0.95 + 0.6814 x 0.15 + 0.8115 x 0.48 = 1.4417 -> 0.8087
-        Parity2Case{1, 0, 0.6814, 0.8115, 0.8087},
-        // 0.46 -> 0.6130; 0.90 -> 0.7109; 0.95 + 0.0920 + 0.3412 -> 0.7995
-        Parity2Case{0, 0, 0.6130, 0.7109, 0.7995},
-        // 0.46 + 0.82 = 1.28 -> 0.7824; 0.90 + 0.17 = 1.07 -> 0.7446
-        Parity2Case{0, 1, 0.7824, 0.7446, 0.8061},
-        // 1.58 -> 0.8292; 1.63 -> 0.8362
-        Parity2Case{1, 1, 0.8292, 0.8362, 0.8139}));
+INSTANTIATE_TEST_SUITE_P(AllFourInputs, Parity2Forward,
+                         ::testing::Values(
+                             // 0.46 + 1 x 0.30 = 0.76 -> 0.6814; 0.90 + 0.56 = 1.46 -> 0.8115;
+                             // 0.95 + 0.6814 x 0.15 + 0.8115 x 0.48 = 1.4417 -> 0.8087
+                             Parity2Case{1, 0, 0.6814, 0.8115, 0.8087},
+                             // 0.46 -> 0.6130; 0.90 -> 0.7109; 0.95 + 0.0920 + 0.3412 -> 0.7995
+                             Parity2Case{0, 0, 0.6130, 0.7109, 0.7995},
+                             // 0.46 + 0.82 = 1.28 -> 0.7824; 0.90 + 0.17 = 1.07 -> 0.7446
+                             Parity2Case{0, 1, 0.7824, 0.7446, 0.8061},
+                             // 1.58 -> 0.8292; 1.63 -> 0.8362
+                             Parity2Case{1, 1, 0.8292, 0.8362, 0.8139}));
 
 // Three inputs straight to three linear outputs.
 using Linear3 = TestShape<2, 3, ACT_LINEAR>;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "nettest.h"
 #include "clusternet.h"
 #include "gridspot.h"
 #include "hiddenmap.h"
+#include "nettest.h"
 #include "nnstruct.h"
 #include "parity2.h"
 #include "traintest.h"
@@ -44,9 +44,7 @@ struct NextDrawCase {
 
 class NextDraw : public ::testing::TestWithParam<NextDrawCase> {};
 
-TEST_P(NextDraw, ContinuesTheSequenceConstructionLeft) {
-  EXPECT_EQ(GetParam().next(), GetParam().expected);
-}
+TEST_P(NextDraw, ContinuesTheSequenceConstructionLeft) { EXPECT_EQ(GetParam().next(), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryProgram, NextDraw,

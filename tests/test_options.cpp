@@ -42,12 +42,16 @@ TEST(RateAndSeed, UnitFit5FirstStepMovesByTheRate) {
     std::string first, second;
   } Cases[] = {
       // Seed 1: weight 0.30, threshold 0.46; output 0.76, error 1.24.
-      {{}, "Input: 1.00  Weight:0.30  Output:0.76  Thresh:0.46  Goal: 2.00", "Input: 2.00  Weight:0.61  Output:1.99  Thresh:0.77"},
+      {{},
+       "Input: 1.00  Weight:0.30  Output:0.76  Thresh:0.46  Goal: 2.00",
+       "Input: 2.00  Weight:0.61  Output:1.99  Thresh:0.77"},
       // Rate 0.5: 0.30 + 0.5 x 1.24 = 0.92, 0.46 + 0.62 = 1.08; output 1.08 + 2 x 0.92.
-      {{"--rate", "0.5"}, "Input: 1.00  Weight:0.30  Output:0.76  Thresh:0.46  Goal: 2.00",
+      {{"--rate", "0.5"},
+       "Input: 1.00  Weight:0.30  Output:0.76  Thresh:0.46  Goal: 2.00",
        "Input: 2.00  Weight:0.92  Output:2.92  Thresh:1.08"},
       // Rate 0.1: 0.30 + 0.124 = 0.42, 0.46 + 0.124 = 0.58; output 0.58 + 2 x 0.42.
-      {{"--rate=0.1"}, "Input: 1.00  Weight:0.30  Output:0.76  Thresh:0.46  Goal: 2.00",
+      {{"--rate=0.1"},
+       "Input: 1.00  Weight:0.30  Output:0.76  Thresh:0.46  Goal: 2.00",
        "Input: 2.00  Weight:0.42  Output:1.43  Thresh:0.58"},
   };
   for (const auto& c : Cases) {
@@ -68,9 +72,9 @@ TEST(RateAndSeed, SeedGivesTheNetworkOfThatSeed) {
     const double Thresh = nn::Draw(), Weight = nn::Draw();
     const RunResult r = RunProgram("unitfit5", F.dir.path, "/dev/null", {"--seed", std::to_string(Seed)});
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(Lines(r.out)[0], "Input: 1.00  Weight:" + Format("%4.2f", Weight) + "  Output:" +
-                                   Format("%4.2f", static_cast<float>(Thresh + Weight)) + "  Thresh:" +
-                                   Format("%4.2f", Thresh) + "  Goal: 2.00")
+    EXPECT_EQ(Lines(r.out)[0], "Input: 1.00  Weight:" + Format("%4.2f", Weight) +
+                                   "  Output:" + Format("%4.2f", static_cast<float>(Thresh + Weight)) +
+                                   "  Thresh:" + Format("%4.2f", Thresh) + "  Goal: 2.00")
         << Seed;
   }
 }
@@ -131,7 +135,8 @@ TEST(Passes, GridSpotWaitsAfterEveryPresentationOfTheLastNine) {
     // first waiting pass, every later one the next presentation.
     EXPECT_EQ(Count(t.segments[0], "\n"), 7 * (72 * FirstWaiting + 1));
     for (int k = 0; k < Waiting * 72; k++) {
-      const std::string Header = "Pat: " + std::to_string(k % 72) + "  Itr: " + std::to_string(FirstWaiting + k / 72) + "\n";
+      const std::string Header =
+          "Pat: " + std::to_string(k % 72) + "  Itr: " + std::to_string(FirstWaiting + k / 72) + "\n";
       const std::string& s = t.segments[k];
       ASSERT_EQ(s.substr(s.rfind("Pat: ")).rfind(Header, 0), 0u) << k;
       if (k > 0) {
@@ -174,13 +179,23 @@ INSTANTIATE_TEST_SUITE_P(
         PassesCase{"unitfit5", {LineInputs, LineGoals}, 12, 12, 60},
         PassesCase{"unitfit5", {LineInputs, LineGoals}, 1, 1, 5},
         // The last nine of 12, or all of 4.
-        PassesCase{"unitfit10", {{"nninputs.dat", "0 1 2 3 4 5 6 7 8 9"}, {"nnoutput.dat", "0 0 0 0 0 1 1 1 1 1"}}, 12, 9, 90},
-        PassesCase{"unitfit10", {{"nninputs.dat", "0 1 2 3 4 5 6 7 8 9"}, {"nnoutput.dat", "0 0 0 0 0 1 1 1 1 1"}}, 4, 4, 40},
+        PassesCase{
+            "unitfit10", {{"nninputs.dat", "0 1 2 3 4 5 6 7 8 9"}, {"nnoutput.dat", "0 0 0 0 0 1 1 1 1 1"}}, 12, 9, 90},
+        PassesCase{
+            "unitfit10", {{"nninputs.dat", "0 1 2 3 4 5 6 7 8 9"}, {"nnoutput.dat", "0 0 0 0 0 1 1 1 1 1"}}, 4, 4, 40},
         // Every pass shown; the waits after the last nine (or all), and one after the test.
-        PassesCase{"traintest", {{"nninputs.dat", Repeat("1 0 1 0 1 0 1 0\n", 20)}, {"nnoutput.dat", Repeat("1\n", 20)},
-                                 {"nnintest.dat", Repeat("0 1 0 1 0 1 0 1\n", 20)}}, 5, 6, 1 + 5 * 20 + 1 + 20},
-        PassesCase{"clusternet", {{"nninputs.dat", Repeat("1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1\n", 4)},
-                                  {"nnintest.dat", Repeat("0 1 0 0 0 0 0 0 0 0 0 0 0 0 1 0\n", 4)}}, 12, 10,
+        PassesCase{"traintest",
+                   {{"nninputs.dat", Repeat("1 0 1 0 1 0 1 0\n", 20)},
+                    {"nnoutput.dat", Repeat("1\n", 20)},
+                    {"nnintest.dat", Repeat("0 1 0 1 0 1 0 1\n", 20)}},
+                   5,
+                   6,
+                   1 + 5 * 20 + 1 + 20},
+        PassesCase{"clusternet",
+                   {{"nninputs.dat", Repeat("1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1\n", 4)},
+                    {"nnintest.dat", Repeat("0 1 0 0 0 0 0 0 0 0 0 0 0 0 1 0\n", 4)}},
+                   12,
+                   10,
                    1 + 12 * 4 * 4 + 1 + 4 * 4}),
     [](const auto& info) { return std::string(info.param.program) + "_" + std::to_string(info.param.passes); });
 
@@ -193,8 +208,10 @@ TEST(NoWait, EveryWaitPassesAtOnceAndTheTranscriptIsTheSame) {
   } Cases[] = {
       {"parity2", {XorInputs, XorGoals}},
       {"unitfit5", {LineInputs, LineGoals}},
-      {"traintest", {{"nninputs.dat", Repeat("1 0 1 0 1 0 1 0\n", 20)}, {"nnoutput.dat", Repeat("1\n", 20)},
-                     {"nnintest.dat", Repeat("0 1 0 1 0 1 0 1\n", 20)}}},
+      {"traintest",
+       {{"nninputs.dat", Repeat("1 0 1 0 1 0 1 0\n", 20)},
+        {"nnoutput.dat", Repeat("1\n", 20)},
+        {"nnintest.dat", Repeat("0 1 0 1 0 1 0 1\n", 20)}}},
   };
   for (const auto& c : Cases) {
     TempDir Dir;

@@ -108,8 +108,9 @@ TEST(ClusterNetProgram, MissingTestFileIsNamed) {
   const RunResult r = RunProgram("clusternet", F.dir.path);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("\n\nFile nnintest.dat does not exist!\nBEGINNING PATTERN TESTING:\n\n"), std::string::npos);
-  EXPECT_EQ(r.err, "clusternet: cannot open nnintest.dat: No such file or directory\n"
-                   "clusternet: the run used faulty data from nnintest.dat (missing, above)\n");
+  EXPECT_EQ(r.err,
+            "clusternet: cannot open nnintest.dat: No such file or directory\n"
+            "clusternet: the run used faulty data from nnintest.dat (missing, above)\n");
 }
 
 TEST(ClusterNetProgram, ShortTrainingFileIsToldOnStandardError) {
@@ -117,8 +118,9 @@ TEST(ClusterNetProgram, ShortTrainingFileIsToldOnStandardError) {
   const RunResult r = RunProgram("clusternet", F.dir.path);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.substr(0, 5), "\n\n\n\n\n");  // nothing on standard output about it
-  EXPECT_EQ(r.err, "clusternet: nninputs.dat:4: read 62 of 64 numbers needed, then end of file\n"
-                   "clusternet: the run used faulty data from nninputs.dat (line 4, above)\n");
+  EXPECT_EQ(r.err,
+            "clusternet: nninputs.dat:4: read 62 of 64 numbers needed, then end of file\n"
+            "clusternet: the run used faulty data from nninputs.dat (line 4, above)\n");
 }
 
 TEST(ClusterNetProgram, TwoRunsAreIdentical) {

@@ -67,8 +67,9 @@ TEST(UnitFit10Program, PrintsOnlyTheLastNinePassesOfTen) {
   Fixture F{{"nninputs.dat", "0 0.5 1 1.5 2 2.5 3 3.5 4 4.5"}, {"nnoutput.dat", "0 0 0 0 0 1 1 1 1 1"}};
   const RunResult r = RunProgram("unitfit10", F.dir.path);
   EXPECT_EQ(r.status, 0);
-  ExpectLines(r.out, std::regex(R"(Input: \d\.\d0  Weight:\d\.\d\d  Output:\d\.\d\d  Thresh:-?\d+\.\d\d  Goal: [01]\.00)"),
-              99, 9);
+  ExpectLines(r.out,
+              std::regex(R"(Input: \d\.\d0  Weight:\d\.\d\d  Output:\d\.\d\d  Thresh:-?\d+\.\d\d  Goal: [01]\.00)"), 99,
+              9);
 }
 
 struct WaitCase {
@@ -105,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"unitfit5", {{"nninputs.dat", "1 2 3 4 5"}, {"nnoutput.dat", "1 1 1 1 1"}}, 10, 5, 6},
                       WaitCase{"unitfit10",
                                {{"nninputs.dat", "0 1 2 3 4 5 6 7 8 9"}, {"nnoutput.dat", "0 0 0 0 0 1 1 1 1 1"}},
-                               9, 10, 11}),
+                               9,
+                               10,
+                               11}),
     [](const auto& info) { return std::string(info.param.program); });
 
 TEST(KeyWaits, CharactersTypedAheadSatisfyThatManyWaits) {
@@ -146,21 +149,31 @@ TEST_P(BadPatternFile, ReportedOnStandardErrorAndExitStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadPatternFile,
-    ::testing::Values(
-        BadFileCase{"Parity2InputsMissing", "parity2", {XorGoals},
-                    "File nninputs.dat does not exist!\nInputs: 0.00  0.00   Output:",
-                    "cannot open nninputs.dat: No such file or directory"},
-        BadFileCase{"Parity2GoalsMissing", "parity2", {XorInputs},
-                    "File nnoutput.dat does not exist!\nInputs: 0.00  0.00   Output:",
-                    "cannot open nnoutput.dat: No such file or directory"},
-        BadFileCase{"Parity2GoalsShort", "parity2", {XorInputs, {"nnoutput.dat", "0 1 1"}},
-                    "Inputs: 0.00  0.00   Output:", "nnoutput.dat:1: read 3 of 4 numbers needed, then end of file"},
-        BadFileCase{"UnitFit5InputsMalformed", "unitfit5",
-                    {{"nninputs.dat", "1 2 x3 4 5"}, {"nnoutput.dat", "1 1 1 1 1"}},
-                    "Input: 1.00  Weight:0.30  Output:0.76  Thresh:0.46  Goal: 1.00\nInput: 2.00  ",
-                    "nninputs.dat:1: read 2 of 5 numbers needed, then \"x3\", which is not a number"},
-        BadFileCase{"UnitFit10GoalsMissing", "unitfit10", {{"nninputs.dat", "0 1 2 3 4 5 6 7 8 9"}},
-                    "File nnoutput.dat does not exist!\nInput: 0.00  ", "cannot open nnoutput.dat"}),
+    ::testing::Values(BadFileCase{"Parity2InputsMissing",
+                                  "parity2",
+                                  {XorGoals},
+                                  "File nninputs.dat does not exist!\nInputs: 0.00  0.00   Output:",
+                                  "cannot open nninputs.dat: No such file or directory"},
+                      BadFileCase{"Parity2GoalsMissing",
+                                  "parity2",
+                                  {XorInputs},
+                                  "File nnoutput.dat does not exist!\nInputs: 0.00  0.00   Output:",
+                                  "cannot open nnoutput.dat: No such file or directory"},
+                      BadFileCase{"Parity2GoalsShort",
+                                  "parity2",
+                                  {XorInputs, {"nnoutput.dat", "0 1 1"}},
+                                  "Inputs: 0.00  0.00   Output:",
+                                  "nnoutput.dat:1: read 3 of 4 numbers needed, then end of file"},
+                      BadFileCase{"UnitFit5InputsMalformed",
+                                  "unitfit5",
+                                  {{"nninputs.dat", "1 2 x3 4 5"}, {"nnoutput.dat", "1 1 1 1 1"}},
+                                  "Input: 1.00  Weight:0.30  Output:0.76  Thresh:0.46  Goal: 1.00\nInput: 2.00  ",
+                                  "nninputs.dat:1: read 2 of 5 numbers needed, then \"x3\", which is not a number"},
+                      BadFileCase{"UnitFit10GoalsMissing",
+                                  "unitfit10",
+                                  {{"nninputs.dat", "0 1 2 3 4 5 6 7 8 9"}},
+                                  "File nnoutput.dat does not exist!\nInput: 0.00  ",
+                                  "cannot open nnoutput.dat"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Programs, TwoRunsAreIdentical) {
@@ -185,11 +198,13 @@ TEST(Divergence, ToldOnceWithThePassAndTheCause) {
   } Cases[] = {
       // Inputs up to 20 at rate 0.25: each step overshoots; the weight is
       // -inf by the end of pass 6 (the last trace line of that pass).
-      {"0 5 10 15 20", {},
+      {"0 5 10 15 20",
+       {},
        "unitfit5: the network diverged in pass 6: a weight of unit 0 in layer 1 is -nan; the learning rate is "
        "likely too large for inputs of this size (try a smaller --rate)\n"},
       {"0 5 10 15 20", {"--rate", "0.002"}, ""},
-      {"0 5 inf 15 20", {},
+      {"0 5 inf 15 20",
+       {},
        "unitfit5: nninputs.dat:1: number 3 is not finite (inf)\n"
        "unitfit5: the run used faulty data from nninputs.dat (line 1, above)\n"},
   };

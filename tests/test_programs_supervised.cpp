@@ -17,7 +17,8 @@ namespace {
 std::string Table(int rows, int columns, int mod, int shift = 0) {
   std::string Text;
   for (int r = 0; r < rows; r++) {
-    for (int c = 0; c < columns; c++) Text += std::to_string((r * columns + c + shift) % mod) + (c + 1 < columns ? " " : "\n");
+    for (int c = 0; c < columns; c++)
+      Text += std::to_string((r * columns + c + shift) % mod) + (c + 1 < columns ? " " : "\n");
   }
   return Text;
 }
@@ -90,8 +91,9 @@ TEST(TrainTestProgram, MissingTestFileIsNamedAndTheTestRunsOnZeros) {
       " I:  0.00  0.00  0.00  0.00  0.00  0.00  0.00  0.00    O:";
   EXPECT_NE(r.out.find(Expected), std::string::npos);
   EXPECT_EQ(Count(r.out, "does not exist"), 1);
-  EXPECT_EQ(r.err, "traintest: cannot open nnintest.dat: No such file or directory\n"
-                   "traintest: the run used faulty data from nnintest.dat (missing, above)\n");
+  EXPECT_EQ(r.err,
+            "traintest: cannot open nnintest.dat: No such file or directory\n"
+            "traintest: the run used faulty data from nnintest.dat (missing, above)\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -288,8 +290,7 @@ TEST_P(HiddenMapFullDevice, WriteFailureIsToldAndExitsOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachResultFile, HiddenMapFullDevice,
-                         ::testing::Values("hidacts.out", "outnodes.out", "weights.out"),
-                         [](const auto& info) {
+                         ::testing::Values("hidacts.out", "outnodes.out", "weights.out"), [](const auto& info) {
                            std::string Name = info.param;
                            return Name.substr(0, Name.find('.'));
                          });
@@ -301,9 +302,13 @@ TEST(SupervisedPrograms, TwoRunsAreIdenticalToTheByte) {
     std::vector<std::string> results;
   };
   const Case Cases[] = {
-      {"traintest", {{"nninputs.dat", Table(20, 8, 2)}, {"nnoutput.dat", Table(20, 1, 2)}, {"nnintest.dat", Table(20, 8, 3)}}, {}},
+      {"traintest",
+       {{"nninputs.dat", Table(20, 8, 2)}, {"nnoutput.dat", Table(20, 1, 2)}, {"nnintest.dat", Table(20, 8, 3)}},
+       {}},
       {"gridspot", {{"nninputs.dat", Table(72, 25, 3)}, {"nnoutput.dat", Table(72, 9, 2)}}, {}},
-      {"hiddenmap", {{"nninputs.dat", OneHot16()}, {"nnoutput.dat", Binary4()}}, {"hidacts.out", "outnodes.out", "weights.out"}},
+      {"hiddenmap",
+       {{"nninputs.dat", OneHot16()}, {"nnoutput.dat", Binary4()}},
+       {"hidacts.out", "outnodes.out", "weights.out"}},
   };
   for (const Case& c : Cases) {
     TempDir A, B;

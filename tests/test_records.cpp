@@ -36,7 +36,8 @@ std::vector<std::string> Fields(const std::string& Line) {
 TEST(Curve, SupervisedMeasuresAreThoseOfEachPass) {
   using C = UnitFit5;
   Fixture F{{"nninputs.dat", "1 2 3 4 5"}, {"nnoutput.dat", "2 3 4 5 6"}};
-  const RunResult r = RunProgram("unitfit5", F.dir.path, "/dev/null", {"--passes", "3", "--rate", "0.1", "--curve", "c.tsv"});
+  const RunResult r =
+      RunProgram("unitfit5", F.dir.path, "/dev/null", {"--passes", "3", "--rate", "0.1", "--curve", "c.tsv"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> L = Lines(ReadFile(F.dir / "c.tsv"));
   ASSERT_EQ(L.size(), 2u + 3);
@@ -93,11 +94,13 @@ TEST(Curve, ClusterNetWinnersAreTheTranscriptsWinners) {
       "1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1\n"
       "0 0 0 0  0 0 0 0  1 1 0 0  1 1 0 0\n";
   Fixture F{{"nninputs.dat", Shapes}, {"nnintest.dat", Shapes}};
-  const RunResult r = RunProgram("clusternet", F.dir.path, "/dev/null", {"--passes", "5", "--rate", "2", "--curve", "c.tsv"});
+  const RunResult r =
+      RunProgram("clusternet", F.dir.path, "/dev/null", {"--passes", "5", "--rate", "2", "--curve", "c.tsv"});
   ASSERT_EQ(r.status, 0);
   std::vector<int> Shown;  // the winner of each presentation in the transcript
   for (const std::string& l : Lines(r.out))
-    if (l.find(" O:") != std::string::npos) Shown.push_back(static_cast<int>(l.substr(l.find(" O:") + 3).find("1.00") / 6));
+    if (l.find(" O:") != std::string::npos)
+      Shown.push_back(static_cast<int>(l.substr(l.find(" O:") + 3).find("1.00") / 6));
   const std::vector<std::string> Curve = Lines(ReadFile(F.dir / "c.tsv"));
   ASSERT_EQ(Curve.size(), 2u + 5);
   EXPECT_EQ(Curve[0], "# clusternet 16-4 rate=2 passes=5 seed=1");
@@ -144,13 +147,15 @@ TEST(SaveNet, HeaderAndOneLinePerUnit) {
   TempDir Dir;
   for (const auto& Entry : fs::directory_iterator(SourceDir() / "examples" / "gridspot"))
     if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename().string());
-  const RunResult r = RunProgram("gridspot", Dir.path, "/dev/null", {"--passes", "2", "--seed", "9", "--save-net", "n.txt"});
+  const RunResult r =
+      RunProgram("gridspot", Dir.path, "/dev/null", {"--passes", "2", "--seed", "9", "--save-net", "n.txt"});
   ASSERT_EQ(r.status, 0);
   const std::vector<std::string> L = Lines(ReadFile(Dir / "n.txt"));
   ASSERT_EQ(L.size(), 9u + 9 + 1);
   const std::vector<std::string> Head(L.begin(), L.begin() + 9);
-  EXPECT_EQ(Head, (std::vector<std::string>{"nnlab-network 1", "program gridspot", "sizes 25 9", "activations none logistic",
-                                            "grid 5 5", "rate 0.25", "passes 2", "seed 9", "layer 1 units 9 inputs 25"}));
+  EXPECT_EQ(Head,
+            (std::vector<std::string>{"nnlab-network 1", "program gridspot", "sizes 25 9", "activations none logistic",
+                                      "grid 5 5", "rate 0.25", "passes 2", "seed 9", "layer 1 units 9 inputs 25"}));
   const std::regex Unit(R"(-?[0-9.e+-]+( -?[0-9.e+-]+){25})");
   for (int u = 0; u < 9; u++) EXPECT_TRUE(std::regex_match(L[9 + u], Unit)) << L[9 + u];
   EXPECT_EQ(L.back(), "end");
@@ -165,9 +170,13 @@ TEST(Records, FilesThatCannotBeMadeOrWritten) {
     std::string err;
   } Cases[] = {
       {{"--curve", "folder"}, false, "parity2: cannot create folder: Is a directory\n"},
-      {{"--save-net", "no/such/folder/net"}, false, "parity2: cannot create no/such/folder/net: No such file or directory\n"},
+      {{"--save-net", "no/such/folder/net"},
+       false,
+       "parity2: cannot create no/such/folder/net: No such file or directory\n"},
       {{"--curve", "/dev/full"}, true, "parity2: cannot write /dev/full: No space left on device\n"},
-      {{"--save-net", "/dev/full", "--curve", "c.tsv"}, true, "parity2: cannot write /dev/full: No space left on device\n"},
+      {{"--save-net", "/dev/full", "--curve", "c.tsv"},
+       true,
+       "parity2: cannot write /dev/full: No space left on device\n"},
   };
   for (const auto& c : Cases) {
     Fixture F{{"nninputs.dat", "0 0\n0 1\n1 0\n1 1\n"}, {"nnoutput.dat", "0\n1\n1\n0\n"}};
@@ -190,25 +199,45 @@ TEST(Records, AFileTheRunReadsOrWritesIsNeverARecord) {
     std::vector<std::string> args;
     std::string said;  // after "PROGRAM: "
   } Cases[] = {
-      {"TrainingFile", "parity2", {"--curve", "nninputs.dat"},
+      {"TrainingFile",
+       "parity2",
+       {"--curve", "nninputs.dat"},
        "--curve nninputs.dat is the pattern file nninputs.dat, which the run reads; name another file"},
-      {"GoalsWithDotSlash", "parity2", {"--save-net", "./nnoutput.dat"},
+      {"GoalsWithDotSlash",
+       "parity2",
+       {"--save-net", "./nnoutput.dat"},
        "--save-net ./nnoutput.dat is the pattern file nnoutput.dat, which the run reads; name another file"},
-      {"ThroughASymbolicLink", "parity2", {"--curve", "link"},
+      {"ThroughASymbolicLink",
+       "parity2",
+       {"--curve", "link"},
        "--curve link is the pattern file nninputs.dat, which the run reads; name another file"},
-      {"ThroughAHardLink", "parity2", {"--save-net", "hard"},
+      {"ThroughAHardLink",
+       "parity2",
+       {"--save-net", "hard"},
        "--save-net hard is the pattern file nninputs.dat, which the run reads; name another file"},
-      {"ThroughAnotherFolder", "parity2", {"--curve", "sub/../nnoutput.dat"},
+      {"ThroughAnotherFolder",
+       "parity2",
+       {"--curve", "sub/../nnoutput.dat"},
        "--curve sub/../nnoutput.dat is the pattern file nnoutput.dat, which the run reads; name another file"},
-      {"TestFileNotThereYet", "traintest", {"--curve", "./nnintest.dat"},
+      {"TestFileNotThereYet",
+       "traintest",
+       {"--curve", "./nnintest.dat"},
        "--curve ./nnintest.dat is the pattern file nnintest.dat, which the run reads; name another file"},
-      {"BothRecordsOneFile", "parity2", {"--curve", "x", "--save-net", "./x"},
+      {"BothRecordsOneFile",
+       "parity2",
+       {"--curve", "x", "--save-net", "./x"},
        "--curve x and --save-net ./x are one file; give each its own"},
-      {"BothThroughALinkNotMadeYet", "parity2", {"--curve", "dangling", "--save-net", "later"},
+      {"BothThroughALinkNotMadeYet",
+       "parity2",
+       {"--curve", "dangling", "--save-net", "later"},
        "--curve dangling and --save-net later are one file; give each its own"},
-      {"AResultFile", "hiddenmap", {"--save-net", "weights.out"},
+      {"AResultFile",
+       "hiddenmap",
+       {"--save-net", "weights.out"},
        "--save-net weights.out is the result file weights.out, which the run writes; name another file"},
-      {"AnotherResultFile", "hiddenmap", {"--curve", "./hidacts.out"},
+      {"AnotherResultFile",
+       "hiddenmap",
+       {"--curve", "./hidacts.out"},
        "--curve ./hidacts.out is the result file hidacts.out, which the run writes; name another file"},
   };
   for (const auto& c : Cases) {

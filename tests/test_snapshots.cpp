@@ -14,7 +14,7 @@ using namespace testutil;
 
 struct SnapshotCase {
   std::string program;
-  std::vector<std::string> results;  // files the program writes
+  std::vector<std::string> results;   // files the program writes
   std::vector<std::string> defaults;  // the program's defaults, given as options
 };
 
@@ -45,8 +45,8 @@ TEST_P(Snapshot, ExampleOutputIsUnchanged) {
       WriteFile(Stored / name, text);
       continue;
     }
-    ASSERT_TRUE(fs::exists(Stored / name)) << "no stored " << (Stored / name)
-                                           << ": make it with NN_UPDATE_SNAPSHOTS=1 ./lab test";
+    ASSERT_TRUE(fs::exists(Stored / name))
+        << "no stored " << (Stored / name) << ": make it with NN_UPDATE_SNAPSHOTS=1 ./lab test";
     // Compare line by line, so a failure names the first line that differs.
     const std::vector<std::string> Got = Lines(text), Want = Lines(ReadFile(Stored / name));
     for (size_t i = 0; i < std::min(Got.size(), Want.size()); i++)

@@ -43,7 +43,8 @@ void ExpectSame(const nnview::Network& Read, const nn::NNETtype<C>& Net) {
     for (int u = 0; u < nn::NUMNODES<C>[L]; u++) {
       EXPECT_EQ(Lay.Thresholds[u], Net.unit[L][u].thresh) << L << " " << u;
       ASSERT_EQ(Lay.Weights[u].size(), static_cast<size_t>(nn::NUMNODES<C>[L - 1]));
-      for (int v = 0; v < nn::NUMNODES<C>[L - 1]; v++) EXPECT_EQ(Lay.Weights[u][v], Net.unit[L][u].weights[v]) << L << " " << u << " " << v;
+      for (int v = 0; v < nn::NUMNODES<C>[L - 1]; v++)
+        EXPECT_EQ(Lay.Weights[u][v], Net.unit[L][u].weights[v]) << L << " " << u << " " << v;
     }
   }
 }
@@ -54,7 +55,9 @@ TEST(ViewerReader, SavedNetworkReadsBackExactly) {
   {
     using C = Parity2;
     Fixture F{{"nninputs.dat", "0 0\n0 1\n1 0\n1 1\n"}, {"nnoutput.dat", "0\n1\n1\n0\n"}};
-    ASSERT_EQ(RunProgram("parity2", F.dir.path, "/dev/null", {"--passes", "700", "--seed", "4", "--save-net", "n"}).status, 0);
+    ASSERT_EQ(
+        RunProgram("parity2", F.dir.path, "/dev/null", {"--passes", "700", "--seed", "4", "--save-net", "n"}).status,
+        0);
     nnview::Network Read;
     std::string Error;
     ASSERT_TRUE(nnview::ReadNetwork((F.dir / "n").string(), Read, Error)) << Error;
@@ -68,7 +71,8 @@ TEST(ViewerReader, SavedNetworkReadsBackExactly) {
   {
     using C = GridSpot;  // weights of every size, and the grid
     TempDir Dir;
-    for (const char* f : {"nninputs.dat", "nnoutput.dat"}) fs::copy_file(SourceDir() / "examples" / "gridspot" / f, Dir / f);
+    for (const char* f : {"nninputs.dat", "nnoutput.dat"})
+      fs::copy_file(SourceDir() / "examples" / "gridspot" / f, Dir / f);
     ASSERT_EQ(RunProgram("gridspot", Dir.path, "/dev/null", {"--passes", "20", "--save-net", "n"}).status, 0);
     nnview::Network Read;
     std::string Error;
@@ -123,7 +127,8 @@ TEST_P(Picture, IsItsStoredCopy) {
   EXPECT_TRUE(Picture == ReadFile(Stored)) << "differs from " << Stored;
   EXPECT_EQ(Picture.find('\033'), std::string::npos) << "colour on a file";
   if (Svg) {
-    const std::string Command = "rsvg-convert '" + (Dir / "out.svg").string() + "' -o '" + (Dir / "out.png").string() + "'";
+    const std::string Command =
+        "rsvg-convert '" + (Dir / "out.svg").string() + "' -o '" + (Dir / "out.png").string() + "'";
     EXPECT_EQ(std::system(Command.c_str()), 0) << Command;
     EXPECT_GT(fs::file_size(Dir / "out.png"), 1000u);
   }
@@ -133,14 +138,17 @@ INSTANTIATE_TEST_SUITE_P(
     EveryKind, Picture,
     ::testing::Values(
         PictureCase{"curve.txt", {"curve", "fixtures/nnview/seed1.tsv", "fixtures/nnview/seed6.tsv"}},
-        PictureCase{"curve-log-ascii.txt", {"curve", "--log", "--ascii", "--width=60", "fixtures/nnview/seed1.tsv", "fixtures/nnview/seed6.tsv"}},
+        PictureCase{
+            "curve-log-ascii.txt",
+            {"curve", "--log", "--ascii", "--width=60", "fixtures/nnview/seed1.tsv", "fixtures/nnview/seed6.tsv"}},
         PictureCase{"curve.svg", {"curve", "fixtures/nnview/seed1.tsv", "fixtures/nnview/seed6.tsv"}},
         PictureCase{"net.txt", {"net", "fixtures/nnview/gridspot.net"}},
         PictureCase{"net-ascii.txt", {"net", "--ascii", "fixtures/nnview/gridspot.net"}},
         PictureCase{"net.svg", {"net", "fixtures/nnview/gridspot.net"}},
         PictureCase{"weights-ascii.txt", {"net", "--ascii", "snapshots/hiddenmap/weights.out"}},
         PictureCase{"codes.txt", {"codes", "snapshots/hiddenmap/hidacts.out", "snapshots/hiddenmap/outnodes.out"}},
-        PictureCase{"codes-ascii.txt", {"codes", "--ascii", "snapshots/hiddenmap/hidacts.out", "snapshots/hiddenmap/outnodes.out"}},
+        PictureCase{"codes-ascii.txt",
+                    {"codes", "--ascii", "snapshots/hiddenmap/hidacts.out", "snapshots/hiddenmap/outnodes.out"}},
         PictureCase{"codes.svg", {"codes", "snapshots/hiddenmap/hidacts.out", "snapshots/hiddenmap/outnodes.out"}}),
     [](const auto& info) {
       std::string Name = info.param.name;
@@ -155,8 +163,9 @@ TEST(ViewerErrors, OneLineAndTheExitStatus) {
   TempDir Dir;
   WriteFile(Dir / "bad.tsv", "# parity2\npass\tsse\n0\t1.5\n1\tabc\n");
   WriteFile(Dir / "short.tsv", "pass\tsse\tright\n0\t1.5\n");
-  WriteFile(Dir / "cut.net", "nnlab-network 1\nprogram parity2\nsizes 2 2 1\nactivations none logistic logistic\n"
-                             "grid 0 0\nrate 0.25\npasses 5\nseed 1\nlayer 1 units 2 inputs 2\n0.5 0.25\n");
+  WriteFile(Dir / "cut.net",
+            "nnlab-network 1\nprogram parity2\nsizes 2 2 1\nactivations none logistic logistic\n"
+            "grid 0 0\nrate 0.25\npasses 5\nseed 1\nlayer 1 units 2 inputs 2\n0.5 0.25\n");
   WriteFile(Dir / "codes.out", "0.1 0.2\n0.3\n");
   WriteFile(Dir / "empty", "");
   const struct {
@@ -168,14 +177,20 @@ TEST(ViewerErrors, OneLineAndTheExitStatus) {
       {{"curve", "bad.tsv"}, 1, "nnview: bad.tsv:4: 'abc' is not a number\n"},
       {{"curve", "short.tsv"}, 1, "nnview: short.tsv:2: holds 2 values, not 3 (one per column)\n"},
       {{"curve", "bad.tsv", "--column", "nope"}, 1, "nnview: bad.tsv:4: 'abc' is not a number\n"},
-      {{"net", "cut.net"}, 1, "nnview: cut.net:10: unit 0 of layer 1 needs 3 numbers (threshold and weights), found 2\n"},
+      {{"net", "cut.net"},
+       1,
+       "nnview: cut.net:10: unit 0 of layer 1 needs 3 numbers (threshold and weights), found 2\n"},
       {{"net", "empty"}, 1, "nnview: empty: the file is empty: not a network\n"},
       {{"codes", "codes.out"}, 1, "nnview: codes.out:2: holds 1 states, the first line 2\n"},
-      {{"net", "cut.net", "--svg", "no/such/dir/x.svg"}, 1, "nnview: cut.net:10: unit 0 of layer 1 needs 3 numbers (threshold and weights), found 2\n"},
+      {{"net", "cut.net", "--svg", "no/such/dir/x.svg"},
+       1,
+       "nnview: cut.net:10: unit 0 of layer 1 needs 3 numbers (threshold and weights), found 2\n"},
       {{}, 2, "nnview: say what to draw: curve, net or codes (see nnview --help)\n"},
       {{"draw"}, 2, "nnview: unknown picture 'draw': curve, net or codes (see nnview --help)\n"},
       {{"net", "a", "b"}, 2, "nnview: net: name one network file (see nnview --help)\n"},
-      {{"curve", "--width", "5", "x"}, 2, "nnview: --width: '5' is not a whole number from 20 to 1000 (see nnview --help)\n"},
+      {{"curve", "--width", "5", "x"},
+       2,
+       "nnview: --width: '5' is not a whole number from 20 to 1000 (see nnview --help)\n"},
       {{"codes", "--log", "x"}, 2, "nnview: --log and --column are for curves (see nnview --help)\n"},
       {{"curve", "--colour"}, 2, "nnview: unknown option '--colour' (see nnview --help)\n"},
   };
@@ -200,7 +215,8 @@ TEST(ViewerErrors, OneLineAndTheExitStatus) {
 // linearly), and a curve that lies under another said to.
 TEST(ViewerTerminal, PicturesHoldUpInTheTerminal) {
   TempDir Dir;
-  WriteFile(Dir / "zeros.tsv", "# clusternet 16-4 rate=0.01 passes=3 seed=1\npass\twin0\tchanged\n0\t1\t0\n1\t1\t0\n2\t1\t0\n");
+  WriteFile(Dir / "zeros.tsv",
+            "# clusternet 16-4 rate=0.01 passes=3 seed=1\npass\twin0\tchanged\n0\t1\t0\n1\t1\t0\n2\t1\t0\n");
   WriteFile(Dir / "other.tsv", "pass\tsse\n0\t0.5\n1\t0.4\n2\t0.3\n");
   WriteFile(Dir / "xor.tsv", "# parity2 2-2-1 rate=0.25 passes=3 seed=1\npass\tsse\n0\t1.37\n1\t0.9\n2\t0.12\n");
   fs::copy_file(HiddenMapFiles() / "weights.out", Dir / "weights.out");
@@ -236,7 +252,8 @@ TEST(ViewerTerminal, PicturesHoldUpInTheTerminal) {
   EXPECT_EQ(Count(Maps, "\nunit "), 3 + 4) << Maps;
   EXPECT_NE(Maps.find(" ·  ■  □  ▪ □□ ■■  □"), std::string::npos) << "layer 2, unit 0\n" << Maps;
   const std::string Legend = Lines(Maps)[1];
-  for (const char* Glyph : {"■■ ", "■ ", "▪ ", "□□ ", "□ ", "▫ ", "· "}) EXPECT_NE(Legend.find(Glyph), std::string::npos) << Glyph;
+  for (const char* Glyph : {"■■ ", "■ ", "▪ ", "□□ ", "□ ", "▫ ", "· "})
+    EXPECT_NE(Legend.find(Glyph), std::string::npos) << Glyph;
 
   // The output block: 4 cells (8 columns) under a heading no wider.
   const std::vector<std::string> Codes = Lines(Draw({"codes", "hidacts.out", "outnodes.out", "--width", "120"}));
@@ -252,12 +269,14 @@ TEST(ViewerTerminal, PicturesHoldUpInTheTerminal) {
   EXPECT_NE(Zeros.find("   0┤█"), std::string::npos) << Zeros;
   EXPECT_EQ(Zeros.find("-0."), std::string::npos) << Zeros;
   const std::string LogZeros = Draw({"curve", "zeros.tsv", "--log", "--width", "60"});
-  EXPECT_NE(LogZeros.find("(no value above 0 for a log scale: drawn on a linear scale)"), std::string::npos) << LogZeros;
+  EXPECT_NE(LogZeros.find("(no value above 0 for a log scale: drawn on a linear scale)"), std::string::npos)
+      << LogZeros;
   EXPECT_NE(LogZeros.find("   0┤█"), std::string::npos) << LogZeros;
 
   // The same curve twice: the first lies under the second.
   const std::string Twice = Draw({"curve", "xor.tsv", "xor.tsv", "--width", "120"});
   EXPECT_NE(Twice.find("(xor.tsv: parity2 2-2-1 rate=0.25 passes=3 seed=1 lies under the curves drawn after it)"),
-            std::string::npos) << Twice;
+            std::string::npos)
+      << Twice;
   EXPECT_EQ(Draw({"curve", "xor.tsv", "other.tsv"}).find("lies under"), std::string::npos);
 }

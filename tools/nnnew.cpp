@@ -41,11 +41,12 @@ namespace {
 }
 
 // The seven programs the lab was built with: never replaced or removed.
-const std::set<std::string> LABSOWN = {"hiddenmap", "traintest", "gridspot", "parity2", "unitfit5", "unitfit10", "clusternet"};
+const std::set<std::string> LABSOWN = {"hiddenmap", "traintest", "gridspot",  "parity2",
+                                       "unitfit5",  "unitfit10", "clusternet"};
 // Words a name may not be: the lab's commands and the names of its parts.
-const std::set<std::string> RESERVED = {"all",     "bench",   "build",    "clean",   "data",     "fuzz",  "help",
-                                        "install", "new",     "nnview",   "nnnew",   "pictures", "remove", "run",
-                                        "sanitize", "test",   "tests",    "view",    "watch",    "format", "lab"};
+const std::set<std::string> RESERVED = {"all",      "bench", "build",  "clean", "data",     "fuzz",   "help",
+                                        "install",  "new",   "nnview", "nnnew", "pictures", "remove", "run",
+                                        "sanitize", "test",  "tests",  "view",  "watch",    "format", "lab"};
 // The text every generated configuration carries, by which remove and
 // --force know an experiment of one's own.
 const char* MARK = "made with ./lab new";
@@ -131,9 +132,9 @@ Request Parse(int argc, char** argv) {
       Value = Option.substr(Equals + 1);
       Option = Option.substr(0, Equals);
     }
-    static const std::set<std::string> Known = {"--shape", "--data", "--output", "--classes", "--class-names", "--test",
-                                                "--split-seed", "--scale", "--scale-max", "--passes", "--rate", "--order",
-                                                "--grid", "--about", "--force"};
+    static const std::set<std::string> Known = {"--shape", "--data",       "--output", "--classes",   "--class-names",
+                                                "--test",  "--split-seed", "--scale",  "--scale-max", "--passes",
+                                                "--rate",  "--order",      "--grid",   "--about",     "--force"};
     if (!Known.count(Option)) Fail("unknown option '" + Option + "' (see ./lab new --help)");
     if (Args[i].find('=') != std::string::npos) {
     } else if (!Flag) {
@@ -156,9 +157,11 @@ Request Parse(int argc, char** argv) {
       while (std::getline(In, Name, ',')) R.ClassNames.push_back(Trim(Name));
       R.Classes = true;
     } else if (Option == "--test") {
-      if (!Whole(Value, 0, nn::MAXROWS, R.Test)) Fail("--test: '" + Value + "' is not a whole number of rows from 0 to 32767");
+      if (!Whole(Value, 0, nn::MAXROWS, R.Test))
+        Fail("--test: '" + Value + "' is not a whole number of rows from 0 to 32767");
     } else if (Option == "--split-seed") {
-      if (!Whole(Value, 0, 65535, R.SplitSeed)) Fail("--split-seed: '" + Value + "' is not a whole number from 0 to 65535");
+      if (!Whole(Value, 0, 65535, R.SplitSeed))
+        Fail("--split-seed: '" + Value + "' is not a whole number from 0 to 65535");
     } else if (Option == "--scale") {
       R.Scale = true;
     } else if (Option == "--scale-max") {
@@ -167,7 +170,8 @@ Request Parse(int argc, char** argv) {
       R.ScaleMaxText = Value;
       R.Scale = true;
     } else if (Option == "--passes") {
-      if (!Whole(Value, 1, 10000000, R.Passes)) Fail("--passes: '" + Value + "' is not a whole number from 1 to 10000000");
+      if (!Whole(Value, 1, 10000000, R.Passes))
+        Fail("--passes: '" + Value + "' is not a whole number from 1 to 10000000");
     } else if (Option == "--rate") {
       double v = 0;
       if (!Number(Value, v) || !(v > 0) || Value.find_first_of("xXnNiI") != std::string::npos ||
@@ -181,7 +185,8 @@ Request Parse(int argc, char** argv) {
     } else if (Option == "--grid") {
       const size_t x = Value.find('x');
       long Rows = 0, Columns = 0;
-      if (x == std::string::npos || !Whole(Value.substr(0, x), 1, 64, Rows) || !Whole(Value.substr(x + 1), 1, 64, Columns))
+      if (x == std::string::npos || !Whole(Value.substr(0, x), 1, 64, Rows) ||
+          !Whole(Value.substr(x + 1), 1, 64, Columns))
         Fail("--grid: '" + Value + "' is not RxC (8x8, say)");
       R.GridRows = static_cast<int>(Rows), R.GridColumns = static_cast<int>(Columns);
     } else if (Option == "--about") {
@@ -225,8 +230,11 @@ bool MadeWithLabNew(const std::string& Top, const std::string& Name) {
 
 void CheckName(const Request& R) {
   const std::string& n = R.Name;
-  if (n.empty() || n.size() > 32 || !(n[0] >= 'a' && n[0] <= 'z') || n.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos)
-    Fail("'" + n + "' is not a name for an experiment: a lower-case word of letters and digits, starting with a letter, up to 32");
+  if (n.empty() || n.size() > 32 || !(n[0] >= 'a' && n[0] <= 'z') ||
+      n.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos)
+    Fail(
+        "'" + n +
+        "' is not a name for an experiment: a lower-case word of letters and digits, starting with a letter, up to 32");
   if (RESERVED.count(n)) Fail("'" + n + "' is a command or a part of the lab: choose another name");
   if (LABSOWN.count(n)) Fail("'" + n + "' is one of the lab's own experiments, which cannot be replaced or removed");
   const std::vector<std::string> Listed = ListedExperiments(R.Top);
@@ -239,7 +247,8 @@ void CheckName(const Request& R) {
   if (Exists && !R.Force) Fail("an experiment '" + n + "' exists (./lab new " + n + " --force replaces it)");
   if (Exists && !MadeWithLabNew(R.Top, n)) Fail("'" + n + "' was not made with ./lab new: it is not replaced");
   if (!Exists && fs::exists(fs::path(R.Top) / n)) Fail("'" + n + "' is a folder of the lab: choose another name");
-  if (!Exists && (fs::exists(fs::path(R.Top) / "programs" / (n + ".cpp")) || fs::exists(fs::path(R.Top) / "examples" / n)))
+  if (!Exists &&
+      (fs::exists(fs::path(R.Top) / "programs" / (n + ".cpp")) || fs::exists(fs::path(R.Top) / "examples" / n)))
     Fail("'" + n + "' has files in programs/ or examples/ already: choose another name");
 }
 
@@ -274,7 +283,8 @@ Data ReadCsv(const Request& R) {
     for (size_t k = 0; k < Bare.size(); k++) {
       if (Bare[k] != '"' || (k > 0 && std::strchr(",;\t", Bare[k - 1]) == nullptr)) continue;
       size_t End = k + 1;
-      while (End < Bare.size() && !(Bare[End] == '"' && (End + 1 == Bare.size() || Bare[End + 1] != '"'))) End += Bare[End] == '"' ? 2 : 1;
+      while (End < Bare.size() && !(Bare[End] == '"' && (End + 1 == Bare.size() || Bare[End + 1] != '"')))
+        End += Bare[End] == '"' ? 2 : 1;
       for (size_t q = k; q < End && q < Bare.size(); q++) Bare[q] = 'q';
       k = End;
     }
@@ -290,17 +300,17 @@ Data ReadCsv(const Request& R) {
         const size_t Comma = Part.find(',');
         if (Comma != std::string::npos && Comma > 0 && std::isdigit(static_cast<unsigned char>(Part[Comma - 1])) &&
             Comma + 1 < Part.size() && std::isdigit(static_cast<unsigned char>(Part[Comma + 1])))
-          Fail(Where + "field " + std::to_string(Field) + " '" + Trim(Part) + "' has a decimal comma: write a decimal point ('0.5')");
+          Fail(Where + "field " + std::to_string(Field) + " '" + Trim(Part) +
+               "' has a decimal comma: write a decimal point ('0.5')");
       }
     }
-    if (Kinds.size() > 1)
-      {
-        std::vector<std::string> Names;
-        for (char c : Kinds) Names.push_back(c == ',' ? "commas" : c == ';' ? "semicolons" : "tabs");
-        std::string List = Names[0];
-        for (size_t k = 1; k < Names.size(); k++) List += (k + 1 == Names.size() ? " and " : ", ") + Names[k];
-        Fail(Where + "mixes separators (" + List + "): a file separates its fields one way");
-      }
+    if (Kinds.size() > 1) {
+      std::vector<std::string> Names;
+      for (char c : Kinds) Names.push_back(c == ',' ? "commas" : c == ';' ? "semicolons" : "tabs");
+      std::string List = Names[0];
+      for (size_t k = 1; k < Names.size(); k++) List += (k + 1 == Names.size() ? " and " : ", ") + Names[k];
+      Fail(Where + "mixes separators (" + List + "): a file separates its fields one way");
+    }
     const char Here = Kinds.empty() ? ' ' : Kinds[0];
     if (Separator == 0) Separator = Here;
     if (Here != Separator && !(Here == ' ' && Separator != ' '))
@@ -316,11 +326,16 @@ Data ReadCsv(const Request& R) {
       bool Quoted = false, Started = false;
       for (size_t k = 0; k < Line.size(); k++) {
         const char c = Line[k];
-        if (Quoted && c == '"' && k + 1 < Line.size() && Line[k + 1] == '"') Cell += '"', k++;
-        else if (Quoted && c == '"') Quoted = false;
-        else if (!Started && c == '"') Quoted = Started = true;
-        else if (!Quoted && c == Separator) Cells.push_back(Trim(Cell)), Cell.clear(), Started = false;
-        else Cell += c, Started = Started || c != ' ';
+        if (Quoted && c == '"' && k + 1 < Line.size() && Line[k + 1] == '"')
+          Cell += '"', k++;
+        else if (Quoted && c == '"')
+          Quoted = false;
+        else if (!Started && c == '"')
+          Quoted = Started = true;
+        else if (!Quoted && c == Separator)
+          Cells.push_back(Trim(Cell)), Cell.clear(), Started = false;
+        else
+          Cell += c, Started = Started || c != ' ';
       }
       Cells.push_back(Trim(Cell));
     }
@@ -336,14 +351,16 @@ Data ReadCsv(const Request& R) {
     }
     if (static_cast<int>(Cells.size()) != Fields)
       Fail(Where + "holds " + std::to_string(Cells.size()) + " fields, not " + std::to_string(Fields) + " (" +
-           std::to_string(I) + " inputs and " + (R.Classes ? std::string("a class") : std::to_string(O) + " goals") + ")");
+           std::to_string(I) + " inputs and " + (R.Classes ? std::string("a class") : std::to_string(O) + " goals") +
+           ")");
     std::vector<double> Row(I), Goal(O, 0.0);
     for (int k = 0; k < Fields; k++) {
       if (R.Classes && k == I) break;
       double v = 0;
       if (!Number(Cells[k], v)) {
         if (Separator == ';' && Cells[k].find(',') != std::string::npos)
-          Fail(Where + "field " + std::to_string(k + 1) + " '" + Cells[k] + "' has a decimal comma: write a decimal point ('0.5')");
+          Fail(Where + "field " + std::to_string(k + 1) + " '" + Cells[k] +
+               "' has a decimal comma: write a decimal point ('0.5')");
         Fail(Where + "field " + std::to_string(k + 1) + " '" + Cells[k] + "' is not a number");
       }
       (k < I ? Row[k] : Goal[k - I]) = v;
@@ -358,8 +375,8 @@ Data ReadCsv(const Request& R) {
         Found = ClassOf.find(Label);
       }
       if (Found->second >= O)
-        Fail(Where + "class '" + Label + "' is the " + std::to_string(Found->second + 1) + "th class, more classes than the " +
-             std::to_string(O) + " outputs");
+        Fail(Where + "class '" + Label + "' is the " + std::to_string(Found->second + 1) +
+             "th class, more classes than the " + std::to_string(O) + " outputs");
       Goal[Found->second] = 1.0;
     }
     D.Inputs.push_back(Row);
@@ -367,7 +384,8 @@ Data ReadCsv(const Request& R) {
   }
   if (D.Inputs.empty()) Fail(R.Csv + ": holds no rows of data");
   if (Named && static_cast<int>(D.ClassNames.size()) > O)
-    Fail("--class-names names " + std::to_string(D.ClassNames.size()) + " classes, more than the " + std::to_string(O) + " outputs");
+    Fail("--class-names names " + std::to_string(D.ClassNames.size()) + " classes, more than the " + std::to_string(O) +
+         " outputs");
   return D;
 }
 
@@ -464,8 +482,10 @@ std::string Config(const Request& R, const Data& Train, const Data& Test) {
   char Rate[40];
   std::snprintf(Rate, sizeof Rate, "%.9g", static_cast<double>(static_cast<float>(R.Rate)));
   std::string Text = "// " + R.Name + ": a " + ShapeText(R.Shape) + " network, " + MARK +
-                     " (the command is in examples/" + R.Name + "/README.md).\n#pragma once\n\n#include <array>\n\n"
-                     "#include \"nnfiles.h\"\n#include \"nnschedule.h\"\n\nstruct Config_" + R.Name + " {\n";
+                     " (the command is in examples/" + R.Name +
+                     "/README.md).\n#pragma once\n\n#include <array>\n\n"
+                     "#include \"nnfiles.h\"\n#include \"nnschedule.h\"\n\nstruct Config_" +
+                     R.Name + " {\n";
   auto Line = [&](const std::string& Type, const std::string& Name, const std::string& Value) {
     Text += "  static constexpr " + Type + " " + Name + " = " + Value + ";\n";
   };
@@ -486,8 +506,8 @@ std::string Config(const Request& R, const Data& Train, const Data& Test) {
   Line("bool", "TESTPASS", Tested ? "true" : "false");
   Line("short", "NUMTESTPATTERNS", Tested ? std::to_string(Test.Inputs.size()) : "NUMPATTERNS");
   Line("bool", "CLASSES", R.Classes ? "true" : "false");
-  Text += "  static constexpr short GRIDROWS = " + std::to_string(R.GridRows) + ", GRIDCOLUMNS = " + std::to_string(R.GridColumns) +
-          ";  // how the inputs lie\n";
+  Text += "  static constexpr short GRIDROWS = " + std::to_string(R.GridRows) +
+          ", GRIDCOLUMNS = " + std::to_string(R.GridColumns) + ";  // how the inputs lie\n";
   Text += std::string("  static constexpr nn::FileList FILESREAD{\"nninputs.dat\", \"nnoutput.dat\"") +
           (Tested ? ", \"nnintest.dat\", \"nntestout.dat\"" : "") + "};\n";
   Text += "  static constexpr nn::FileList FILESWRITTEN{};\n};\n";
@@ -495,24 +515,29 @@ std::string Config(const Request& R, const Data& Train, const Data& Test) {
 }
 
 std::string Main(const Request& R) {
-  return "// " + R.Name + ": an experiment " + MARK + "; its transcript is the one every such\n"
-         "// experiment shares (ownexperiment.h).\n#include \"" + R.Name + ".h\"\n#include \"ownexperiment.h\"\n\n"
-         "int main(int argc, char** argv) { return nn::RunExperiment<Config_" + R.Name + ", nn::OwnExperiment<Config_" +
-         R.Name + ">>(argc, argv); }\n";
+  return "// " + R.Name + ": an experiment " + MARK +
+         "; its transcript is the one every such\n"
+         "// experiment shares (ownexperiment.h).\n#include \"" +
+         R.Name +
+         ".h\"\n#include \"ownexperiment.h\"\n\n"
+         "int main(int argc, char** argv) { return nn::RunExperiment<Config_" +
+         R.Name + ", nn::OwnExperiment<Config_" + R.Name + ">>(argc, argv); }\n";
 }
 
 std::string Readme(const Request& R, const Data& D, const Data& Train, const Data& Test) {
-  std::string Text = "# " + R.Name + ": a " + ShapeText(R.Shape) + " network on " + fs::path(R.Csv).filename().string() + "\n\n";
+  std::string Text =
+      "# " + R.Name + ": a " + ShapeText(R.Shape) + " network on " + fs::path(R.Csv).filename().string() + "\n\n";
   if (!R.About.empty()) Text += R.About + "\n\n";
   Text += "Made with\n\n```sh\n" + R.Line + "\n```\n\n";
-  Text += "from " + std::to_string(D.Inputs.size()) + " rows of `" + fs::path(R.Csv).filename().string() + "`: " +
-          std::to_string(Train.Inputs.size()) + " train (`nninputs.dat`, goals in `nnoutput.dat`)";
+  Text += "from " + std::to_string(D.Inputs.size()) + " rows of `" + fs::path(R.Csv).filename().string() +
+          "`: " + std::to_string(Train.Inputs.size()) + " train (`nninputs.dat`, goals in `nnoutput.dat`)";
   if (!Test.Inputs.empty())
-    Text += ", " + std::to_string(Test.Inputs.size()) + " test (`nnintest.dat`, goals in `nntestout.dat`), chosen with split seed " +
-            std::to_string(R.SplitSeed);
+    Text += ", " + std::to_string(Test.Inputs.size()) +
+            " test (`nnintest.dat`, goals in `nntestout.dat`), chosen with split seed " + std::to_string(R.SplitSeed);
   Text += ". ";
   if (R.Scale)
-    Text += "Each input column is scaled to 0.." + R.ScaleMaxText + " by its least and largest value over the training rows. ";
+    Text += "Each input column is scaled to 0.." + R.ScaleMaxText +
+            " by its least and largest value over the training rows. ";
   Text += "The network has logistic hidden units and " + std::string(R.Linear ? "linear" : "logistic") +
           " outputs, and trains for " + std::to_string(R.Passes) + " passes at rate " + R.RateText +
           (R.Random ? ", in a fresh random order each pass" : ", in file order") + ".\n\n";
@@ -561,7 +586,8 @@ int main(int argc, char** argv) {
   CheckLimits(R, Train, Test);
   if (R.Command == "data") {
     WritePatterns(R.Dir, Train, Test);
-    std::printf("lab: %zu training and %zu test rows written in %s\n", Train.Inputs.size(), Test.Inputs.size(), R.Dir.c_str());
+    std::printf("lab: %zu training and %zu test rows written in %s\n", Train.Inputs.size(), Test.Inputs.size(),
+                R.Dir.c_str());
     return 0;
   }
   const fs::path Top = R.Top, Example = Top / "examples" / R.Name;
@@ -573,10 +599,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> Listed = ListedExperiments(R.Top);
   if (std::find(Listed.begin(), Listed.end(), R.Name) == Listed.end()) {
     std::ofstream List(Top / "programs" / "experiments.txt", std::ios::app);
-    List << R.Name << std::string(R.Name.size() < 12 ? 12 - R.Name.size() : 1, ' ') << R.Name << ".cpp  nnbackprop  Config_"
-         << R.Name << "\n";
+    List << R.Name << std::string(R.Name.size() < 12 ? 12 - R.Name.size() : 1, ' ') << R.Name
+         << ".cpp  nnbackprop  Config_" << R.Name << "\n";
   }
-  std::printf("lab: made %s, a %s network: %zu training and %zu test rows\n", R.Name.c_str(), ShapeText(R.Shape).c_str(),
-              Train.Inputs.size(), Test.Inputs.size());
+  std::printf("lab: made %s, a %s network: %zu training and %zu test rows\n", R.Name.c_str(),
+              ShapeText(R.Shape).c_str(), Train.Inputs.size(), Test.Inputs.size());
   return 0;
 }

@@ -81,10 +81,11 @@ static int Emit(const std::string& Picture, const char* SvgFile) {
 
 int main(int argc, char** argv) {
   enum { SVG = 1000, ASCII, WIDTH, LOG, COLUMN, HELPOPT, VERSION };
-  static const option Options[] = {{"svg", required_argument, nullptr, SVG},     {"ascii", no_argument, nullptr, ASCII},
-                                   {"width", required_argument, nullptr, WIDTH}, {"log", no_argument, nullptr, LOG},
-                                   {"column", required_argument, nullptr, COLUMN}, {"help", no_argument, nullptr, HELPOPT},
-                                   {"version", no_argument, nullptr, VERSION},   {nullptr, 0, nullptr, 0}};
+  static const option Options[] = {
+      {"svg", required_argument, nullptr, SVG},       {"ascii", no_argument, nullptr, ASCII},
+      {"width", required_argument, nullptr, WIDTH},   {"log", no_argument, nullptr, LOG},
+      {"column", required_argument, nullptr, COLUMN}, {"help", no_argument, nullptr, HELPOPT},
+      {"version", no_argument, nullptr, VERSION},     {nullptr, 0, nullptr, 0}};
   Style S;
   const char* SvgFile = nullptr;
   bool Log = false, WidthGiven = false;
@@ -96,7 +97,9 @@ int main(int argc, char** argv) {
         if (*optarg == '\0') return Usage("--svg: the file name is empty");
         SvgFile = optarg;
         break;
-      case ASCII: S.Ascii = true; break;
+      case ASCII:
+        S.Ascii = true;
+        break;
       case WIDTH: {
         char* End = nullptr;
         errno = 0;
@@ -107,14 +110,24 @@ int main(int argc, char** argv) {
         WidthGiven = true;
         break;
       }
-      case LOG: Log = true; break;
-      case COLUMN: Column = optarg; break;
+      case LOG:
+        Log = true;
+        break;
+      case COLUMN:
+        Column = optarg;
+        break;
       case 'h':
-      case HELPOPT: std::fputs(HELP, stdout); return 0;
-      case VERSION: std::printf("nnview (neural-network lab) %s\n", NN_VERSION); return 0;
-      case ':': return Usage(std::string(argv[optind - 1]) + " needs a value");
+      case HELPOPT:
+        std::fputs(HELP, stdout);
+        return 0;
+      case VERSION:
+        std::printf("nnview (neural-network lab) %s\n", NN_VERSION);
+        return 0;
+      case ':':
+        return Usage(std::string(argv[optind - 1]) + " needs a value");
       default:
-        if (optopt > 0 && optopt < 128) return Usage(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+        if (optopt > 0 && optopt < 128)
+          return Usage(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
         return Usage(std::string(optopt != 0 ? "option '" : "unknown option '") + argv[optind - 1] +
                      (optopt != 0 ? "' takes no value" : "'"));
     }

@@ -56,8 +56,10 @@ inline std::string Wrapped(const std::string& Text, int Width) {
     Word.clear();
   };
   for (char c : Text) {
-    if (c == ' ') Place();
-    else Word += c;
+    if (c == ' ')
+      Place();
+    else
+      Word += c;
   }
   Place();
   return Out + Line + "\n";
@@ -67,9 +69,13 @@ inline std::string Wrapped(const std::string& Text, int Width) {
 inline std::vector<double> Ticks(double Low, double High, int About) {
   const double Raw = (High - Low) / std::max(1, About);
   const double Power = std::pow(10.0, std::floor(std::log10(Raw)));
-  const double Step = Raw / Power < 1.5 ? Power : Raw / Power < 3.5 ? 2 * Power : Raw / Power < 7.5 ? 5 * Power : 10 * Power;
+  const double Step = Raw / Power < 1.5   ? Power
+                      : Raw / Power < 3.5 ? 2 * Power
+                      : Raw / Power < 7.5 ? 5 * Power
+                                          : 10 * Power;
   std::vector<double> Out;
-  for (double t = std::ceil(Low / Step - 1e-9) * Step; t <= High + Step * 1e-9; t += Step) Out.push_back(std::fabs(t) < Step * 1e-9 ? 0 : t);
+  for (double t = std::ceil(Low / Step - 1e-9) * Step; t <= High + Step * 1e-9; t += Step)
+    Out.push_back(std::fabs(t) < Step * 1e-9 ? 0 : t);
   return Out;
 }
 
@@ -146,8 +152,11 @@ inline std::string DrawCurves(const std::vector<Curve>& Curves, const std::vecto
   auto Label = [&](double v) { return Number("%.3g", Log ? std::pow(10.0, v) : v); };
   // Round values on the axis (1, 2 or 5 times a power of ten; powers of ten
   // on a log scale), each on the row nearest to it.
-  std::vector<double> Tick = Log ? Ticks(std::ceil(R.Low - 1e-9), std::floor(R.High + 1e-9), 3) : Ticks(R.Low, R.High, 3);
-  if (Log) Tick.erase(std::remove_if(Tick.begin(), Tick.end(), [](double t) { return std::fabs(t - std::round(t)) > 1e-9; }), Tick.end());
+  std::vector<double> Tick =
+      Log ? Ticks(std::ceil(R.Low - 1e-9), std::floor(R.High + 1e-9), 3) : Ticks(R.Low, R.High, 3);
+  if (Log)
+    Tick.erase(std::remove_if(Tick.begin(), Tick.end(), [](double t) { return std::fabs(t - std::round(t)) > 1e-9; }),
+               Tick.end());
   if (Tick.empty()) Tick = {R.High, R.Low};
   auto RowOf = [&](double v) {
     return std::clamp(static_cast<int>(std::lround((R.High - v) / (R.High - R.Low) * (Height - 1))), 0, Height - 1);
@@ -172,7 +181,8 @@ inline std::string DrawCurves(const std::vector<Curve>& Curves, const std::vecto
   }
   for (int y = 0; y < Height; y++) {
     const std::string& Mark = TickAt[y];
-    Out += std::string(Margin - Mark.size(), ' ') + Mark + (Mark.empty() ? (S.Ascii ? "|" : "│") : (S.Ascii ? "+" : "┤"));
+    Out +=
+        std::string(Margin - Mark.size(), ' ') + Mark + (Mark.empty() ? (S.Ascii ? "|" : "│") : (S.Ascii ? "+" : "┤"));
     std::string Line;
     for (int x = 0; x < Plot; x++)
       Line += Cells[y][x] < 0 ? " " : Painted(S, SeriesColour(Cells[y][x]), SeriesMark(S, Cells[y][x]));
@@ -258,7 +268,8 @@ inline bool OnGrid(const Network& N, const Layer& L) { return L.Index == 1 && N.
 
 inline std::string DrawNetwork(const Network& N, const Style& S) {
   std::string Out = Wrapped(NetworkTitle(N) + ": Hinton diagram of the weights", S.Width);
-  Out += Wrapped(std::string("by size against the layer's largest: ") + (S.Ascii ? "## # + positive," : "■■ ■ ▪ positive,") +
+  Out += Wrapped(std::string("by size against the layer's largest: ") +
+                     (S.Ascii ? "## # + positive," : "■■ ■ ▪ positive,") +
                      (S.Ascii ? " == = - negative," : " □□ □ ▫ negative,") + (S.Ascii ? " . near 0" : " · near 0") +
                      " (the largest first); " + (S.Ascii ? "t" : "θ") + " the threshold",
                  S.Width);
@@ -344,7 +355,9 @@ inline std::string DrawCodes(const Codes& C, const Style& S) {
   }
   const size_t HiddenWidth = std::max(2 * C.Hidden[0].size(), HiddenHead.size());
   const size_t OutputWidth = C.Output.empty() ? 0 : std::max(2 * C.Output[0].size(), OutputHead.size());
-  auto Padded = [](const std::string& Text, size_t Columns, size_t Width) { return Text + std::string(Width - Columns, ' '); };
+  auto Padded = [](const std::string& Text, size_t Columns, size_t Width) {
+    return Text + std::string(Width - Columns, ' ');
+  };
   Out += "        " + Bar + Padded(HiddenHead, HiddenHead.size(), HiddenWidth) + Bar;
   if (!C.Output.empty()) Out += Padded(OutputHead, OutputHead.size(), OutputWidth) + Bar;
   Out += "\n";

@@ -31,20 +31,20 @@ struct Curve {
 // One layer of a network above the input: for each live unit its threshold
 // (when the file has them) and its weights from the live units below.
 struct Layer {
-  int Index = 0;                              // 1 for the first layer above the input
-  int Inputs = 0;                             // live units of the layer below
-  bool HasThresholds = true;                  // weights.out holds none
-  std::vector<float> Thresholds;              // Thresholds[unit]
-  std::vector<std::vector<float>> Weights;    // Weights[unit][from]
+  int Index = 0;                            // 1 for the first layer above the input
+  int Inputs = 0;                           // live units of the layer below
+  bool HasThresholds = true;                // weights.out holds none
+  std::vector<float> Thresholds;            // Thresholds[unit]
+  std::vector<std::vector<float>> Weights;  // Weights[unit][from]
 };
 
 struct Network {
   std::string File;
   std::string Program;
-  std::vector<int> Sizes;                  // live units of every layer, the input first
-  std::vector<std::string> Activations;    // of every layer
-  int GridRows = 0, GridColumns = 0;       // how the inputs lie; 0 0 when not on a grid
-  std::string Rate, Passes, Seed;          // the run's settings, as written
+  std::vector<int> Sizes;                // live units of every layer, the input first
+  std::vector<std::string> Activations;  // of every layer
+  int GridRows = 0, GridColumns = 0;     // how the inputs lie; 0 0 when not on a grid
+  std::string Rate, Passes, Seed;        // the run's settings, as written
   std::vector<Layer> Layers;
 };
 

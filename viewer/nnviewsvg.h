@@ -17,11 +17,20 @@ inline std::string Escaped(const std::string& Text) {
   std::string Out;
   for (char c : Text) {
     switch (c) {
-      case '&': Out += "&amp;"; break;
-      case '<': Out += "&lt;"; break;
-      case '>': Out += "&gt;"; break;
-      case '"': Out += "&quot;"; break;
-      default: Out += (static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
+      case '&':
+        Out += "&amp;";
+        break;
+      case '<':
+        Out += "&lt;";
+        break;
+      case '>':
+        Out += "&gt;";
+        break;
+      case '"':
+        Out += "&quot;";
+        break;
+      default:
+        Out += (static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
     }
   }
   return Out;
@@ -32,18 +41,26 @@ inline std::string Escaped(const std::string& Text) {
 // picture is widened and the body centred in it; SvgEnd closes it.
 inline std::string SvgStart(double Width, double Height, const std::string& Title, const std::string& Subtitle) {
   const double Body = Width;
-  Width = std::max({Width, 9.0 * static_cast<double>(Title.size()) + 40, 5.8 * static_cast<double>(Subtitle.size()) + 40});
+  Width =
+      std::max({Width, 9.0 * static_cast<double>(Title.size()) + 40, 5.8 * static_cast<double>(Subtitle.size()) + 40});
   const std::string W = Number("%.0f", Width), H = Number("%.0f", Height);
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + W + "\" height=\"" + H + "\" viewBox=\"0 0 " + W + " " + H +
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+         W + "\" height=\"" + H + "\" viewBox=\"0 0 " + W + " " + H +
          "\" font-family=\"sans-serif\" font-size=\"12\">\n"
-         "<title>" + Escaped(Title) + "</title>\n"
+         "<title>" +
+         Escaped(Title) +
+         "</title>\n"
          "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
-         "<text x=\"" + Number("%.1f", Width / 2) + "\" y=\"22\" text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\">" +
-         Escaped(Title) + "</text>\n"
-         "<text x=\"" + Number("%.1f", Width / 2) + "\" y=\"40\" text-anchor=\"middle\" font-size=\"11\">" + Escaped(Subtitle) +
+         "<text x=\"" +
+         Number("%.1f", Width / 2) + "\" y=\"22\" text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\">" +
+         Escaped(Title) +
          "</text>\n"
-         "<g transform=\"translate(" + Number("%.1f", (Width - Body) / 2) + " 0)\">\n";
+         "<text x=\"" +
+         Number("%.1f", Width / 2) + "\" y=\"40\" text-anchor=\"middle\" font-size=\"11\">" + Escaped(Subtitle) +
+         "</text>\n"
+         "<g transform=\"translate(" +
+         Number("%.1f", (Width - Body) / 2) + " 0)\">\n";
 }
 
 inline const char* SvgEnd() { return "</g>\n</svg>\n"; }
@@ -69,14 +86,14 @@ inline std::string SvgCurves(const std::vector<Curve>& Curves, const std::vector
   const double H = LegendTop + 18 * static_cast<double>(Curves.size()) + 10;
   const double PlotW = W - Left - Right;
   const std::string Name = Curves[0].Columns[Columns[0]];
-  std::string Out = SvgStart(W, H, "Learning curve: " + Name + " against pass",
-                             Log ? "log scale" : "linear scale");
+  std::string Out = SvgStart(W, H, "Learning curve: " + Name + " against pass", Log ? "log scale" : "linear scale");
   Range R;
   if (Log && !CurveRange(Curves, Columns, true, R) && CurveRange(Curves, Columns, false, R)) {
     Out += SvgText(W / 2, Top - 4, "no value above 0 for a log scale: drawn on a linear scale", "middle", 11);
     Log = false;
   }
-  if (!CurveRange(Curves, Columns, Log, R)) return Out + SvgText(W / 2, Top + PlotH / 2, "no finite value to plot", "middle") + SvgEnd();
+  if (!CurveRange(Curves, Columns, Log, R))
+    return Out + SvgText(W / 2, Top + PlotH / 2, "no finite value to plot", "middle") + SvgEnd();
   auto X = [&](double Pass) { return Left + (R.MaxPass > 0 ? Pass / R.MaxPass : 0) * PlotW; };
   auto Y = [&](double v) { return Top + (R.High - v) / (R.High - R.Low) * PlotH; };
 
@@ -95,8 +112,9 @@ inline std::string SvgCurves(const std::vector<Curve>& Curves, const std::vector
     Out += SvgText(Left - 8, Y(t) + 4, Number("%.3g", Log ? std::pow(10.0, t) : t), "end");
   }
   Out += SvgText(Left + PlotW / 2, Top + PlotH + 36, "pass", "middle");
-  Out += "<text x=\"16\" y=\"" + Number("%.1f", Top + PlotH / 2) + "\" text-anchor=\"middle\" transform=\"rotate(-90 16 " +
-         Number("%.1f", Top + PlotH / 2) + ")\">" + Escaped(Name) + "</text>\n";
+  Out += "<text x=\"16\" y=\"" + Number("%.1f", Top + PlotH / 2) +
+         "\" text-anchor=\"middle\" transform=\"rotate(-90 16 " + Number("%.1f", Top + PlotH / 2) + ")\">" +
+         Escaped(Name) + "</text>\n";
 
   // One polyline per curve, at most one point per horizontal half-pixel.
   for (size_t s = 0; s < Curves.size(); s++) {
@@ -113,7 +131,8 @@ inline std::string SvgCurves(const std::vector<Curve>& Curves, const std::vector
       if (!Points.empty()) Points += ' ';
       Points += Number("%.1f", x) + "," + Number("%.1f", Y(v));
     }
-    Out += "<polyline fill=\"none\" stroke=\"" + std::string(SvgColour(s)) + "\" stroke-width=\"1.5\" points=\"" + Points + "\"/>\n";
+    Out += "<polyline fill=\"none\" stroke=\"" + std::string(SvgColour(s)) + "\" stroke-width=\"1.5\" points=\"" +
+           Points + "\"/>\n";
     const double Ly = LegendTop + 18 * static_cast<double>(s);
     Out += SvgLine(Left, Ly - 4, Left + 24, Ly - 4, SvgColour(s));
     Out += SvgText(Left + 32, Ly, CurveLabel(Curves[s]));
@@ -168,7 +187,8 @@ inline std::string SvgNetwork(const Network& N) {
   // stand for, filled and hollow.
   const double KeyTop = y + 4;
   Width = std::max(Width, 2 * Margin + 6 * (Cell + 50));
-  std::string Out = SvgStart(Width, KeyTop + 2 * Cell + 24, N.Program + ": Hinton diagram of the weights", NetworkTitle(N));
+  std::string Out =
+      SvgStart(Width, KeyTop + 2 * Cell + 24, N.Program + ": Hinton diagram of the weights", NetworkTitle(N));
   for (const Placed& P : Layout) {
     const Layer& L = *P.L;
     const double Scale = LayerScale(L);
@@ -196,7 +216,8 @@ inline std::string SvgNetwork(const Network& N) {
       // One row per unit, one column per input; the threshold set apart.
       const double x0 = Margin + 60, top = P.Top + 40;
       for (int v = 0; v < L.Inputs; v++)
-        if (L.Inputs <= 20 || v % 5 == 0) Out += SvgText(x0 + v * Cell + Cell / 2, top - 6, std::to_string(v), "middle", 9);
+        if (L.Inputs <= 20 || v % 5 == 0)
+          Out += SvgText(x0 + v * Cell + Cell / 2, top - 6, std::to_string(v), "middle", 9);
       Out += SvgCellFrame(x0, top, L.Inputs * Cell, Units * Cell);
       if (L.HasThresholds) {
         Out += SvgText(x0 + L.Inputs * Cell + 24 + Cell / 2, top - 6, "θ", "middle", 11);
@@ -204,13 +225,13 @@ inline std::string SvgNetwork(const Network& N) {
       }
       for (int u = 0; u < Units; u++) {
         Out += SvgText(Margin, top + u * Cell + 12, "unit " + std::to_string(u), "start", 11);
-        for (int v = 0; v < L.Inputs; v++) Out += SvgSquare(x0 + v * Cell, top + u * Cell, Cell, L.Weights[u][v], Scale);
+        for (int v = 0; v < L.Inputs; v++)
+          Out += SvgSquare(x0 + v * Cell, top + u * Cell, Cell, L.Weights[u][v], Scale);
         if (L.HasThresholds) Out += SvgSquare(x0 + L.Inputs * Cell + 24, top + u * Cell, Cell, L.Thresholds[u], Scale);
       }
     }
   }
-  Out += SvgText(Margin, KeyTop + 12, "Key: area by size against the layer's largest",
-                 "start", 11);
+  Out += SvgText(Margin, KeyTop + 12, "Key: area by size against the layer's largest", "start", 11);
   double x = Margin;
   for (double Share : {1.0, 0.5, 0.25, -1.0, -0.5, -0.25}) {
     Out += SvgCellFrame(x, KeyTop + 20, Cell, Cell) + SvgSquare(x, KeyTop + 20, Cell, Share, 1.0);
@@ -227,8 +248,9 @@ inline std::string SvgCodes(const Codes& C) {
   const double OutLeft = Left + Hidden * Cell + 30;
   const double W = std::max(360.0, (Outputs ? OutLeft + Outputs * Cell : Left + Hidden * Cell) + 30);
   const double H = Top + C.Hidden.size() * Cell + 40;
-  std::string Out = SvgStart(W, H, "Hidden code of each row" + std::string(Outputs ? ", and its output code" : ""),
-                             C.HiddenFile + (Outputs ? " and " + C.OutputFile : "") + "; shade by state: white 0, black 1");
+  std::string Out =
+      SvgStart(W, H, "Hidden code of each row" + std::string(Outputs ? ", and its output code" : ""),
+               C.HiddenFile + (Outputs ? " and " + C.OutputFile : "") + "; shade by state: white 0, black 1");
   auto Block = [&](const std::vector<std::vector<double>>& Rows, double x0, const std::string& Head) {
     std::string B = SvgText(x0 + Rows[0].size() * Cell / 2, Top - 10, Head, "middle", 12);
     for (size_t r = 0; r < Rows.size(); r++)
@@ -236,14 +258,16 @@ inline std::string SvgCodes(const Codes& C) {
         const double v = std::isfinite(Rows[r][c]) ? std::clamp(Rows[r][c], 0.0, 1.0) : 0.0;
         const int Grey = static_cast<int>(std::lround(255 * (1 - v)));
         B += "<rect x=\"" + Number("%.1f", x0 + c * Cell) + "\" y=\"" + Number("%.1f", Top + r * Cell) + "\" width=\"" +
-             Number("%.1f", Cell) + "\" height=\"" + Number("%.1f", Cell) + "\" fill=\"rgb(" + std::to_string(Grey) + "," +
-             std::to_string(Grey) + "," + std::to_string(Grey) + ")\" stroke=\"#999999\" stroke-width=\"0.5\"/>\n";
+             Number("%.1f", Cell) + "\" height=\"" + Number("%.1f", Cell) + "\" fill=\"rgb(" + std::to_string(Grey) +
+             "," + std::to_string(Grey) + "," + std::to_string(Grey) +
+             ")\" stroke=\"#999999\" stroke-width=\"0.5\"/>\n";
       }
     return B;
   };
   Out += Block(C.Hidden, Left, "hidden units (" + std::to_string(Hidden) + ")");
   if (Outputs) Out += Block(C.Output, OutLeft, "outputs (" + std::to_string(Outputs) + ")");
-  for (size_t r = 0; r < C.Hidden.size(); r++) Out += SvgText(Left - 8, Top + r * Cell + 13, "row " + std::to_string(r), "end", 11);
+  for (size_t r = 0; r < C.Hidden.size(); r++)
+    Out += SvgText(Left - 8, Top + r * Cell + 13, "row " + std::to_string(r), "end", 11);
   return Out + SvgEnd();
 }
 
