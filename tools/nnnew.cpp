@@ -111,7 +111,7 @@ Request Parse(int argc, char** argv) {
   std::vector<std::string> Args(argv + 3, argv + argc);
   // The command as the README records it: --about's paragraph stands there
   // on its own.
-  R.Line = "./lab " + R.Command;
+  R.Line = "lab " + R.Command;
   for (size_t i = 0; i < Args.size(); i++) {
     if (Args[i].rfind("--about", 0) == 0) {
       i += Args[i] == "--about";
@@ -528,7 +528,7 @@ std::string Readme(const Request& R, const Data& D, const Data& Train, const Dat
   std::string Text =
       "# " + R.Name + ": a " + ShapeText(R.Shape) + " network on " + fs::path(R.Csv).filename().string() + "\n\n";
   if (!R.About.empty()) Text += R.About + "\n\n";
-  Text += "Made with\n\n```sh\n" + R.Line + "\n```\n\n";
+  Text += "Made in the lab's source tree with\n\n```sh\n" + R.Line + "\n```\n\n";
   Text += "from " + std::to_string(D.Inputs.size()) + " rows of `" + fs::path(R.Csv).filename().string() +
           "`: " + std::to_string(Train.Inputs.size()) + " train (`nninputs.dat`, goals in `nnoutput.dat`)";
   if (!Test.Inputs.empty())
@@ -551,7 +551,8 @@ std::string Readme(const Request& R, const Data& D, const Data& Train, const Dat
     for (size_t k = 0; k < D.ClassNames.size(); k++) Text += "- " + std::to_string(k) + ": `" + D.ClassNames[k] + "`\n";
     Text += "\n";
   }
-  Text += "Run it with `./lab run " + R.Name + "` (an installed copy: from a folder holding these pattern files).\n";
+  Text += "Run it in a folder holding these pattern files: `" + R.Name + "` (in the lab's source tree, `lab run " + R.Name +
+          "`).\n";
   return Text;
 }
 
