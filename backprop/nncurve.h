@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "nninputs.h"
+#include "nnprint.h"
 #include "nnstruct.h"
 
 namespace nn {
@@ -42,7 +43,8 @@ PassError AddPresentation(PassError E, const NNETtype<C>& n, const PATTERNtype<C
 
 // One line of the curve: the pass and its three measures.
 inline void WriteCurvePass(std::FILE* Curve, long Pass, const PassError& E) {
-  if (Curve != nullptr) std::fprintf(Curve, "%ld\t%.9g\t%.9g\t%ld\n", Pass, E.SumSquared, E.Largest, E.Right);
+  if (Curve != nullptr)
+    std::fprintf(Curve, "%ld\t%.9g\t%.9g\t%ld\n", Pass, Unsigned(E.SumSquared), Unsigned(E.Largest), E.Right);
 }
 
 inline constexpr const char* CURVECOLUMNS = "sse\tmax_error\tright";

@@ -12,9 +12,12 @@
 // of its format and its locking for every value.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include "nnprint.h"
 
 namespace nn {
 
@@ -90,9 +93,11 @@ void Fixed(TextBuffer& Out, float Value) {
   constexpr std::uint64_t Scale = Precision == 2 ? 100 : 10000;
   std::uint32_t Bits;
   std::memcpy(&Bits, &Value, sizeof Bits);
-  const bool Negative = (Bits >> 31) != 0;
   const int Exponent = static_cast<int>((Bits >> 23) & 0xFF);
   const std::uint32_t Fraction = Bits & 0x7FFFFF;
+  // Every NaN is printed "nan", whatever its sign bit (which of two NaNs a
+  // sum keeps, and so that bit, is not defined by the arithmetic).
+  const bool Negative = (Bits >> 31) != 0 && !(Exponent == 0xFF && Fraction != 0);
 
   // The number is built backwards from End. The 16 characters before End
   // and the 16 after it start as spaces: a number of up to 16 characters,
@@ -104,7 +109,7 @@ void Fixed(TextBuffer& Out, float Value) {
   char* End = Text + 64;
   std::memset(End - WINDOW, ' ', 2 * WINDOW);
   char* First;
-  if (Exponent == 0xFF) {  // "inf" or "nan", signed as the C library signs them
+  if (Exponent == 0xFF) {  // "inf" signed as the C library signs it, or "nan"
     First = End - 3;
     std::memcpy(First, Fraction != 0 ? "nan" : "inf", 3);
   } else {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "nnconsole.h"
+#include "nnprint.h"
 #include "nnstruct.h"
 
 namespace nn {
@@ -380,7 +381,7 @@ PATTERNtype<C, ROWS> ReadPatternFile(const char* FileName, const char* MissingMe
         std::snprintf(Which, sizeof Which, "number %ld", NonFinite);
       std::snprintf(Value, sizeof Value,
                     OutOfRange ? "%s%s is beyond single precision, stored as %g" : "%s%s is not finite (%g)",
-                    Read < Needed ? "; " : "", Which, static_cast<double>(NonFiniteValue));
+                    Read < Needed ? "; " : "", Which, Unsigned(NonFiniteValue));
       Said += Value;
     }
     ReportFault("%s%s: %s", FileName, Where, Said.c_str());

@@ -29,6 +29,7 @@
 
 #include "nnfiles.h"
 #include "nnoptions.h"
+#include "nnprint.h"
 #include "nnresult.h"
 #include "nnstruct.h"
 
@@ -137,9 +138,8 @@ void SaveNet(std::FILE* File, const NNETtype<C>& Net, const RunSettings& Setting
   for (int L = 1; L < C::NUMLAYERS; L++) {
     std::fprintf(File, "layer %d units %d inputs %d\n", L, NUMNODES<C>[L], NUMNODES<C>[L - 1]);
     for (int u = 0; u < NUMNODES<C>[L]; u++) {
-      std::fprintf(File, "%.9g", static_cast<double>(Net.unit[L][u].thresh));
-      for (int v = 0; v < NUMNODES<C>[L - 1]; v++)
-        std::fprintf(File, " %.9g", static_cast<double>(Net.unit[L][u].weights[v]));
+      std::fprintf(File, "%.9g", Unsigned(Net.unit[L][u].thresh));
+      for (int v = 0; v < NUMNODES<C>[L - 1]; v++) std::fprintf(File, " %.9g", Unsigned(Net.unit[L][u].weights[v]));
       std::fputc('\n', File);
     }
   }

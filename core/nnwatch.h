@@ -9,6 +9,7 @@
 
 #include "nnconsole.h"
 #include "nninputs.h"
+#include "nnprint.h"
 #include "nnstruct.h"
 
 namespace nn {
@@ -55,7 +56,7 @@ void WatchPass(DivergenceWatch& Watch, const NNETtype<C>& Net, long Pass) {
       if (What == nullptr) continue;
       Watch.Told = true;
       ReportFault("the network diverged in pass %ld: %s of unit %d in layer %d is %g; %s", Pass, What, u, L,
-                  static_cast<double>(Value), Watch.Cause);
+                  Unsigned(Value), Watch.Cause);
       return;
     }
   }

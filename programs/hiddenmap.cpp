@@ -70,18 +70,17 @@ struct HiddenMapRun : Transcript {
     for (short LCV = 0; LCV < C::NUMPATTERNS; LCV++) {
       Net = UpDateInputAct(InPatterns, LCV, Net);
       for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = UpDateLayerAct(Net, Layer);
-      for (short n = 0; n < NUMNODES<C>[1]; n++)
-        std::fprintf(HidActFile, "%2.2f ", static_cast<double>(Net.unit[1][n].state));
+      for (short n = 0; n < NUMNODES<C>[1]; n++) std::fprintf(HidActFile, "%2.2f ", Unsigned(Net.unit[1][n].state));
       std::fprintf(HidActFile, "\n");
-      for (short n = 0; n < 3; n++) std::fprintf(outputfile, "%2.2f ", static_cast<double>(Net.unit[2][n].state));
-      std::fprintf(outputfile, "%2.2f \n", static_cast<double>(Net.unit[2][3].state));
+      for (short n = 0; n < 3; n++) std::fprintf(outputfile, "%2.2f ", Unsigned(Net.unit[2][n].state));
+      std::fprintf(outputfile, "%2.2f \n", Unsigned(Net.unit[2][3].state));
     }
     std::FILE* WeightFile = CreateResultFile("weights.out");
     if (WeightFile != nullptr) {
       for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) {
         for (short n = 0; n < NUMNODES<C>[Layer]; n++) {
           for (short k = 0; k < NUMNODES<C>[Layer - 1]; k++)
-            std::fprintf(WeightFile, "%4.4f ", static_cast<double>(Net.unit[Layer][n].weights[k]));
+            std::fprintf(WeightFile, "%4.4f ", Unsigned(Net.unit[Layer][n].weights[k]));
           std::fprintf(WeightFile, "\n");
         }
         std::fprintf(WeightFile, "\n\n");

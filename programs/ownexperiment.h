@@ -86,7 +86,7 @@ struct OwnExperiment : Transcript {
     std::snprintf(Text, sizeof Text, "row %5d  out", static_cast<int>(Row));
     std::string Line = Text;
     for (int u = 0; u < C::NUMOUTPUTS; u++) {
-      std::snprintf(Text, sizeof Text, " %5.2f", static_cast<double>(States[u]));
+      std::snprintf(Text, sizeof Text, " %5.2f", Unsigned(States[u]));
       Line += Text;
     }
     if (C::CLASSES) {
@@ -95,7 +95,7 @@ struct OwnExperiment : Transcript {
     } else {
       Line += "  goal";
       for (int u = 0; u < C::NUMOUTPUTS; u++) {
-        std::snprintf(Text, sizeof Text, " %5.2f", static_cast<double>(Goal[u]));
+        std::snprintf(Text, sizeof Text, " %5.2f", Unsigned(Goal[u]));
         Line += Text;
       }
     }
@@ -108,7 +108,7 @@ struct OwnExperiment : Transcript {
 
   static void EndOfPass(const auto&, const Place& Here) {
     if (!Here.Shown) return;
-    std::printf("pass %ld  sse %.9g  right %ld of %ld\n", Here.Pass, SumSquared, Right, Rows);
+    std::printf("pass %ld  sse %.9g  right %ld of %ld\n", Here.Pass, Unsigned(SumSquared), Right, Rows);
     SumSquared = 0.0, Right = 0, Rows = 0;
     if (Here.Pass == Here.Passes - 1) {
       std::printf("\nthe last pass, row by row (before each learning step):\n%s", LastPassRows.c_str());
@@ -117,7 +117,7 @@ struct OwnExperiment : Transcript {
   }
 
   static void TestBanner() { std::printf("\nthe test pass, row by row:\n"); }
-  static void AfterTest() { std::printf("test: right %ld of %ld, sse %.9g\n", Right, Rows, SumSquared); }
+  static void AfterTest() { std::printf("test: right %ld of %ld, sse %.9g\n", Right, Rows, Unsigned(SumSquared)); }
 };
 
 }  // namespace nn

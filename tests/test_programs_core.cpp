@@ -200,7 +200,7 @@ TEST(Divergence, ToldOnceWithThePassAndTheCause) {
       // -inf by the end of pass 6 (the last trace line of that pass).
       {"0 5 10 15 20",
        {},
-       "unitfit5: the network diverged in pass 6: a weight of unit 0 in layer 1 is -nan; the learning rate is "
+       "unitfit5: the network diverged in pass 6: a weight of unit 0 in layer 1 is nan; the learning rate is "
        "likely too large for inputs of this size (try a smaller --rate)\n"},
       {"0 5 10 15 20", {"--rate", "0.002"}, ""},
       {"0 5 inf 15 20",
@@ -218,5 +218,44 @@ TEST(Divergence, ToldOnceWithThePassAndTheCause) {
   Fixture F{{"nninputs.dat", "0 5 10 15 20"}, {"nnoutput.dat", "1 1.25 1.5 1.75 2"}};
   const std::vector<std::string> L = Lines(RunProgram("unitfit5", F.dir.path).out);
   EXPECT_NE(L[40].find("Weight:-inf"), std::string::npos) << L[40];  // pass 6, last line
-  EXPECT_NE(L[42].find("Weight:-nan"), std::string::npos) << L[42];  // pass 7, first line
+  EXPECT_NE(L[42].find("Weight: nan"), std::string::npos) << L[42];  // pass 7, first line
+}
+
+// Every NaN is printed "nan", whatever its sign bit: in the transcript, in
+// hiddenmap's result files, in the learning curve, in the saved network and
+// on standard error. A diverging unitfit5 makes NaNs of its own (x86's are
+// negative); a pattern file may hold "-nan" itself.
+TEST(NotANumber, PrintedAsNanEverywhere) {
+  Fixture Diverging{{"nninputs.dat", "0 5 10 15 20"}, {"nnoutput.dat", "1 1.25 1.5 1.75 2"}};
+  const RunResult u =
+      RunProgram("unitfit5", Diverging.dir.path, "/dev/null", {"--curve", "c.tsv", "--save-net", "n.net"});
+  TempDir Given;
+  std::string Inputs = "-nan";
+  for (int i = 1; i < 256; i++) Inputs += " 1";
+  std::string Goals;
+  for (int i = 0; i < 64; i++) Goals += " 0";
+  WriteFile(Given / "nninputs.dat", Inputs);
+  WriteFile(Given / "nnoutput.dat", Goals);
+  const RunResult h =
+      RunProgram("hiddenmap", Given.path, "/dev/null", {"--passes", "2", "--curve", "c.tsv", "--save-net", "n.net"});
+  const std::pair<std::string, std::string> Places[] = {
+      {"unitfit5 transcript", u.out},
+      {"unitfit5 standard error", u.err},
+      {"unitfit5 curve", ReadFile(Diverging.dir / "c.tsv")},
+      {"unitfit5 saved network", ReadFile(Diverging.dir / "n.net")},
+      {"hiddenmap transcript", h.out},
+      {"hiddenmap standard error", h.err},
+      {"hidacts.out", ReadFile(Given / "hidacts.out")},
+      {"outnodes.out", ReadFile(Given / "outnodes.out")},
+      {"weights.out", ReadFile(Given / "weights.out")},
+      {"hiddenmap curve", ReadFile(Given / "c.tsv")},
+      {"hiddenmap saved network", ReadFile(Given / "n.net")},
+  };
+  for (const auto& [Where, Text] : Places) {
+    EXPECT_NE(Text.find("nan"), std::string::npos) << Where << " holds no nan:\n" << Text.substr(0, 300);
+    EXPECT_EQ(Text.find("-nan"), std::string::npos) << Where;
+  }
+  // The padding is that of "nan": "%4.2f" gives " nan", "%6.2f" "   nan".
+  EXPECT_NE(u.out.find("Weight: nan  Output: nan  Thresh: nan"), std::string::npos);
+  EXPECT_NE(h.out.find(" I:   nan"), std::string::npos);
 }

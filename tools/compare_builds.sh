@@ -2,7 +2,11 @@
 # Runs two builds of the lab side by side over many settings and data sets
 # and reports any difference in standard output, standard error, exit status
 # or the files written: a change meant to make the lab faster must leave
-# every byte as it was.
+# every byte as it was. One difference is told apart from the others: a
+# NaN printed "-nan" by the older build and "nan" by the newer (every NaN
+# is printed "nan" now, whatever its sign bit), found by comparing the
+# texts field by field with "-nan" read as "nan" (its padding changes with
+# it). Such runs are counted, and not reported as differences.
 #   tools/compare_builds.sh OLD_BIN_DIR NEW_BIN_DIR [RANDOM_SETS]
 # With KEEP=DIR in the environment, each data set that gives a difference
 # is copied into DIR.
@@ -16,6 +20,23 @@ trap 'rm -rf "$work"' EXIT
 mapfile -t programs < <(grep -o '^[a-z][a-z0-9]*' "$top/programs/experiments.txt")
 runs=0
 differences=0
+nan_only=0
+
+# same_but_nan A B: A and B are the same text but for NaNs that A prints
+# "-nan" where B prints "nan", field by field.
+same_but_nan() {
+  cmp -s <(sed -E 's/[[:space:]]*-?nan/ nan/g' "$1" | tr -s ' \t\n' '\n\n\n') \
+    <(sed -E 's/[[:space:]]*-?nan/ nan/g' "$2" | tr -s ' \t\n' '\n\n\n')
+}
+
+# same_files_but_nan DIR_A DIR_B: the same files, each the same but for NaNs.
+same_files_but_nan() {
+  local f
+  [ "$(cd "$1" && find . -type f | sort)" = "$(cd "$2" && find . -type f | sort)" ] || return 1
+  while IFS= read -r f; do
+    cmp -s "$1/$f" "$2/$f" || same_but_nan "$1/$f" "$2/$f" || return 1
+  done < <(cd "$1" && find . -type f)
+}
 
 # compare NAME DIR ARGS...: one run of each build in copies of DIR.
 compare() {
@@ -30,6 +51,11 @@ compare() {
   runs=$((runs + 1))
   if [ "$sa" != "$sb" ] || ! cmp -s "$work/a.out" "$work/b.out" || ! cmp -s "$work/a.err" "$work/b.err" ||
     ! diff -r -q "$work/a" "$work/b" >/dev/null; then
+    if [ "$sa" = "$sb" ] && same_but_nan "$work/a.out" "$work/b.out" && same_but_nan "$work/a.err" "$work/b.err" &&
+      same_files_but_nan "$work/a" "$work/b"; then
+      nan_only=$((nan_only + 1))
+      return
+    fi
     differences=$((differences + 1))
     echo "DIFFERENT: $name $* (in $dir)"
     if [ -n "${KEEP:-}" ]; then  # KEEP=DIR keeps the data sets that differ
@@ -39,6 +65,13 @@ compare() {
   fi
 }
 
+# Programs the older build does not have are not compared.
+present=()
+for p in "${programs[@]}"; do
+  if [ -x "$old/$p" ]; then present+=("$p"); else echo "compare_builds: $p is new in this build: not compared"; fi
+done
+programs=("${present[@]}")
+
 # Data sets: the shipped examples, then random tables of several kinds.
 for p in "${programs[@]}"; do
   mkdir -p "$work/data/$p/example"
@@ -46,7 +79,7 @@ for p in "${programs[@]}"; do
   for s in $(seq "$sets"); do
     d="$work/data/$p/random$s"
     mkdir -p "$d"
-    for f in nninputs.dat nnoutput.dat nnintest.dat; do
+    for f in nninputs.dat nnoutput.dat nnintest.dat nntestout.dat; do
       # Values of every size and sign, now and then text, a number too
       # large, an infinity or a nan of either sign, and files of every length.
       awk -v seed="$s$f" -v n=$((RANDOM % 2000)) 'BEGIN { srand(seed); for (i = 0; i < n; i++) {
@@ -71,5 +104,5 @@ for p in "${programs[@]}"; do
     compare "$p" "$d" $args --curve c.tsv --save-net n.net
   done
 done
-echo "compare_builds: $runs runs, $differences differences"
+echo "compare_builds: $runs runs, $differences differences, $nan_only more that differ only in a NaN's sign ('-nan' now 'nan')"
 [ "$differences" -eq 0 ]

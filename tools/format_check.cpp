@@ -44,7 +44,9 @@ void Check(std::uint64_t First, std::uint64_t End, std::uint64_t Step) {
     for (const Format& F : Formats) {
       Fast.Size = 0;
       F.fast(Fast, f);
-      const int n = std::snprintf(Slow, sizeof Slow, F.printf, v);
+      // The lab prints every NaN as printf prints the NaN with its sign
+      // bit cleared.
+      const int n = std::snprintf(Slow, sizeof Slow, F.printf, nn::Unsigned(v));
       if (static_cast<size_t>(n) != Fast.Size || std::memcmp(Slow, Fast.Data, Fast.Size) != 0) {
         if (Mismatches++ < 20) {
           std::lock_guard<std::mutex> Lock(Shown);

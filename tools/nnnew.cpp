@@ -551,8 +551,8 @@ std::string Readme(const Request& R, const Data& D, const Data& Train, const Dat
     for (size_t k = 0; k < D.ClassNames.size(); k++) Text += "- " + std::to_string(k) + ": `" + D.ClassNames[k] + "`\n";
     Text += "\n";
   }
-  Text += "Run it in a folder holding these pattern files: `" + R.Name + "` (in the lab's source tree, `lab run " + R.Name +
-          "`).\n";
+  Text += "Run it in a folder holding these pattern files: `" + R.Name + "` (in the lab's source tree, `lab run " +
+          R.Name + "`).\n";
   return Text;
 }
 
