@@ -76,17 +76,23 @@ template <class C>
   }
 
   // Hidden layers, top down: the weighted sum of the deltas above, through
-  // the weights of n as they stand before this learning step.
+  // the weights of n as they stand before this learning step. Each unit's
+  // sum is a float accumulator taking the units above in order (0, 1, ...);
+  // the units of the layer are summed side by side, which changes no sum.
   for (int layer = C::NUMLAYERS - 2; layer > 0; layer--) {
     const int Units = NUMNODES<C>[layer], Above = NUMNODES<C>[layer + 1];
     for (int node = 0; node < LoopEnd<C>(Units); node++) {
       if (node >= Units) break;
       Deriv1.e[layer][node] = 0.0f;
-      for (int tonode = 0; tonode < LoopEnd<C>(Above); tonode++) {
-        if (tonode >= Above) break;
-        Deriv1.e[layer][node] = static_cast<float>(static_cast<double>(Deriv1.e[layer][node]) +
-                                                   static_cast<double>(Deriv2.e[layer + 1][tonode]) *
-                                                       static_cast<double>(n.unit[layer + 1][tonode].weights[node]));
+    }
+    for (int tonode = 0; tonode < LoopEnd<C>(Above); tonode++) {
+      if (tonode >= Above) break;
+      const double Delta = Deriv2.e[layer + 1][tonode];
+      const float* Weights = n.unit[layer + 1][tonode].weights;
+      for (int node = 0; node < LoopEnd<C>(Units); node++) {
+        if (node >= Units) break;
+        Deriv1.e[layer][node] =
+            static_cast<float>(static_cast<double>(Deriv1.e[layer][node]) + Delta * static_cast<double>(Weights[node]));
       }
     }
     for (int node = 0; node < LoopEnd<C>(Units); node++) {
@@ -112,80 +118,34 @@ tERRORtype<C> GetDerivs(const NNETtype<C>& n, const PATTERNtype<C>& GoalOut, int
 template <class C>
 [[gnu::always_inline]] inline NNETtype<C> UpDateWeightandThresh(const NNETtype<C>& nn, const PATTERNtype<C>& goal,
                                                                 int p, float Rate = LEARNRATE) {
-  // Two shapes of the same arithmetic. When a nan meets a nan, which of the
-  // two a sum keeps follows the order in which the compiler gives the
-  // operands, and that follows the shape of the code. A larger network
-  // keeps the shape the step has always had (the deltas from a call, a
-  // table of the whole network's changes, then the update), so that even
-  // then its results are the same to the byte. A small one (MAXNODES up to
-  // 4) is computed one layer at a time, in line and unrolled, which lets the
-  // compiler keep it in registers; its results are the same as well.
-  if constexpr (C::MAXNODES <= 4) {
-    const tERRORtype<C> Derivs = DerivsOf(nn, goal, p);
-    NNETtype<C> newnet = nn;
-    for (int layer = 1; layer < C::NUMLAYERS; layer++) {
-      const int Units = NUMNODES<C>[layer], Inputs = NUMNODES<C>[layer - 1];
-      // The live entries only (GCC warns, wrongly, that some may be read
-      // unset: it cannot see that the loops share their bounds).
+  // One layer at a time: each weight's change is the delta times the
+  // sending state, rounded to float (the system's table of changes, formed
+  // as it is needed), then added times the rate in double.
+  const tERRORtype<C> Derivs = DerivsOf(nn, goal, p);
+  NNETtype<C> newnet = nn;
+  for (int layer = 1; layer < C::NUMLAYERS; layer++) {
+    const int Units = NUMNODES<C>[layer], Inputs = NUMNODES<C>[layer - 1];
+    // The live entries only (GCC warns, wrongly, that some may be read unset:
+    // it cannot see that the loops share their bounds).
 #pragma GCC diagnostic push
 #if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
-      float WeightError[C::MAXNODES][C::MAXNODES];
-      for (int unit = 0; unit < LoopEnd<C>(Units); unit++) {
-        if (unit >= Units) break;
-        for (int inunit = 0; inunit < LoopEnd<C>(Inputs); inunit++) {
-          if (inunit >= Inputs) break;
-          WeightError[unit][inunit] = static_cast<float>(static_cast<double>(Derivs.e[layer][unit]) *
-                                                         static_cast<double>(nn.unit[layer - 1][inunit].state));
-        }
-      }
-      for (int unit = 0; unit < LoopEnd<C>(Units); unit++) {
-        if (unit >= Units) break;
-        node<C>& n = newnet.unit[layer][unit];
-        n.thresh =
-            static_cast<float>(static_cast<double>(n.thresh) + static_cast<double>(Derivs.e[layer][unit]) * Rate);
-        for (int inunit = 0; inunit < LoopEnd<C>(Inputs); inunit++) {
-          if (inunit >= Inputs) break;
-          n.weights[inunit] = static_cast<float>(static_cast<double>(n.weights[inunit]) +
-                                                 static_cast<double>(WeightError[unit][inunit]) * Rate);
-        }
-      }
-#pragma GCC diagnostic pop
-    }
-    return newnet;
-  }
-
-  const tERRORtype<C> Derivs = GetDerivs(nn, goal, p);
-  tERRORtype<C> ThreshError{};
-  // The live entries only, as above.
-#pragma GCC diagnostic push
-#if !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-  wERRORtype<C> WeightError;
-  for (int layer = 1; layer < C::NUMLAYERS; layer++) {
-    for (int unit = 0; unit < NUMNODES<C>[layer]; unit++) {
-      ThreshError.e[layer][unit] = Derivs.e[layer][unit];
-      for (int inunit = 0; inunit < NUMNODES<C>[layer - 1]; inunit++)
-        WeightError.e[layer][unit][inunit] = static_cast<float>(static_cast<double>(Derivs.e[layer][unit]) *
-                                                                static_cast<double>(nn.unit[layer - 1][inunit].state));
-    }
-  }
-
-  NNETtype<C> newnet = nn;
-  for (int layer = 1; layer < C::NUMLAYERS; layer++) {
-    for (int unit = 0; unit < NUMNODES<C>[layer]; unit++) {
+    for (int unit = 0; unit < LoopEnd<C>(Units); unit++) {
+      if (unit >= Units) break;
       node<C>& n = newnet.unit[layer][unit];
-      n.thresh =
-          static_cast<float>(static_cast<double>(n.thresh) + static_cast<double>(ThreshError.e[layer][unit]) * Rate);
-      for (int inunit = 0; inunit < NUMNODES<C>[layer - 1]; inunit++)
-        n.weights[inunit] = static_cast<float>(static_cast<double>(n.weights[inunit]) +
-                                               static_cast<double>(WeightError.e[layer][unit][inunit]) * Rate);
+      const double Delta = Derivs.e[layer][unit];
+      n.thresh = static_cast<float>(static_cast<double>(n.thresh) + Delta * Rate);
+      for (int inunit = 0; inunit < LoopEnd<C>(Inputs); inunit++) {
+        if (inunit >= Inputs) break;
+        const float WeightError = static_cast<float>(Delta * static_cast<double>(nn.unit[layer - 1][inunit].state));
+        n.weights[inunit] =
+            static_cast<float>(static_cast<double>(n.weights[inunit]) + static_cast<double>(WeightError) * Rate);
+      }
     }
-  }
 #pragma GCC diagnostic pop
+  }
   return newnet;
 }
 

@@ -2,13 +2,21 @@
 // each program's network shape, and parity2's whole training schedule.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
+
+#ifdef NN_FANN
+#include <floatfann.h>
+#endif
 
 #include "nnbkprop.h"
 #include "nncompet.h"
 #include "nnexperiments.h"
 #include "nnhebbln.h"
 #include "nnloadin.h"
+#include "nnrun.h"
 
 using namespace nn;
 
@@ -21,12 +29,17 @@ void Fill(PATTERNtype<C>& In, PATTERNtype<C>& Goal) {
   }
 }
 
-// One presentation and its learning step, as the programs write it.
+// One presentation and its learning step, as the programs' shared run
+// does it: clamp, every layer, learn, each network a value of its own.
+template <class C>
+struct LayerActs {
+  static NNETtype<C> Forward(const NNETtype<C>& Net, short Layer) { return UpDateLayerAct(Net, Layer); }
+};
+
 template <class C>
 void Present(NNETtype<C>& Net, const PATTERNtype<C>& In, const PATTERNtype<C>& Goal, short Pattern) {
-  Net = UpDateInputAct(In, Pattern, Net);
-  for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = UpDateLayerAct(Net, Layer);
-  Net = UpDateWeightandThresh(Net, Goal, Pattern);
+  const NNETtype<C> Shown = Presented<C, LayerActs<C>>(UpDateInputAct(In, Pattern, Net));
+  Net = UpDateWeightandThresh(Shown, Goal, Pattern);
 }
 
 template <class C>
@@ -99,3 +112,74 @@ void BM_Parity2Schedule(benchmark::State& state) {
 BENCHMARK(BM_Parity2Schedule)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
+
+// ---------------------------------------------------------------------------
+// One presentation with its learning step against the outside library's
+// incremental training of the same shape (rate 0.25, logistic units,
+// steepness 0.5 so that both compute 1 / (1 + e^-x)), side by side in one
+// run: each round times a block of steps of the lab, then of the library,
+// so a machine that speeds up or slows down does so for both; the counters
+// are the medians in nanoseconds per step and their ratio.
+
+// A wide network the lab's seven do not have: 64 inputs, 32 hidden, 10 outputs.
+struct Wide64 {
+  static constexpr short NUMLAYERS = 3;
+  static constexpr short MAXNODES = 64;
+  static constexpr short NUMPATTERNS = 16;
+  static constexpr short NUMINPUTS = 64;
+  static constexpr std::array<short, 11> HIDDENNODES{0, 32};
+  static constexpr short NUMOUTPUTS = 10;
+  static constexpr short OUTPUTACTFN = 1;
+};
+
+#ifdef NN_FANN
+template <class C>
+void BM_StepSideBySide(benchmark::State& State) {
+  PATTERNtype<C> In{}, Goal{};
+  Fill(In, Goal);
+  NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
+  const unsigned Layers = C::NUMLAYERS;
+  unsigned Sizes[3] = {static_cast<unsigned>(C::NUMINPUTS), static_cast<unsigned>(C::HIDDENNODES[1]),
+                       static_cast<unsigned>(C::NUMOUTPUTS)};
+  if (Layers == 2) Sizes[1] = Sizes[2];
+  struct fann* Ann = fann_create_standard_array(Layers, Sizes);
+  fann_set_activation_function_hidden(Ann, FANN_SIGMOID);
+  fann_set_activation_function_output(Ann, FANN_SIGMOID);
+  fann_set_activation_steepness_hidden(Ann, 0.5f);
+  fann_set_activation_steepness_output(Ann, 0.5f);
+  fann_set_learning_rate(Ann, 0.25f);
+  fann_set_training_algorithm(Ann, FANN_TRAIN_INCREMENTAL);
+  constexpr int BLOCK = 2000;
+  std::vector<double> Lab, Fann;
+  short Pattern = 0;
+  for (auto _ : State) {
+    auto Start = std::chrono::steady_clock::now();
+    for (int k = 0; k < BLOCK; k++) {
+      Present(Net, In, Goal, Pattern);
+      benchmark::DoNotOptimize(Net);
+      Pattern = static_cast<short>((Pattern + 1) % C::NUMPATTERNS);
+    }
+    auto Middle = std::chrono::steady_clock::now();
+    for (int k = 0; k < BLOCK; k++) {
+      fann_train(Ann, In.p[Pattern], Goal.p[Pattern]);
+      Pattern = static_cast<short>((Pattern + 1) % C::NUMPATTERNS);
+    }
+    auto End = std::chrono::steady_clock::now();
+    Lab.push_back(std::chrono::duration<double, std::nano>(Middle - Start).count() / BLOCK);
+    Fann.push_back(std::chrono::duration<double, std::nano>(End - Middle).count() / BLOCK);
+  }
+  auto Median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  State.counters["lab_ns"] = Median(Lab);
+  State.counters["fann_ns"] = Median(Fann);
+  State.counters["lab_vs_fann"] = Median(Lab) / Median(Fann);
+  fann_destroy(Ann);
+}
+BENCHMARK(BM_StepSideBySide<Parity2>)->Name("StepSideBySide/2-2-1")->Iterations(200);
+BENCHMARK(BM_StepSideBySide<TrainTest>)->Name("StepSideBySide/8-2-1")->Iterations(200);
+BENCHMARK(BM_StepSideBySide<HiddenMap>)->Name("StepSideBySide/16-10-4")->Iterations(200);
+BENCHMARK(BM_StepSideBySide<GridSpot>)->Name("StepSideBySide/25-9")->Iterations(200);
+BENCHMARK(BM_StepSideBySide<Wide64>)->Name("StepSideBySide/64-32-10")->Iterations(60);
+#endif

@@ -43,26 +43,42 @@ template <class C>
   NNETtype<C> newn = oldn;
   // Loops end as LoopEnd says: a small network's are unrolled whole.
   const int Units = NUMNODES<C>[L], Inputs = NUMNODES<C>[L - 1];
+  // act[u] is unit u's single-precision accumulator: each product is formed
+  // exactly in double, added in double, and the sum rounded to float before
+  // the next term, so the result does not depend on the compiler's choices.
+  // Each unit takes its inputs in order (0, 1, ...); the units are summed
+  // side by side, which changes no sum but lets them overlap.
+  // (The live entries only; GCC warns, wrongly, that some may be read unset.)
+#pragma GCC diagnostic push
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+  float act[C::MAXNODES];
+  for (int u = 0; u < LoopEnd<C>(Units); u++) {
+    if (u >= Units) break;
+    act[u] = oldn.unit[L][u].thresh;
+  }
+  for (int v = 0; v < LoopEnd<C>(Inputs); v++) {
+    if (v >= Inputs) break;
+    const double s = oldn.unit[L - 1][v].state;
+    for (int u = 0; u < LoopEnd<C>(Units); u++) {
+      if (u >= Units) break;
+      act[u] = static_cast<float>(static_cast<double>(act[u]) + s * static_cast<double>(oldn.unit[L][u].weights[v]));
+    }
+  }
   for (int u = 0; u < LoopEnd<C>(Units); u++) {
     if (u >= Units) break;
     node<C>& n = newn.unit[L][u];
-    // act is a single-precision accumulator: each product is formed exactly
-    // in double, added in double, and the sum rounded to float before the
-    // next term, so the result does not depend on the compiler's choices.
-    float act = n.thresh;
-    for (int v = 0; v < LoopEnd<C>(Inputs); v++) {
-      if (v >= Inputs) break;
-      act = static_cast<float>(static_cast<double>(act) +
-                               static_cast<double>(oldn.unit[L - 1][v].state) * static_cast<double>(n.weights[v]));
-    }
     if (n.actfn == ACT_LINEAR) {
-      n.state = act;
+      n.state = act[u];
     } else if (n.actfn == ACT_LOGISTIC) {
       // In double; exp overflows to inf for act below about -709.78 (state
       // 0.0) and underflows to 0 above about 709.78 (state 1.0).
-      n.state = static_cast<float>(1.0 / (1.0 + std::exp(-static_cast<double>(act))));
+      n.state = static_cast<float>(1.0 / (1.0 + std::exp(-static_cast<double>(act[u]))));
     }
   }
+#pragma GCC diagnostic pop
   return newn;
 }
 

@@ -193,6 +193,24 @@ constexpr double DefaultRate() {
     return M::RATE;
 }
 
+// The network after the forward pass of layers L, L + 1, ... the output
+// layer, from Net (the input clamped). Each layer's network is a value of
+// its own, filled in place where the operation returns it, so a layer costs
+// one copy of the network, not two (the value and its storing back).
+template <class C, class M, int L = 1>
+[[gnu::always_inline]] inline NNETtype<C> Presented(const NNETtype<C>& Net) {
+  if constexpr (C::MAXNODES <= 4 && L == 1) {
+    // A small network the compiler keeps in registers whole: the copies
+    // cost nothing there, and a value stored back keeps it so.
+    NNETtype<C> Next = Net;
+    for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Next = M::Forward(Next, Layer);
+    return Next;
+  } else if constexpr (L >= C::NUMLAYERS - 1)
+    return M::Forward(Net, L);
+  else
+    return Presented<C, M, L + 1>(M::Forward(Net, L));
+}
+
 // The whole run of experiment C with program P; the exit status.
 template <class C, class P>
 int RunExperiment(int argc, char** argv) {
@@ -232,12 +250,12 @@ int RunExperiment(int argc, char** argv) {
     OrderPass<C>(Rows);
     for (short Pattern = 0; Pattern < C::PRESENTATIONS; Pattern++) {
       const short Row = Rows[Pattern];
-      Net = UpDateInputAct(InPatterns, Row, Net);
-      for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = M::Forward(Net, Layer);
-      if (Records.Curve != nullptr) Measure = M::Add(Measure, Net, Goals, Row, Pattern);
-      P::Show(Net, Goals.p[Row], Row, Here);
+      // Clamp, every layer, then learn: each network a value of its own.
+      const NNETtype<C> Shown = Presented<C, M>(UpDateInputAct(InPatterns, Row, Net));
+      if (Records.Curve != nullptr) Measure = M::Add(Measure, Shown, Goals, Row, Pattern);
+      P::Show(Shown, Goals.p[Row], Row, Here);
       if (C::WAITS == WaitsAt::EachShownPresentation && Here.Shown) KeyWait(Waits, LCV, Pattern, C::PRESENTATIONS);
-      Net = M::Learn(Net, Goals, Row, Rate);
+      Net = M::Learn(Shown, Goals, Row, Rate);
     }
     WatchPass(Watch, Net, LCV);
     M::WritePass(Records.Curve, LCV, Measure, LCV == 0 ? Measure : Before);
@@ -256,8 +274,7 @@ int RunExperiment(int argc, char** argv) {
     if constexpr (P::TESTGOALS) TestGoals = M::ReadTestGoals();
     P::TestBanner();
     for (short Row = 0; Row < C::NUMTESTPATTERNS; Row++) {
-      Net = UpDateInputAct(Test, Row, Net);
-      for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = M::Forward(Net, Layer);
+      Net = Presented<C, M>(UpDateInputAct(Test, Row, Net));
       P::Show(Net, TestGoals.p[Row], Row, Place{-1, NUMPASSES, true, true});
     }
     P::AfterTest();
