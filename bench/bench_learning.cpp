@@ -31,26 +31,34 @@ void Fill(PATTERNtype<C>& In, PATTERNtype<C>& Goal) {
 
 // One presentation and its learning step, as the programs' shared run
 // does it: clamp, every layer, learn, each network a value of its own.
+// The supervised module's forward pass and step, for shapes that have no
+// schedule of their own.
 template <class C>
 struct LayerActs {
+  using RateType = float;
   static NNETtype<C> Forward(const NNETtype<C>& Net, short Layer) { return UpDateLayerAct(Net, Layer); }
+  static NNETtype<C> Learn(const NNETtype<C>& Net, const PATTERNtype<C>& Goals, short Row, float Rate) {
+    return UpDateWeightandThresh(Net, Goals, Row, Rate);
+  }
 };
 
+// One presentation and its learning step, as the programs' shared run
+// does it.
 template <class C>
-void Present(NNETtype<C>& Net, const PATTERNtype<C>& In, const PATTERNtype<C>& Goal, short Pattern) {
-  const NNETtype<C> Shown = Presented<C, LayerActs<C>>(UpDateInputAct(In, Pattern, Net));
-  Net = UpDateWeightandThresh(Shown, Goal, Pattern);
+void Present(NetworkPair<C>& Nets, const PATTERNtype<C>& In, const PATTERNtype<C>& Goal, short Pattern) {
+  PresentAndLearn<C, LayerActs<C>>(Nets, In, Goal, Pattern, LEARNRATE, [](const NNETtype<C>&) {});
 }
 
 template <class C>
 void BM_PresentAndLearn(benchmark::State& state) {
   PATTERNtype<C> In{}, Goal{};
   Fill(In, Goal);
-  NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
+  NetworkPair<C> Nets;
+  Nets.Slot[0] = InitNet<C>(NUMNODES<C>);
   short Pattern = 0;
   for (auto _ : state) {
-    Present(Net, In, Goal, Pattern);
-    benchmark::DoNotOptimize(Net);
+    Present(Nets, In, Goal, Pattern);
+    benchmark::DoNotOptimize(Nets);
     Pattern = static_cast<short>((Pattern + 1) % C::NUMPATTERNS);
   }
   state.SetItemsProcessed(state.iterations());
@@ -102,10 +110,11 @@ void BM_Parity2Schedule(benchmark::State& state) {
     Goal.p[P][0] = Rows[P][2];
   }
   for (auto _ : state) {
-    NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
+    NetworkPair<C> Nets;
+    Nets.Slot[0] = InitNet<C>(NUMNODES<C>);
     for (int LCV = 0; LCV < 10000; LCV++)
-      for (short Pattern = 0; Pattern < 4; Pattern++) Present(Net, In, Goal, Pattern);
-    benchmark::DoNotOptimize(Net);
+      for (short Pattern = 0; Pattern < 4; Pattern++) Present(Nets, In, Goal, Pattern);
+    benchmark::DoNotOptimize(Nets);
   }
   state.SetItemsProcessed(state.iterations() * 40000);
 }
@@ -137,7 +146,8 @@ template <class C>
 void BM_StepSideBySide(benchmark::State& State) {
   PATTERNtype<C> In{}, Goal{};
   Fill(In, Goal);
-  NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
+  NetworkPair<C> Nets;
+  Nets.Slot[0] = InitNet<C>(NUMNODES<C>);
   const unsigned Layers = C::NUMLAYERS;
   unsigned Sizes[3] = {static_cast<unsigned>(C::NUMINPUTS), static_cast<unsigned>(C::HIDDENNODES[1]),
                        static_cast<unsigned>(C::NUMOUTPUTS)};
@@ -155,8 +165,8 @@ void BM_StepSideBySide(benchmark::State& State) {
   for (auto _ : State) {
     auto Start = std::chrono::steady_clock::now();
     for (int k = 0; k < BLOCK; k++) {
-      Present(Net, In, Goal, Pattern);
-      benchmark::DoNotOptimize(Net);
+      Present(Nets, In, Goal, Pattern);
+      benchmark::DoNotOptimize(Nets);
       Pattern = static_cast<short>((Pattern + 1) % C::NUMPATTERNS);
     }
     auto Middle = std::chrono::steady_clock::now();

@@ -31,16 +31,17 @@ NNETtype<C> UpDateInputAct(const PATTERNtype<C, ROWS>& ptn, short P, const NNETt
 // (1..NUMLAYERS-1) computed from the states of layer L-1. Any other L prints
 // "YOU FUCKED UP!" (no line end) and returns the network unchanged.
 // A layer index out of range: the message, and the network unchanged.
-template <class C>
-[[gnu::cold, gnu::noinline]] NNETtype<C> NoSuchLayer(const NNETtype<C>& oldn) {
-  std::fputs("YOU FUCKED UP!", stdout);
-  return oldn;
-}
+[[gnu::cold, gnu::noinline]] inline void NoSuchLayer() { std::fputs("YOU FUCKED UP!", stdout); }
 
 template <class C>
 [[gnu::always_inline]] inline NNETtype<C> UpDateLayerAct(const NNETtype<C>& oldn, short L) {
-  if (L < 1 || L >= C::NUMLAYERS) return NoSuchLayer(oldn);
+  // One value returned on every path, so it is made where the caller keeps
+  // it (no copy of the whole network beyond this one).
   NNETtype<C> newn = oldn;
+  if (L < 1 || L >= C::NUMLAYERS) {
+    NoSuchLayer();
+    return newn;
+  }
   // Loops end as LoopEnd says: a small network's are unrolled whole.
   const int Units = NUMNODES<C>[L], Inputs = NUMNODES<C>[L - 1];
   // act[u] is unit u's single-precision accumulator: each product is formed

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "nnconsole.h"
@@ -199,16 +200,50 @@ constexpr double DefaultRate() {
 // one copy of the network, not two (the value and its storing back).
 template <class C, class M, int L = 1>
 [[gnu::always_inline]] inline NNETtype<C> Presented(const NNETtype<C>& Net) {
-  if constexpr (C::MAXNODES <= 4 && L == 1) {
-    // A small network the compiler keeps in registers whole: the copies
-    // cost nothing there, and a value stored back keeps it so.
-    NNETtype<C> Next = Net;
-    for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Next = M::Forward(Next, Layer);
-    return Next;
-  } else if constexpr (L >= C::NUMLAYERS - 1)
+  if constexpr (L >= C::NUMLAYERS - 1)
     return M::Forward(Net, L);
   else
     return Presented<C, M, L + 1>(M::Forward(Net, L));
+}
+
+// Networks handed from presentation to presentation without a copy: the
+// learning step's new network is made where the next presentation reads
+// it (a placement new of the value the step returns, which C++17 fills in
+// place), and the two places take turns.
+template <class C>
+struct NetworkPair {
+  NNETtype<C> Slot[2];
+  int Current = 0;
+  const NNETtype<C>& Now() const { return Slot[Current]; }
+  // Makes the value of Make() the current network, in the other place.
+  template <class F>
+  void Next(F&& Make) {
+    ::new (static_cast<void*>(&Slot[1 - Current])) NNETtype<C>(Make());
+    Current = 1 - Current;
+  }
+};
+
+// One presentation of row Row and its learning step: clamp, every layer,
+// then Show(the network after the forward pass), then learn. A larger
+// network is a value of its own at each operation, made where the next one
+// reads it (one copy of the network an operation). A small one (MAXNODES
+// up to 4), which the compiler keeps in registers whole, is stored back
+// into its place, which keeps it there.
+template <class C, class M, class F>
+[[gnu::always_inline]] inline void PresentAndLearn(NetworkPair<C>& Nets, const PATTERNtype<C>& In,
+                                                   const PATTERNtype<C>& Goals, short Row, typename M::RateType Rate,
+                                                   F&& Show) {
+  if constexpr (C::MAXNODES <= 4) {
+    NNETtype<C>& Net = Nets.Slot[Nets.Current];
+    Net = UpDateInputAct(In, Row, Net);
+    for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = M::Forward(Net, Layer);
+    Show(Net);
+    Net = M::Learn(Net, Goals, Row, Rate);
+  } else {
+    const NNETtype<C> Shown = Presented<C, M>(UpDateInputAct(In, Row, Nets.Now()));
+    Show(Shown);
+    Nets.Next([&] { return M::Learn(Shown, Goals, Row, Rate); });
+  }
 }
 
 // The whole run of experiment C with program P; the exit status.
@@ -230,7 +265,8 @@ int RunExperiment(int argc, char** argv) {
   if (C::WAITS != WaitsAt::Never)
     Waits = PrepareKeyWaits(Settings.Wait, WaitCount<C>(NUMPASSES, QUIETPASSES), NUMPASSES);
 
-  NNETtype<C> Net = InitNet<C>(NUMNODES<C>, Settings.Seed);
+  NetworkPair<C> Nets;
+  Nets.Slot[0] = InitNet<C>(NUMNODES<C>, Settings.Seed);
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   const PATTERNtype<C> Goals = M::ReadGoals();
   DivergenceWatch Watch{AllFinite(InPatterns) && AllFinite(Goals), M::CAUSE};
@@ -250,14 +286,13 @@ int RunExperiment(int argc, char** argv) {
     OrderPass<C>(Rows);
     for (short Pattern = 0; Pattern < C::PRESENTATIONS; Pattern++) {
       const short Row = Rows[Pattern];
-      // Clamp, every layer, then learn: each network a value of its own.
-      const NNETtype<C> Shown = Presented<C, M>(UpDateInputAct(InPatterns, Row, Net));
-      if (Records.Curve != nullptr) Measure = M::Add(Measure, Shown, Goals, Row, Pattern);
-      P::Show(Shown, Goals.p[Row], Row, Here);
-      if (C::WAITS == WaitsAt::EachShownPresentation && Here.Shown) KeyWait(Waits, LCV, Pattern, C::PRESENTATIONS);
-      Net = M::Learn(Shown, Goals, Row, Rate);
+      PresentAndLearn<C, M>(Nets, InPatterns, Goals, Row, Rate, [&](const NNETtype<C>& Shown) {
+        if (Records.Curve != nullptr) Measure = M::Add(Measure, Shown, Goals, Row, Pattern);
+        P::Show(Shown, Goals.p[Row], Row, Here);
+        if (C::WAITS == WaitsAt::EachShownPresentation && Here.Shown) KeyWait(Waits, LCV, Pattern, C::PRESENTATIONS);
+      });
     }
-    WatchPass(Watch, Net, LCV);
+    WatchPass(Watch, Nets.Now(), LCV);
     M::WritePass(Records.Curve, LCV, Measure, LCV == 0 ? Measure : Before);
     Before = Measure;
     P::EndOfPass(Measure, Here);
@@ -266,6 +301,7 @@ int RunExperiment(int argc, char** argv) {
       P::AfterWait();
     }
   }
+  NNETtype<C> Net = Nets.Now();
   SaveNet(Records.Net, Net, Settings, M::SINGLERATE, C::GRIDROWS, C::GRIDCOLUMNS);
 
   if constexpr (C::TESTPASS) {
