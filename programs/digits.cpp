@@ -5,5 +5,6 @@
 #include "ownexperiment.h"
 
 int main(int argc, char** argv) {
-  return nn::RunExperiment<Config_digits, nn::OwnExperiment<Config_digits>>(argc, argv);
+  using C = Config_digits;
+  return nn::RunExperiment<C, nn::OwnExperiment<C>>(argc, argv);
 }

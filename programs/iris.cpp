@@ -4,4 +4,7 @@
 
 #include "ownexperiment.h"
 
-int main(int argc, char** argv) { return nn::RunExperiment<Config_iris, nn::OwnExperiment<Config_iris>>(argc, argv); }
+int main(int argc, char** argv) {
+  using C = Config_iris;
+  return nn::RunExperiment<C, nn::OwnExperiment<C>>(argc, argv);
+}

@@ -515,13 +515,14 @@ std::string Config(const Request& R, const Data& Train, const Data& Test) {
 }
 
 std::string Main(const Request& R) {
+  // Laid out as .clang-format lays it out: the configuration's header first.
   return "// " + R.Name + ": an experiment " + MARK +
          "; its transcript is the one every such\n"
          "// experiment shares (ownexperiment.h).\n#include \"" +
          R.Name +
-         ".h\"\n#include \"ownexperiment.h\"\n\n"
-         "int main(int argc, char** argv) { return nn::RunExperiment<Config_" +
-         R.Name + ", nn::OwnExperiment<Config_" + R.Name + ">>(argc, argv); }\n";
+         ".h\"\n\n#include \"ownexperiment.h\"\n"
+         "\nint main(int argc, char** argv) {\n  using C = Config_" +
+         R.Name + ";\n  return nn::RunExperiment<C, nn::OwnExperiment<C>>(argc, argv);\n}\n";
 }
 
 std::string Readme(const Request& R, const Data& D, const Data& Train, const Data& Test) {
