@@ -263,6 +263,14 @@ PATTERNtype<C, ROWS> ReadPatternFile(const char* FileName, const char* MissingMe
       int Start = -1, End = -1;
       errno = 0;
       const long Before = Position;
+      // Once reading has stopped, every scan would stop there again: at the
+      // end of the file (the end is sticky on a stream), or at text it takes
+      // nothing of (known exactly in a file that can be read again). The
+      // cells left take the last number at once.
+      if (Failed && (FailedAtEnd || FailedAt >= 0)) {
+        patns.p[P][U] = val;
+        continue;
+      }
       const int Scanned = std::fscanf(InFile, " %n%f%n", &Start, &val, &End);
       if (Scanned != EOF && !MidToken) TokenStart = (Before < 0 || Start < 0) ? -1 : Before + Start;
       if (Scanned == 1) {
