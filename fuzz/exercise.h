@@ -33,7 +33,7 @@ NNETtype<C> Forward(NNETtype<C> Net, const PATTERNtype<C, ROWS>& In, short P, bo
 
 // Rows trained per input at most, so an experiment of thousands of rows
 // does not swallow the fuzzing time.
-inline constexpr short FUZZROWS = 64;
+inline constexpr short FUZZROWS = 16;
 
 template <class C>
 constexpr short Trained() {
