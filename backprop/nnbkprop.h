@@ -61,16 +61,16 @@ template <class C>
   tERRORtype<C> Deriv1{};  // error reaching each unit, before the slope
   tERRORtype<C> Deriv2{};  // the delta: Deriv1 times the slope
   const int L = C::NUMLAYERS - 1;
-  // Loops end as LoopEnd says: a small network's are unrolled whole.
+  // Loops end as LoopEnd says: at counts the compiler knows.
   const int Outputs = NUMNODES<C>[L];
 
   // Output layer: goal minus state, then the slope.
-  for (int node = 0; node < LoopEnd<C>(Outputs); node++) {
+  for (int node = 0; node < LoopEnd<C>(L); node++) {
     if (node >= Outputs) break;
     Deriv1.e[L][node] =
         static_cast<float>(static_cast<double>(GoalOut.p[pattern][node]) - static_cast<double>(n.unit[L][node].state));
   }
-  for (int node = 0; node < LoopEnd<C>(Outputs); node++) {
+  for (int node = 0; node < LoopEnd<C>(L); node++) {
     if (node >= Outputs) break;
     ApplySlope(n.unit[L][node], Deriv1.e[L][node], Deriv2.e[L][node]);
   }
@@ -81,21 +81,21 @@ template <class C>
   // the units of the layer are summed side by side, which changes no sum.
   for (int layer = C::NUMLAYERS - 2; layer > 0; layer--) {
     const int Units = NUMNODES<C>[layer], Above = NUMNODES<C>[layer + 1];
-    for (int node = 0; node < LoopEnd<C>(Units); node++) {
+    for (int node = 0; node < LoopEnd<C>(layer); node++) {
       if (node >= Units) break;
       Deriv1.e[layer][node] = 0.0f;
     }
-    for (int tonode = 0; tonode < LoopEnd<C>(Above); tonode++) {
+    for (int tonode = 0; tonode < LoopEnd<C>(layer + 1); tonode++) {
       if (tonode >= Above) break;
       const double Delta = Deriv2.e[layer + 1][tonode];
       const float* Weights = n.unit[layer + 1][tonode].weights;
-      for (int node = 0; node < LoopEnd<C>(Units); node++) {
+      for (int node = 0; node < LoopEnd<C>(layer); node++) {
         if (node >= Units) break;
         Deriv1.e[layer][node] =
             static_cast<float>(static_cast<double>(Deriv1.e[layer][node]) + Delta * static_cast<double>(Weights[node]));
       }
     }
-    for (int node = 0; node < LoopEnd<C>(Units); node++) {
+    for (int node = 0; node < LoopEnd<C>(layer); node++) {
       if (node >= Units) break;
       ApplySlope(n.unit[layer][node], Deriv1.e[layer][node], Deriv2.e[layer][node]);
     }
@@ -132,12 +132,12 @@ template <class C>
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
-    for (int unit = 0; unit < LoopEnd<C>(Units); unit++) {
+    for (int unit = 0; unit < LoopEnd<C>(layer); unit++) {
       if (unit >= Units) break;
       node<C>& n = newnet.unit[layer][unit];
       const double Delta = Derivs.e[layer][unit];
       n.thresh = static_cast<float>(static_cast<double>(n.thresh) + Delta * Rate);
-      for (int inunit = 0; inunit < LoopEnd<C>(Inputs); inunit++) {
+      for (int inunit = 0; inunit < LoopEnd<C>(layer - 1); inunit++) {
         if (inunit >= Inputs) break;
         const float WeightError = static_cast<float>(Delta * static_cast<double>(nn.unit[layer - 1][inunit].state));
         n.weights[inunit] =

@@ -42,7 +42,7 @@ template <class C>
     NoSuchLayer();
     return newn;
   }
-  // Loops end as LoopEnd says: a small network's are unrolled whole.
+  // Loops end as LoopEnd says: at counts the compiler knows.
   const int Units = NUMNODES<C>[L], Inputs = NUMNODES<C>[L - 1];
   // act[u] is unit u's single-precision accumulator: each product is formed
   // exactly in double, added in double, and the sum rounded to float before
@@ -56,19 +56,19 @@ template <class C>
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
   float act[C::MAXNODES];
-  for (int u = 0; u < LoopEnd<C>(Units); u++) {
+  for (int u = 0; u < LoopEnd<C>(L); u++) {
     if (u >= Units) break;
     act[u] = oldn.unit[L][u].thresh;
   }
-  for (int v = 0; v < LoopEnd<C>(Inputs); v++) {
+  for (int v = 0; v < LoopEnd<C>(L - 1); v++) {
     if (v >= Inputs) break;
     const double s = oldn.unit[L - 1][v].state;
-    for (int u = 0; u < LoopEnd<C>(Units); u++) {
+    for (int u = 0; u < LoopEnd<C>(L); u++) {
       if (u >= Units) break;
       act[u] = static_cast<float>(static_cast<double>(act[u]) + s * static_cast<double>(oldn.unit[L][u].weights[v]));
     }
   }
-  for (int u = 0; u < LoopEnd<C>(Units); u++) {
+  for (int u = 0; u < LoopEnd<C>(L); u++) {
     if (u >= Units) break;
     node<C>& n = newn.unit[L][u];
     if (n.actfn == ACT_LINEAR) {

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -267,6 +268,10 @@ int RunExperiment(int argc, char** argv) {
 
   NetworkPair<C> Nets;
   Nets.Slot[0] = InitNet<C>(NUMNODES<C>, Settings.Seed);
+  // The loops of the operations end at the configuration's counts, and
+  // leave at NUMNODES when that is fewer: construction made them the same.
+  for (int L = 0; L < C::NUMLAYERS; L++)
+    if (NUMNODES<C>[L] != ConfiguredUnits<C>(L)) std::abort();
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   const PATTERNtype<C> Goals = M::ReadGoals();
   DivergenceWatch Watch{AllFinite(InPatterns) && AllFinite(Goals), M::CAUSE};

@@ -73,17 +73,23 @@ struct NNETtype {
 template <class C>
 inline std::array<short, C::NUMLAYERS> NUMNODES{};
 
-// Where a loop over the first Live units of a layer ends. In a small network
-// (MAXNODES up to 4) the end is MAXNODES, a constant, and the loop leaves at
-// Live (no live count exceeds MAXNODES): the compiler can then unroll it
-// whole and keep the network in registers. In a larger network the end is
-// Live itself, and the loop keeps its plain form, which the compiler
-// vectorizes where it can. Either way the same units are visited in the
-// same order.
-//   for (int u = 0; u < LoopEnd<C>(Live); u++) { if (u >= Live) break; ... }
+// The live units of layer L as the configuration builds them (construction
+// writes the same counts into NUMNODES).
 template <class C>
-constexpr int LoopEnd(int Live) {
-  return C::MAXNODES <= 4 ? C::MAXNODES : Live;
+constexpr int ConfiguredUnits(int L) {
+  return L == 0 ? C::NUMINPUTS : L == C::NUMLAYERS - 1 ? C::NUMOUTPUTS : C::HIDDENNODES[L];
+}
+
+// Where a loop over the live units of layer L ends: at the configuration's
+// count, a number the compiler knows when the program is built (once the
+// layer is known), so it can unroll and vectorize the loop; the loop leaves
+// at NUMNODES<C>[L] when that is fewer. Either way the same units are
+// visited in the same order.
+//   for (int u = 0; u < LoopEnd<C>(L); u++) { if (u >= Live) break; ... }
+template <class C>
+constexpr int LoopEnd(int L) {
+  // (In a network of up to 4 units a layer, MAXNODES: it measured quicker.)
+  return C::MAXNODES <= 4 ? C::MAXNODES : ConfiguredUnits<C>(L);
 }
 
 // ---------------------------------------------------------------------------
