@@ -54,7 +54,7 @@ void BM_PresentAndLearn(benchmark::State& state) {
   PATTERNtype<C> In{}, Goal{};
   Fill(In, Goal);
   NetworkPair<C> Nets;
-  Nets.Slot[0] = InitNet<C>(NUMNODES<C>);
+  Nets.Start(InitNet<C>(NUMNODES<C>));
   short Pattern = 0;
   for (auto _ : state) {
     Present(Nets, In, Goal, Pattern);
@@ -111,7 +111,7 @@ void BM_Parity2Schedule(benchmark::State& state) {
   }
   for (auto _ : state) {
     NetworkPair<C> Nets;
-    Nets.Slot[0] = InitNet<C>(NUMNODES<C>);
+    Nets.Start(InitNet<C>(NUMNODES<C>));
     for (int LCV = 0; LCV < 10000; LCV++)
       for (short Pattern = 0; Pattern < 4; Pattern++) Present(Nets, In, Goal, Pattern);
     benchmark::DoNotOptimize(Nets);
@@ -147,7 +147,7 @@ void BM_StepSideBySide(benchmark::State& State) {
   PATTERNtype<C> In{}, Goal{};
   Fill(In, Goal);
   NetworkPair<C> Nets;
-  Nets.Slot[0] = InitNet<C>(NUMNODES<C>);
+  Nets.Start(InitNet<C>(NUMNODES<C>));
   const unsigned Layers = C::NUMLAYERS;
   unsigned Sizes[3] = {static_cast<unsigned>(C::NUMINPUTS), static_cast<unsigned>(C::HIDDENNODES[1]),
                        static_cast<unsigned>(C::NUMOUTPUTS)};

@@ -94,7 +94,7 @@ int RegisterWholeRuns() {
                                  std::string(NN_BIN_DIR) + "/" + p, std::vector<std::string>{}, std::string(p))
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    if (Baseline != nullptr)
+    if (Baseline != nullptr && fs::exists(std::string(Baseline) + "/" + p))
       benchmark::RegisterBenchmark((std::string("WholeRun/") + p + "/baseline").c_str(), WholeRun,
                                    std::string(Baseline) + "/" + p, std::vector<std::string>{}, std::string(p))
           ->Unit(benchmark::kMillisecond)
@@ -131,7 +131,7 @@ void BM_SideBySide(benchmark::State& State) {
   for (const std::string& Name : ExperimentNames()) {
     const char* p = Name.c_str();
     Variants.push_back({std::string(p) + "_ms", std::string(NN_BIN_DIR) + "/" + p, {}, p, {}});
-    if (Baseline != nullptr)
+    if (Baseline != nullptr && fs::exists(std::string(Baseline) + "/" + p))  // none for a program new here
       Variants.push_back({std::string(p) + "_baseline_ms", std::string(Baseline) + "/" + p, {}, p, {}});
   }
   const bool Fann = fs::exists(std::string(NN_BIN_DIR) + "/fann_compare");
@@ -150,7 +150,7 @@ void BM_SideBySide(benchmark::State& State) {
   }
   for (const Variant& v : Variants) State.counters[v.Name] = Median(v.Times);
   for (const std::string& p : ExperimentNames())
-    if (Baseline != nullptr)
+    if (Baseline != nullptr && State.counters.count(std::string(p) + "_baseline_ms"))
       State.counters[std::string(p) + "_vs_baseline"] =
           State.counters[std::string(p) + "_ms"] / State.counters[std::string(p) + "_baseline_ms"];
   if (Fann) State.counters["parity2_vs_fann"] = State.counters["parity2_ms"] / State.counters["parity2_fann_ms"];

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "nnconsole.h"
 
@@ -34,10 +35,10 @@ inline constexpr long MAXPASSES = 10000000;
 
 // What a program tells of itself and its options in --help.
 struct ProgramHelp {
-  const char* About;       // what it does, reads and writes, and its key waits
-  const char* RateMeans;   // what --rate sets in this program
-  const char* PassesMean;  // what a pass is and what the last ones do
-  bool SingleRate;         // the rate is stored in single precision
+  std::string (*About)();       // what it does, reads and writes, and its key waits
+  const char* RateMeans;        // what --rate sets in this program
+  std::string (*PassesMean)();  // what a pass is and what the last ones do
+  bool SingleRate;              // the rate is stored in single precision
 };
 
 // The first pass that reports, waits or traces when the last nine of
@@ -87,7 +88,7 @@ inline int SingleRange(double Rate) {
 // Prints --help: what the program does, its options with their defaults
 // for this program, and the exit statuses every program shares.
 inline void PrintHelp(const ProgramHelp& Help, const RunSettings& Defaults) {
-  std::fputs(Help.About, stdout);
+  std::fputs(Help.About().c_str(), stdout);
   std::printf(
       "\nOptions:\n"
       "  --rate R         %s (default %g)\n"
@@ -99,7 +100,7 @@ inline void PrintHelp(const ProgramHelp& Help, const RunSettings& Defaults) {
       "  --save-net FILE  write the trained network to FILE\n"
       "  -h, --help       print this text;  --version  print the version\n"
       "Values may follow as '--rate 0.1' or '--rate=0.1'; '--' ends the options.\n\n",
-      Help.RateMeans, Defaults.Rate, Help.PassesMean, MAXPASSES, Defaults.Passes);
+      Help.RateMeans, Defaults.Rate, Help.PassesMean().c_str(), MAXPASSES, Defaults.Passes);
   std::fputs(
       "Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
       "malformed, the network diverged, or a result file could not be written\n"

@@ -210,11 +210,14 @@ template <class C, class M, int L = 1>
 // Networks handed from presentation to presentation without a copy: the
 // learning step's new network is made where the next presentation reads
 // it (a placement new of the value the step returns, which C++17 fills in
-// place), and the two places take turns.
-template <class C>
+// place), and the two places take turns. A small network (MAXNODES up to
+// 4), which the compiler keeps in registers whole, is one variable that
+// each operation's value is stored back into, which keeps it there.
+template <class C, bool SMALL = (C::MAXNODES <= 4)>
 struct NetworkPair {
   NNETtype<C> Slot[2];
   int Current = 0;
+  void Start(const NNETtype<C>& Net) { Slot[0] = Net; }
   const NNETtype<C>& Now() const { return Slot[Current]; }
   // Makes the value of Make() the current network, in the other place.
   template <class F>
@@ -222,6 +225,13 @@ struct NetworkPair {
     ::new (static_cast<void*>(&Slot[1 - Current])) NNETtype<C>(Make());
     Current = 1 - Current;
   }
+};
+
+template <class C>
+struct NetworkPair<C, true> {
+  NNETtype<C> Net;
+  void Start(const NNETtype<C>& Start) { Net = Start; }
+  const NNETtype<C>& Now() const { return Net; }
 };
 
 // One presentation of row Row and its learning step: clamp, every layer,
@@ -235,7 +245,7 @@ template <class C, class M, class F>
                                                    const PATTERNtype<C>& Goals, short Row, typename M::RateType Rate,
                                                    F&& Show) {
   if constexpr (C::MAXNODES <= 4) {
-    NNETtype<C>& Net = Nets.Slot[Nets.Current];
+    NNETtype<C>& Net = Nets.Net;
     Net = UpDateInputAct(In, Row, Net);
     for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = M::Forward(Net, Layer);
     Show(Net);
@@ -252,8 +262,8 @@ template <class C, class P>
 int RunExperiment(int argc, char** argv) {
   using M = typename P::Learning;
   static_assert(C::ORDER == Order::Drawn || C::PRESENTATIONS == C::NUMPATTERNS, "a pass presents every row once");
-  static const std::string About = AboutText<C, P>(), Passes = PassesText<C, P>();
-  const ProgramHelp HELP{About.c_str(), M::RATEMEANS, Passes.c_str(), M::SINGLERATE};
+  // The help's texts are made only when --help asks for them.
+  const ProgramHelp HELP{&AboutText<C, P>, M::RATEMEANS, &PassesText<C, P>, M::SINGLERATE};
   RunSettings Settings{.Rate = DefaultRate<C, M>(), .Passes = C::NUMPASSES};
   if (const int Done = ParseCommandLine(argc, argv, HELP, Settings); Done >= 0) return Done;
   const long NUMPASSES = Settings.Passes;
@@ -267,7 +277,7 @@ int RunExperiment(int argc, char** argv) {
     Waits = PrepareKeyWaits(Settings.Wait, WaitCount<C>(NUMPASSES, QUIETPASSES), NUMPASSES);
 
   NetworkPair<C> Nets;
-  Nets.Slot[0] = InitNet<C>(NUMNODES<C>, Settings.Seed);
+  Nets.Start(InitNet<C>(NUMNODES<C>, Settings.Seed));
   // The loops of the operations end at the configuration's counts, and
   // leave at NUMNODES when that is fewer: construction made them the same.
   for (int L = 0; L < C::NUMLAYERS; L++)
@@ -288,9 +298,9 @@ int RunExperiment(int argc, char** argv) {
   for (long LCV = 0; LCV < NUMPASSES; LCV++) {
     const Place Here{LCV, NUMPASSES, LCV >= QUIETPASSES, false};
     typename M::Measure Measure{};
-    OrderPass<C>(Rows);
+    if constexpr (C::ORDER != Order::File) OrderPass<C>(Rows);
     for (short Pattern = 0; Pattern < C::PRESENTATIONS; Pattern++) {
-      const short Row = Rows[Pattern];
+      const short Row = C::ORDER == Order::File ? Pattern : Rows[Pattern];
       PresentAndLearn<C, M>(Nets, InPatterns, Goals, Row, Rate, [&](const NNETtype<C>& Shown) {
         if (Records.Curve != nullptr) Measure = M::Add(Measure, Shown, Goals, Row, Pattern);
         P::Show(Shown, Goals.p[Row], Row, Here);
