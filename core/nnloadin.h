@@ -58,14 +58,14 @@ template <class C>
   float act[C::MAXNODES];
   for (int u = 0; u < LoopEnd<C>(L); u++) {
     if (u >= Units) break;
-    act[u] = oldn.unit[L][u].thresh;
+    act[u] = newn.unit[L][u].thresh;
   }
   for (int v = 0; v < LoopEnd<C>(L - 1); v++) {
     if (v >= Inputs) break;
-    const double s = oldn.unit[L - 1][v].state;
+    const double s = newn.unit[L - 1][v].state;
     for (int u = 0; u < LoopEnd<C>(L); u++) {
       if (u >= Units) break;
-      act[u] = static_cast<float>(static_cast<double>(act[u]) + s * static_cast<double>(oldn.unit[L][u].weights[v]));
+      act[u] = static_cast<float>(static_cast<double>(act[u]) + s * static_cast<double>(newn.unit[L][u].weights[v]));
     }
   }
   for (int u = 0; u < LoopEnd<C>(L); u++) {
