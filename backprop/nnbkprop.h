@@ -58,7 +58,7 @@ bool ApplySlope(const node<C>& n, float Deriv1, float& Deriv2) {
 //   GoalOut  goal table; pattern in 0..NUMPATTERNS-1
 template <class C>
 [[gnu::always_inline]] inline tERRORtype<C> DerivsOf(const NNETtype<C>& n, const PATTERNtype<C>& GoalOut, int pattern) {
-  tERRORtype<C> Deriv1{};  // error reaching each unit, before the slope
+  tERRORtype<C> Deriv1;    // error reaching each unit, before the slope (live entries only)
   tERRORtype<C> Deriv2{};  // the delta: Deriv1 times the slope
   const int L = C::NUMLAYERS - 1;
   // Loops end as LoopEnd says: at counts the compiler knows.
