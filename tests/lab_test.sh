@@ -61,7 +61,9 @@ for made in programs/xor.h programs/xor.cpp examples/xor/nninputs.dat examples/x
   [ -e "$made" ] || fail "lab new xor did not make $made"
 done
 grep -q '^xor ' programs/experiments.txt || fail "lab new xor did not add its line to programs/experiments.txt"
-./lab style >/dev/null 2>&1 || fail "the files lab new wrote do not follow .clang-format"
+if command -v clang-format >/dev/null; then
+  clang-format --dry-run --Werror programs/xor.h programs/xor.cpp 2>/dev/null || fail "the files lab new wrote do not follow .clang-format"
+fi
 [ "$(cat examples/xor/nninputs.dat)" = "$(printf '0 0\n0 1\n1 0\n1 1')" ] || fail "examples/xor/nninputs.dat: $(cat examples/xor/nninputs.dat)"
 ./lab run xor </dev/null >out 2>err || fail "lab run xor: status $?: $(cat err)"
 grep -q '^pass 4999  sse ' out || fail "lab run xor printed no last pass: $(tail -3 out)"
