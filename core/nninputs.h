@@ -85,10 +85,6 @@ inline void LinesAt(std::FILE* InFile, long First, long Second, long& FirstLine,
   }
 }
 
-// What "%f" makes of a token that is not one whole number, told as the
-// reader takes it: the numbers read from it, what a failed scan passed
-// over, and where reading stops inside it ("read as 1.0 and .0", "'-'
-// passed over"). The token is scanned the way the reader scans the file.
 // Text shown (as Shown does) between single quotes.
 inline std::string Quote(const std::string& Text) {
   std::string Out(1, '\'');
@@ -96,6 +92,10 @@ inline std::string Quote(const std::string& Text) {
   return Out;
 }
 
+// What "%f" makes of a token that is not one whole number, told as the
+// reader takes it: the numbers read from it, what a failed scan passed
+// over, and where reading stops inside it ("read as 1.0 and .0", "'-'
+// passed over"). The token is scanned the way the reader scans the file.
 inline std::string WhatBecameOf(const std::string& Token, int* NumbersRead = nullptr) {
   const std::string Quoted = Quote(Token);
   if (Token.find(',') != std::string::npos)
