@@ -35,6 +35,7 @@ ReadResult<C> ReadIn(const TempDir& dir, Reader reader) {
   r.err = Err.Text();
   r.exitCode = ExitCode;
   ExitCode = 0;
+  FaultyData.clear();  // each read stands alone: nothing to tell at the test's exit
   return r;
 }
 
