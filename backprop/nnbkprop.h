@@ -149,4 +149,58 @@ template <class C>
   return newnet;
 }
 
+// ---------------------------------------------------------------------------
+// The step with momentum (--momentum M, 0 < M < 1), an operation beside the
+// system's step, whose code and speed it leaves alone: M = 0 is the
+// system's step itself, not this one.
+
+// The change of every live weight and threshold in one step, kept from
+// step to step by the run that passes it: c[layer][unit][from] for a
+// weight, t[layer][unit] for a threshold; 0 before the first step.
+template <class C>
+struct CHANGEtype {
+  float t[C::NUMLAYERS][C::MAXNODES];
+  float c[C::NUMLAYERS][C::MAXNODES][C::MAXNODES];
+};
+
+// The changes of one step with momentum, from nn after the forward pass of
+// pattern p and the changes of the step before: a weight's change is
+// Rate x (delta x sending state, rounded to float as in the system's step)
+// plus Momentum x its change before, formed in double and rounded to float;
+// a threshold's, Rate x delta plus Momentum x its change before, likewise.
+// The deltas are the system's (DerivsOf).
+template <class C>
+CHANGEtype<C> MomentumChanges(const NNETtype<C>& nn, const PATTERNtype<C>& goal, int p, float Rate, double Momentum,
+                              const CHANGEtype<C>& Before) {
+  const tERRORtype<C> Derivs = DerivsOf(nn, goal, p);
+  CHANGEtype<C> Now{};
+  for (int layer = 1; layer < C::NUMLAYERS; layer++)
+    for (int unit = 0; unit < NUMNODES<C>[layer]; unit++) {
+      const double Delta = Derivs.e[layer][unit];
+      Now.t[layer][unit] = static_cast<float>(Delta * Rate + Momentum * static_cast<double>(Before.t[layer][unit]));
+      for (int inunit = 0; inunit < NUMNODES<C>[layer - 1]; inunit++) {
+        const float WeightError = static_cast<float>(Delta * static_cast<double>(nn.unit[layer - 1][inunit].state));
+        Now.c[layer][unit][inunit] = static_cast<float>(static_cast<double>(WeightError) * Rate +
+                                                        Momentum * static_cast<double>(Before.c[layer][unit][inunit]));
+      }
+    }
+  return Now;
+}
+
+// nn with every live weight and threshold moved by its change (added in
+// double, rounded to float).
+template <class C>
+NNETtype<C> ApplyChanges(const NNETtype<C>& nn, const CHANGEtype<C>& Changes) {
+  NNETtype<C> newnet = nn;
+  for (int layer = 1; layer < C::NUMLAYERS; layer++)
+    for (int unit = 0; unit < NUMNODES<C>[layer]; unit++) {
+      node<C>& n = newnet.unit[layer][unit];
+      n.thresh = static_cast<float>(static_cast<double>(n.thresh) + static_cast<double>(Changes.t[layer][unit]));
+      for (int inunit = 0; inunit < NUMNODES<C>[layer - 1]; inunit++)
+        n.weights[inunit] = static_cast<float>(static_cast<double>(n.weights[inunit]) +
+                                               static_cast<double>(Changes.c[layer][unit][inunit]));
+    }
+  return newnet;
+}
+
 }  // namespace nn

@@ -41,6 +41,13 @@ struct Backprop {
   static NNETtype<C> Learn(const NNETtype<C>& Net, const PATTERNtype<C>& Goals, short Row, RateType Rate) {
     return UpDateWeightandThresh(Net, Goals, Row, Rate);
   }
+  // With momentum: the step's changes from the changes before, then applied.
+  using Changes = CHANGEtype<C>;
+  static NNETtype<C> LearnWithMomentum(const NNETtype<C>& Net, const PATTERNtype<C>& Goals, short Row, RateType Rate,
+                                       double Momentum, Changes& Before) {
+    Before = MomentumChanges(Net, Goals, Row, Rate, Momentum, Before);
+    return ApplyChanges(Net, Before);
+  }
 };
 
 }  // namespace nn

@@ -46,7 +46,9 @@ struct LayerActs {
 // does it.
 template <class C>
 void Present(NetworkPair<C>& Nets, const PATTERNtype<C>& In, const PATTERNtype<C>& Goal, short Pattern) {
-  PresentAndLearn<C, LayerActs<C>>(Nets, In, Goal, Pattern, LEARNRATE, [](const NNETtype<C>&) {});
+  PresentAndLearn<C, LayerActs<C>>(
+      Nets, In, Pattern, [](const NNETtype<C>&) {},
+      [&](const NNETtype<C>& Shown) { return UpDateWeightandThresh(Shown, Goal, Pattern); });
 }
 
 template <class C>

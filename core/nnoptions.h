@@ -29,6 +29,8 @@ struct RunSettings {
   bool Wait = true;                   // false: every key wait passes at once (--no-wait)
   const char* CurveFile = nullptr;    // --curve FILE: the learning curve
   const char* SaveNetFile = nullptr;  // --save-net FILE: the trained network
+  double Momentum = 0.0;              // --momentum M: 0 is the system's step exactly
+  int OrderAsked = -1;                // --order: 0 file, 1 random; -1 the program's own
 };
 
 inline constexpr long MAXPASSES = 10000000;
@@ -39,6 +41,8 @@ struct ProgramHelp {
   const char* RateMeans;        // what --rate sets in this program
   std::string (*PassesMean)();  // what a pass is and what the last ones do
   bool SingleRate;              // the rate is stored in single precision
+  bool TakesMomentum;           // backpropagation: --momentum applies
+  bool TakesOrder;              // the passes present every row once: --order applies
 };
 
 // The first pass that reports, waits or traces when the last nine of
@@ -78,6 +82,17 @@ inline bool ParseRate(const char* Text, double& Value, int& Range) {
   return true;
 }
 
+// Parses a momentum: a decimal number from 0 to below 1 (0.9, .5, 0), no
+// sign, hexadecimal, space or anything after it.
+inline bool ParseMomentum(const char* Text, double& Value) {
+  if (!((*Text >= '0' && *Text <= '9') || *Text == '.') || std::strpbrk(Text, "xXnNiI \t\n") != nullptr) return false;
+  char* End = nullptr;
+  const double v = std::strtod(Text, &End);
+  if (*End != '\0' || End == Text || !(v >= 0.0 && v < 1.0)) return false;
+  Value = v;
+  return true;
+}
+
 // -1 when Rate, stored as the nearest float, becomes 0; +1 when it becomes
 // infinite; 0 when single precision holds it (subnormal included).
 inline int SingleRange(double Rate) {
@@ -97,10 +112,22 @@ inline void PrintHelp(const ProgramHelp& Help, const RunSettings& Defaults) {
       "  --seed S         seed of the starting weights, 0 to 65535 (default 1)\n"
       "  --no-wait        every key wait passes at once; the transcript is the same\n"
       "  --curve FILE     write the learning curve, one line per pass, to FILE\n"
-      "  --save-net FILE  write the trained network to FILE\n"
+      "  --save-net FILE  write the trained network to FILE\n",
+      Help.RateMeans, Defaults.Rate, Help.PassesMean().c_str(), MAXPASSES, Defaults.Passes);
+  if (Help.TakesMomentum)
+    std::fputs(
+        "  --momentum M     add M (0 <= M < 1) times each weight's and threshold's\n"
+        "                   change of the step before to its change (default 0)\n",
+        stdout);
+  if (Help.TakesOrder)
+    std::fputs(
+        "  --order file|random  each pass in file order, or every row once in a fresh\n"
+        "                   random order (from the generator, so --seed sets it)\n",
+        stdout);
+  std::fputs(
       "  -h, --help       print this text;  --version  print the version\n"
       "Values may follow as '--rate 0.1' or '--rate=0.1'; '--' ends the options.\n\n",
-      Help.RateMeans, Defaults.Rate, Help.PassesMean().c_str(), MAXPASSES, Defaults.Passes);
+      stdout);
   std::fputs(
       "Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
       "malformed, the network diverged, or a result file could not be written\n"
@@ -114,11 +141,13 @@ inline void PrintHelp(const ProgramHelp& Help, const RunSettings& Defaults) {
 // error (one line on standard error naming the argument that is wrong).
 // Nothing is read or written otherwise.
 inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunSettings& Settings) {
-  enum { RATE = 1000, PASSES, SEED, NOWAIT, CURVE, SAVENET, HELP, VERSION };
+  enum { RATE = 1000, PASSES, SEED, NOWAIT, CURVE, SAVENET, HELP, VERSION, MOMENTUM, ORDER };
   static const option Options[] = {{"rate", required_argument, nullptr, RATE},
                                    {"passes", required_argument, nullptr, PASSES},
                                    {"seed", required_argument, nullptr, SEED},
                                    {"no-wait", no_argument, nullptr, NOWAIT},
+                                   {"momentum", required_argument, nullptr, MOMENTUM},
+                                   {"order", required_argument, nullptr, ORDER},
                                    {"curve", required_argument, nullptr, CURVE},
                                    {"save-net", required_argument, nullptr, SAVENET},
                                    {"help", no_argument, nullptr, HELP},
@@ -168,6 +197,28 @@ inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunS
           return 2;
         }
         (Opt == CURVE ? Settings.CurveFile : Settings.SaveNetFile) = optarg;
+        break;
+      case MOMENTUM: {
+        if (!Help.TakesMomentum) {
+          std::fprintf(stderr, "%s: --momentum is for the programs that learn by backpropagation\n", Name);
+          return 2;
+        }
+        if (!ParseMomentum(optarg, Settings.Momentum)) {
+          std::fprintf(stderr, "%s: --momentum: '%s' is not a number from 0 to below 1\n", Name, optarg);
+          return 2;
+        }
+        break;
+      }
+      case ORDER:
+        if (!Help.TakesOrder) {
+          std::fprintf(stderr, "%s: --order: this program draws each row at random already\n", Name);
+          return 2;
+        }
+        if (std::strcmp(optarg, "file") != 0 && std::strcmp(optarg, "random") != 0) {
+          std::fprintf(stderr, "%s: --order: '%s' is not file or random\n", Name, optarg);
+          return 2;
+        }
+        Settings.OrderAsked = std::strcmp(optarg, "random") == 0;
         break;
       case NOWAIT:
         Settings.Wait = false;

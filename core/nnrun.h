@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "nnconsole.h"
 #include "nnfiles.h"
@@ -170,12 +171,12 @@ long WaitCount(long Passes, long Quiet) {
 // The rows of one pass in the order ORDER gives: Rows[k] is the row of
 // presentation k. Random draws a fresh shuffle; Drawn draws each row.
 template <class C>
-void OrderPass(short (&Rows)[C::PRESENTATIONS]) {
+void OrderPass(short (&Rows)[C::PRESENTATIONS], Order Ord) {
   if constexpr (C::ORDER == Order::Drawn) {
     for (short k = 0; k < C::PRESENTATIONS; k++) Rows[k] = static_cast<short>(nn::rand() % C::NUMPATTERNS);
   } else {
     for (short k = 0; k < C::PRESENTATIONS; k++) Rows[k] = k;
-    if constexpr (C::ORDER == Order::Random)
+    if (Ord == Order::Random)
       for (int i = C::PRESENTATIONS - 1; i > 0; i--) {
         const int j = nn::rand() % (i + 1);
         const short Swap = Rows[i];
@@ -240,22 +241,35 @@ struct NetworkPair<C, true> {
 // reads it (one copy of the network an operation). A small one (MAXNODES
 // up to 4), which the compiler keeps in registers whole, is stored back
 // into its place, which keeps it there.
-template <class C, class M, class F>
-[[gnu::always_inline]] inline void PresentAndLearn(NetworkPair<C>& Nets, const PATTERNtype<C>& In,
-                                                   const PATTERNtype<C>& Goals, short Row, typename M::RateType Rate,
-                                                   F&& Show) {
+//   Learn(the network after the forward pass): the network after the step
+template <class C, class M, class F, class G>
+[[gnu::always_inline]] inline void PresentAndLearn(NetworkPair<C>& Nets, const PATTERNtype<C>& In, short Row, F&& Show,
+                                                   G&& Learn) {
   if constexpr (C::MAXNODES <= 4) {
     NNETtype<C>& Net = Nets.Net;
     Net = UpDateInputAct(In, Row, Net);
     for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = M::Forward(Net, Layer);
     Show(Net);
-    Net = M::Learn(Net, Goals, Row, Rate);
+    Net = Learn(Net);
   } else {
     const NNETtype<C> Shown = Presented<C, M>(UpDateInputAct(In, Row, Nets.Now()));
     Show(Shown);
-    Nets.Next([&] { return M::Learn(Shown, Goals, Row, Rate); });
+    Nets.Next([&] { return Learn(Shown); });
   }
 }
+
+// The learning module's changes kept from step to step, for momentum; an
+// empty value where the module has none.
+template <class M>
+struct ChangesOf {
+  struct None {};
+  using Type = None;
+};
+template <class M>
+requires requires { typename M::Changes; }
+struct ChangesOf<M> {
+  using Type = typename M::Changes;
+};
 
 // The whole run of experiment C with program P; the exit status.
 template <class C, class P>
@@ -263,7 +277,9 @@ int RunExperiment(int argc, char** argv) {
   using M = typename P::Learning;
   static_assert(C::ORDER == Order::Drawn || C::PRESENTATIONS == C::NUMPATTERNS, "a pass presents every row once");
   // The help's texts are made only when --help asks for them.
-  const ProgramHelp HELP{&AboutText<C, P>, M::RATEMEANS, &PassesText<C, P>, M::SINGLERATE};
+  constexpr bool Momentum = requires { typename M::Changes; };
+  const ProgramHelp HELP{&AboutText<C, P>, M::RATEMEANS, &PassesText<C, P>,
+                         M::SINGLERATE,    Momentum,     C::ORDER != Order::Drawn};
   RunSettings Settings{.Rate = DefaultRate<C, M>(), .Passes = C::NUMPASSES};
   if (const int Done = ParseCommandLine(argc, argv, HELP, Settings); Done >= 0) return Done;
   const long NUMPASSES = Settings.Passes;
@@ -294,28 +310,59 @@ int RunExperiment(int argc, char** argv) {
 
   P::Banner();
   typename M::Measure Before{};
+  // The order of each pass: the configuration's, or the one --order asks for.
+  const Order Ord = Settings.OrderAsked < 0 ? C::ORDER : Settings.OrderAsked == 1 ? Order::Random : Order::File;
+  const bool FileOrder = Ord == Order::File;
+  // The changes of the step before, with --momentum (0 before the first).
+  typename ChangesOf<M>::Type Changes{};
   short Rows[C::PRESENTATIONS];
-  for (long LCV = 0; LCV < NUMPASSES; LCV++) {
-    const Place Here{LCV, NUMPASSES, LCV >= QUIETPASSES, false};
-    typename M::Measure Measure{};
-    if constexpr (C::ORDER != Order::File) OrderPass<C>(Rows);
-    for (short Pattern = 0; Pattern < C::PRESENTATIONS; Pattern++) {
-      const short Row = C::ORDER == Order::File ? Pattern : Rows[Pattern];
-      PresentAndLearn<C, M>(Nets, InPatterns, Goals, Row, Rate, [&](const NNETtype<C>& Shown) {
-        if (Records.Curve != nullptr) Measure = M::Add(Measure, Shown, Goals, Row, Pattern);
-        P::Show(Shown, Goals.p[Row], Row, Here);
-        if (C::WAITS == WaitsAt::EachShownPresentation && Here.Shown) KeyWait(Waits, LCV, Pattern, C::PRESENTATIONS);
-      });
+  // The passes, made once for each way a run may learn and order its rows,
+  // so that none of them asks at every presentation: with momentum or with
+  // the system's step; in file order or another.
+  auto Train = [&](auto WithMomentum, auto InFileOrder) {
+    // The networks in a variable of the loop's own, which the compiler can
+    // keep in registers (a small network) as no lambda refers to it.
+    NetworkPair<C> Held = Nets;
+    for (long LCV = 0; LCV < NUMPASSES; LCV++) {
+      const Place Here{LCV, NUMPASSES, LCV >= QUIETPASSES, false};
+      typename M::Measure Measure{};
+      if constexpr (!InFileOrder) OrderPass<C>(Rows, Ord);
+      for (short Pattern = 0; Pattern < C::PRESENTATIONS; Pattern++) {
+        const short Row = InFileOrder ? Pattern : Rows[Pattern];
+        auto Show = [&](const NNETtype<C>& Shown) {
+          if (Records.Curve != nullptr) Measure = M::Add(Measure, Shown, Goals, Row, Pattern);
+          P::Show(Shown, Goals.p[Row], Row, Here);
+          if (C::WAITS == WaitsAt::EachShownPresentation && Here.Shown) KeyWait(Waits, LCV, Pattern, C::PRESENTATIONS);
+        };
+        if constexpr (WithMomentum)  // the step with momentum, beside the system's
+          PresentAndLearn<C, M>(Held, InPatterns, Row, Show, [&](const NNETtype<C>& Shown) {
+            return M::LearnWithMomentum(Shown, Goals, Row, Rate, Settings.Momentum, Changes);
+          });
+        else
+          PresentAndLearn<C, M>(Held, InPatterns, Row, Show,
+                                [&](const NNETtype<C>& Shown) { return M::Learn(Shown, Goals, Row, Rate); });
+      }
+      WatchPass(Watch, Held.Now(), LCV);
+      M::WritePass(Records.Curve, LCV, Measure, LCV == 0 ? Measure : Before);
+      Before = Measure;
+      P::EndOfPass(Measure, Here);
+      if (C::WAITS == WaitsAt::EachShownPass && Here.Shown) {
+        KeyWait(Waits, LCV);
+        P::AfterWait();
+      }
     }
-    WatchPass(Watch, Nets.Now(), LCV);
-    M::WritePass(Records.Curve, LCV, Measure, LCV == 0 ? Measure : Before);
-    Before = Measure;
-    P::EndOfPass(Measure, Here);
-    if (C::WAITS == WaitsAt::EachShownPass && Here.Shown) {
-      KeyWait(Waits, LCV);
-      P::AfterWait();
+    Nets = Held;
+  };
+  using Yes = std::true_type;
+  using No = std::false_type;
+  bool Done = false;
+  if constexpr (Momentum) {
+    if (Settings.Momentum > 0.0) {
+      FileOrder ? Train(Yes{}, Yes{}) : Train(Yes{}, No{});
+      Done = true;
     }
   }
+  if (!Done) FileOrder ? Train(No{}, Yes{}) : Train(No{}, No{});
   NNETtype<C> Net = Nets.Now();
   SaveNet(Records.Net, Net, Settings, M::SINGLERATE, C::GRIDROWS, C::GRIDCOLUMNS);
 

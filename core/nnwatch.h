@@ -29,21 +29,10 @@ struct DivergenceWatch {
   bool Told = false;  // said once, at the first pass
 };
 
-// Looks at every live unit above the input layer after pass Pass. The first
-// time a value is not finite, says which, in which pass, and why.
+// Says which value of Net is not finite, in which pass, and why: the slow
+// part of WatchPass, taken once at most.
 template <class C>
-void WatchPass(DivergenceWatch& Watch, const NNETtype<C>& Net, long Pass) {
-  if (!Watch.Armed || Watch.Told) return;
-  // Quickly first: the sum in double of finite floats is finite (it cannot
-  // overflow), and any inf or nan makes it inf or nan.
-  double Sum = 0.0;
-  for (int L = 1; L < C::NUMLAYERS; L++)
-    for (int u = 0; u < NUMNODES<C>[L]; u++) {
-      const node<C>& n = Net.unit[L][u];
-      Sum += static_cast<double>(n.state) + static_cast<double>(n.thresh);
-      for (int v = 0; v < NUMNODES<C>[L - 1]; v++) Sum += static_cast<double>(n.weights[v]);
-    }
-  if (std::isfinite(Sum)) return;
+[[gnu::cold, gnu::noinline]] void TellDivergence(DivergenceWatch& Watch, const NNETtype<C>& Net, long Pass) {
   for (int L = 1; L < C::NUMLAYERS; L++) {
     for (int u = 0; u < NUMNODES<C>[L]; u++) {
       const node<C>& n = Net.unit[L][u];
@@ -60,6 +49,24 @@ void WatchPass(DivergenceWatch& Watch, const NNETtype<C>& Net, long Pass) {
       return;
     }
   }
+}
+
+// Looks at every live unit above the input layer after pass Pass. The first
+// time a value is not finite, says which, in which pass, and why. Inlined
+// (the network stays where the run keeps it); the telling is not.
+template <class C>
+[[gnu::always_inline]] inline void WatchPass(DivergenceWatch& Watch, const NNETtype<C>& Net, long Pass) {
+  if (!Watch.Armed || Watch.Told) return;
+  // Quickly first: the sum in double of finite floats is finite (it cannot
+  // overflow), and any inf or nan makes it inf or nan.
+  double Sum = 0.0;
+  for (int L = 1; L < C::NUMLAYERS; L++)
+    for (int u = 0; u < NUMNODES<C>[L]; u++) {
+      const node<C>& n = Net.unit[L][u];
+      Sum += static_cast<double>(n.state) + static_cast<double>(n.thresh);
+      for (int v = 0; v < NUMNODES<C>[L - 1]; v++) Sum += static_cast<double>(n.weights[v]);
+    }
+  if (!std::isfinite(Sum)) TellDivergence(Watch, Net, Pass);
 }
 
 // The cause named in the supervised programs.

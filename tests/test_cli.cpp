@@ -78,6 +78,10 @@ const CliCase Cases[] = {
      Answer::Usage,
      "unexpected argument '--help'; the program takes options only (see % --help)"},
     {"EmptyCurveName", {"--curve="}, Answer::Usage, "--curve: the file name is empty"},
+    {"OrderUnknown", {"--order", "sideways"}, Answer::Usage, "@--order: 'sideways' is not file or random"},
+    {"MomentumOne", {"--momentum", "1"}, Answer::Usage, "#--momentum: '1' is not a number from 0 to below 1"},
+    {"MomentumNegative", {"--momentum=-0.5"}, Answer::Usage, "#--momentum: '-0.5' is not a number from 0 to below 1"},
+    {"MomentumText", {"--momentum", "lots"}, Answer::Usage, "#--momentum: 'lots' is not a number from 0 to below 1"},
 };
 
 std::string Named(std::string Text, const std::string& Program) {
@@ -120,7 +124,17 @@ TEST_P(CommandLine, AnswersAsTheArgumentsSay) {
     case Answer::Usage:
       EXPECT_EQ(r.status, 2);
       EXPECT_EQ(r.out, "");
-      EXPECT_EQ(r.err, Program + ": " + Named(c.error, Program) + "\n");
+      // "#": a message of the programs that take --momentum (clusternet
+      // refuses the option itself); "@": of those that take --order
+      // (hiddenmap draws its rows at random and refuses it).
+      if (c.error[0] == '#' && Program == "clusternet")
+        EXPECT_EQ(r.err, Program + ": --momentum is for the programs that learn by backpropagation\n");
+      else if (c.error[0] == '@' && Program == "hiddenmap")
+        EXPECT_EQ(r.err, Program + ": --order: this program draws each row at random already\n");
+      else
+        EXPECT_EQ(r.err, Program + ": " +
+                             Named(c.error[0] == '#' || c.error[0] == '@' ? c.error.substr(1) : c.error, Program) +
+                             "\n");
       break;
   }
   int Entries = 0;
