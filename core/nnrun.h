@@ -334,11 +334,18 @@ int RunExperiment(int argc, char** argv) {
           P::Show(Shown, Goals.p[Row], Row, Here);
           if (C::WAITS == WaitsAt::EachShownPresentation && Here.Shown) KeyWait(Waits, LCV, Pattern, C::PRESENTATIONS);
         };
-        if constexpr (WithMomentum)  // the step with momentum, beside the system's
-          PresentAndLearn<C, M>(Held, InPatterns, Row, Show, [&](const NNETtype<C>& Shown) {
-            return M::LearnWithMomentum(Shown, Goals, Row, Rate, Settings.Momentum, Changes);
-          });
-        else
+        // (The module's own test first: a module without momentum has no
+        // such step, and its run never names it.)
+        bool Stepped = false;
+        if constexpr (Momentum) {
+          if constexpr (WithMomentum) {  // the step with momentum, beside the system's
+            PresentAndLearn<C, M>(Held, InPatterns, Row, Show, [&](const NNETtype<C>& Shown) {
+              return M::LearnWithMomentum(Shown, Goals, Row, Rate, Settings.Momentum, Changes);
+            });
+            Stepped = true;
+          }
+        }
+        if (!Stepped)
           PresentAndLearn<C, M>(Held, InPatterns, Row, Show,
                                 [&](const NNETtype<C>& Shown) { return M::Learn(Shown, Goals, Row, Rate); });
       }
