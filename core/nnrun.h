@@ -83,11 +83,10 @@ inline std::string Rows(int Rows, int Columns, const char* Kind, const char* Val
   return std::to_string(Rows) + " " + Kind + "rows of " + std::to_string(Columns) + " " + Values;
 }
 
-inline std::string File(const char* Name, const std::string& What) {
-  std::string Line = "  ";
-  Line += Name;
-  Line += std::string(std::string(Name).size() < 15 ? 15 - std::string(Name).size() : 1, ' ');
-  return Line + What + "\n";
+// "  nninputs.dat   20 rows of 8 input values": the name in 15 columns
+// (at least one blank after it), then what the file holds.
+inline std::string File(const std::string& Name, const std::string& What) {
+  return "  " + Name + std::string(Name.size() < 15 ? 15 - Name.size() : 1, ' ') + What + "\n";
 }
 
 // Text folded into lines of the options' hanging indent (19 columns).
