@@ -273,6 +273,13 @@ TEST(ViewerTerminal, PicturesHoldUpInTheTerminal) {
       << LogZeros;
   EXPECT_NE(LogZeros.find("   0┤█"), std::string::npos) << LogZeros;
 
+  // Values far from 0 that differ by less than their precision: the axis
+  // still has its ticks, and drawing ends.
+  WriteFile(Dir / "flat.tsv", "pass\tsse\n0\t7105843297385866\n1\t7105843297385867\n");
+  EXPECT_NE(Draw({"curve", "flat.tsv", "--width", "60"}).find("7.11e+15┤"), std::string::npos);
+  Draw({"curve", "flat.tsv", "--svg", "flat.svg"});
+  EXPECT_TRUE(fs::exists(Dir / "flat.svg"));
+
   // The same curve twice: the first lies under the second.
   const std::string Twice = Draw({"curve", "xor.tsv", "xor.tsv", "--width", "120"});
   EXPECT_NE(Twice.find("(xor.tsv: parity2 2-2-1 rate=0.25 passes=3 seed=1 lies under the curves drawn after it)"),

@@ -74,8 +74,15 @@ inline std::vector<double> Ticks(double Low, double High, int About) {
                       : Raw / Power < 7.5 ? 5 * Power
                                           : 10 * Power;
   std::vector<double> Out;
-  for (double t = std::ceil(Low / Step - 1e-9) * Step; t <= High + Step * 1e-9; t += Step)
-    Out.push_back(std::fabs(t) < Step * 1e-9 ? 0 : t);
+  if (!(Step > 0) || !std::isfinite(Step)) return Out;
+  // Ticks counted by index: where the step is below the values' precision
+  // (a narrow range far from 0), adding it would never move on.
+  const double First = std::ceil(Low / Step - 1e-9), Last = std::floor(High / Step + 1e-9);
+  if (!(Last - First < 1000)) return Out;
+  for (int i = 0; i <= Last - First; i++) {
+    const double t = (First + i) * Step;
+    if (Out.empty() || t != Out.back()) Out.push_back(std::fabs(t) < Step * 1e-9 ? 0 : t);
+  }
   return Out;
 }
 
