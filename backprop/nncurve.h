@@ -36,6 +36,18 @@ PassError AddPresentation(PassError E, const NNETtype<C>& n, const PATTERNtype<C
     if (Size > E.Largest || std::isnan(Size)) E.Largest = Size;
     if (!(Size < 0.5)) Right = false;
   }
+  // In an experiment of classes, a row is right when its highest output
+  // (the first, where several are equal) is its goal's highest.
+  if constexpr (requires { C::CLASSES; }) {
+    if (C::CLASSES) {
+      int Highest = 0, Wanted = 0;
+      for (int u = 1; u < NUMNODES<C>[L]; u++) {
+        if (n.unit[L][u].state > n.unit[L][Highest].state) Highest = u;
+        if (GoalOut.p[pattern][u] > GoalOut.p[pattern][Wanted]) Wanted = u;
+      }
+      Right = Highest == Wanted;
+    }
+  }
   E.SumSquared += Sum;
   if (Right) E.Right++;
   return E;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "nnbkprop.h"
 #include "nncurve.h"
@@ -26,9 +27,16 @@ struct Backprop {
   static constexpr const char* COLUMNS = CURVECOLUMNS;
 
   static PATTERNtype<C> ReadGoals() { return InitOutPatterns<C>(); }
-  static PATTERNtype<C, C::NUMTESTPATTERNS> ReadTestGoals() {
-    return ReadPatternFile<C, C::NUMTESTPATTERNS>("nntestout.dat", "File nntestout.dat does not exist!\n",
-                                                  C::NUMOUTPUTS);
+  static PATTERNtype<C, C::NUMTESTPATTERNS> ReadTestGoals(const char* File) {
+    const std::string Missing = std::string("File ") + File + " does not exist!\n";
+    return ReadPatternFile<C, C::NUMTESTPATTERNS>(File, Missing.c_str(), C::NUMOUTPUTS);
+  }
+  // What --quiet tells of the last pass.
+  static std::string Summary(const Measure& E) {
+    char Text[96];
+    std::snprintf(Text, sizeof Text, "sse %.9g, right %ld of %d", Unsigned(E.SumSquared), E.Right,
+                  static_cast<int>(C::PRESENTATIONS));
+    return Text;
   }
   static NNETtype<C> Forward(const NNETtype<C>& Net, short Layer) { return UpDateLayerAct(Net, Layer); }
   template <int ROWS>

@@ -22,15 +22,19 @@ namespace nn {
 // The settings of one run, filled from the program's defaults and then from
 // the command line.
 struct RunSettings {
-  double Rate;                        // learning rate (supervised: used as the float nearest)
-                                      // or Hebbian increment (clusternet: used as is)
-  long Passes;                        // training passes, 1..MAXPASSES
-  std::uint16_t Seed = 1;             // seed network construction gives the generator
-  bool Wait = true;                   // false: every key wait passes at once (--no-wait)
-  const char* CurveFile = nullptr;    // --curve FILE: the learning curve
-  const char* SaveNetFile = nullptr;  // --save-net FILE: the trained network
-  double Momentum = 0.0;              // --momentum M: 0 is the system's step exactly
-  int OrderAsked = -1;                // --order: 0 file, 1 random; -1 the program's own
+  double Rate;                          // learning rate (supervised: used as the float nearest)
+                                        // or Hebbian increment (clusternet: used as is)
+  long Passes;                          // training passes, 1..MAXPASSES
+  std::uint16_t Seed = 1;               // seed network construction gives the generator
+  bool Wait = true;                     // false: every key wait passes at once (--no-wait)
+  const char* CurveFile = nullptr;      // --curve FILE: the learning curve
+  const char* SaveNetFile = nullptr;    // --save-net FILE: the trained network
+  double Momentum = 0.0;                // --momentum M: 0 is the system's step exactly
+  int OrderAsked = -1;                  // --order: 0 file, 1 random; -1 the program's own
+  bool Quiet = false;                   // --quiet: a summary on standard output, no key waits
+  const char* TestGoalsFile = nullptr;  // --test-goals FILE: goals of the test rows
+  const char* LoadNetFile = nullptr;    // --load-net FILE: start from a saved network
+  const char* StatesFile = nullptr;     // --states FILE: every layer's states, last pass and test
 };
 
 inline constexpr long MAXPASSES = 10000000;
@@ -43,6 +47,7 @@ struct ProgramHelp {
   bool SingleRate;              // the rate is stored in single precision
   bool TakesMomentum;           // backpropagation: --momentum applies
   bool TakesOrder;              // the passes present every row once: --order applies
+  bool TakesTestGoals;          // a test pass whose rows may have goals: --test-goals applies
 };
 
 // The first pass that reports, waits or traces when the last nine of
@@ -108,7 +113,7 @@ inline void PrintHelp(const ProgramHelp& Help, const RunSettings& Defaults) {
       "\nOptions:\n"
       "  --rate R         %s (default %g)\n"
       "  --passes N       %s\n"
-      "                   N from 1 to %ld (default %ld)\n"
+      "                   N from 1 to %ld (default %ld); 0 with --load-net\n"
       "  --seed S         seed of the starting weights, 0 to 65535 (default 1)\n"
       "  --no-wait        every key wait passes at once; the transcript is the same\n"
       "  --curve FILE     write the learning curve, one line per pass, to FILE\n"
@@ -124,6 +129,20 @@ inline void PrintHelp(const ProgramHelp& Help, const RunSettings& Defaults) {
         "  --order file|random  each pass in file order, or every row once in a fresh\n"
         "                   random order (from the generator, so --seed sets it)\n",
         stdout);
+  if (Help.TakesTestGoals)
+    std::fputs(
+        "  --test-goals FILE  goals of the test rows; after the test pass one more\n"
+        "                   line: 'test: right N of M, sse X'\n",
+        stdout);
+  std::fputs(
+      "  --quiet          print only a summary at the end ('training: P passes, ...');\n"
+      "                   no key waits; files and records as without it\n"
+      "  --load-net FILE  start from a network saved with --save-net (of this\n"
+      "                   experiment and shape) and go on from where it ended;\n"
+      "                   with --passes 0, only try it on the rows\n"
+      "  --states FILE    write the states of every layer's live units for each\n"
+      "                   presentation of the last pass (and the test) to FILE\n",
+      stdout);
   std::fputs(
       "  -h, --help       print this text;  --version  print the version\n"
       "Values may follow as '--rate 0.1' or '--rate=0.1'; '--' ends the options.\n\n",
@@ -141,7 +160,22 @@ inline void PrintHelp(const ProgramHelp& Help, const RunSettings& Defaults) {
 // error (one line on standard error naming the argument that is wrong).
 // Nothing is read or written otherwise.
 inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunSettings& Settings) {
-  enum { RATE = 1000, PASSES, SEED, NOWAIT, CURVE, SAVENET, HELP, VERSION, MOMENTUM, ORDER };
+  enum {
+    RATE = 1000,
+    PASSES,
+    SEED,
+    NOWAIT,
+    CURVE,
+    SAVENET,
+    HELP,
+    VERSION,
+    MOMENTUM,
+    ORDER,
+    QUIET,
+    TESTGOALS,
+    LOADNET,
+    STATES
+  };
   static const option Options[] = {{"rate", required_argument, nullptr, RATE},
                                    {"passes", required_argument, nullptr, PASSES},
                                    {"seed", required_argument, nullptr, SEED},
@@ -150,12 +184,16 @@ inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunS
                                    {"order", required_argument, nullptr, ORDER},
                                    {"curve", required_argument, nullptr, CURVE},
                                    {"save-net", required_argument, nullptr, SAVENET},
+                                   {"quiet", no_argument, nullptr, QUIET},
+                                   {"test-goals", required_argument, nullptr, TESTGOALS},
+                                   {"load-net", required_argument, nullptr, LOADNET},
+                                   {"states", required_argument, nullptr, STATES},
                                    {"help", no_argument, nullptr, HELP},
                                    {"version", no_argument, nullptr, VERSION},
                                    {nullptr, 0, nullptr, 0}};
   const RunSettings Defaults = Settings;
   const char* Name = ProgramName();
-  bool ShowHelp = false, ShowVersion = false;
+  bool ShowHelp = false, ShowVersion = false, SeedGiven = false;
   opterr = 0;  // every message is our own
   optind = 0;  // a fresh scan (0 also resets GNU getopt's internal state)
   for (int Opt; (Opt = getopt_long(argc, argv, "+:h", Options, nullptr)) != -1;) {
@@ -177,7 +215,7 @@ inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunS
         break;
       }
       case PASSES:
-        if (!ParseWhole(optarg, 1, MAXPASSES, Whole)) {
+        if (!ParseWhole(optarg, 0, MAXPASSES, Whole)) {
           std::fprintf(stderr, "%s: --passes: '%s' is not a whole number from 1 to %ld\n", Name, optarg, MAXPASSES);
           return 2;
         }
@@ -189,14 +227,38 @@ inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunS
           return 2;
         }
         Settings.Seed = static_cast<std::uint16_t>(Whole);
+        SeedGiven = true;
         break;
       case CURVE:
       case SAVENET:
-        if (*optarg == '\0') {
-          std::fprintf(stderr, "%s: %s: the file name is empty\n", Name, Opt == CURVE ? "--curve" : "--save-net");
-          return 2;
+      case TESTGOALS:
+      case LOADNET:
+      case STATES: {
+        const struct {
+          int Code;
+          const char* Option;
+          const char** File;
+        } Files[] = {{CURVE, "--curve", &Settings.CurveFile},
+                     {SAVENET, "--save-net", &Settings.SaveNetFile},
+                     {TESTGOALS, "--test-goals", &Settings.TestGoalsFile},
+                     {LOADNET, "--load-net", &Settings.LoadNetFile},
+                     {STATES, "--states", &Settings.StatesFile}};
+        for (const auto& F : Files) {
+          if (F.Code != Opt) continue;
+          if (*optarg == '\0') {
+            std::fprintf(stderr, "%s: %s: the file name is empty\n", Name, F.Option);
+            return 2;
+          }
+          if (Opt == TESTGOALS && !Help.TakesTestGoals) {
+            std::fprintf(stderr, "%s: --test-goals is for the programs whose test pass has goals\n", Name);
+            return 2;
+          }
+          *F.File = optarg;
         }
-        (Opt == CURVE ? Settings.CurveFile : Settings.SaveNetFile) = optarg;
+        break;
+      }
+      case QUIET:
+        Settings.Quiet = true;
         break;
       case MOMENTUM: {
         if (!Help.TakesMomentum) {
@@ -249,6 +311,16 @@ inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunS
     std::fprintf(stderr, "%s: unexpected argument '%s'; the program takes options only (see %s --help)\n", Name,
                  argv[optind], Name);
     return 2;
+  }
+  if (!ShowHelp && !ShowVersion) {
+    if (Settings.Passes == 0 && Settings.LoadNetFile == nullptr) {
+      std::fprintf(stderr, "%s: --passes 0 trains nothing: it is for trying a network given with --load-net\n", Name);
+      return 2;
+    }
+    if (SeedGiven && Settings.LoadNetFile != nullptr) {
+      std::fprintf(stderr, "%s: --seed and --load-net: the network and the generator come from the file\n", Name);
+      return 2;
+    }
   }
   if (ShowHelp) {
     PrintHelp(Help, Defaults);

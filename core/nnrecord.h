@@ -1,5 +1,7 @@
 // Records of a run beside its transcript, in files the user names: the
-// learning curve (--curve FILE) and the trained network (--save-net FILE).
+// learning curve (--curve FILE), the trained network (--save-net FILE,
+// written whole at the end: a temporary file renamed over FILE) and the
+// units' states (--states FILE).
 // Nothing of them ever reaches standard output.
 //
 // The curve is tab-separated text:
@@ -8,24 +10,35 @@
 //   one line per training pass
 //
 // The saved network is text, one item a line:
-//   nnlab-network 1
-//   program <name>
+//   nnlab-network 2
+//   program <name>              (the experiment's, whatever the program is called)
 //   sizes <live units of layer 0> <layer 1> ...
 //   activations <none|linear|logistic for each layer>
 //   grid <rows> <columns>       (how the inputs lie; 0 0 when not on a grid)
 //   rate <r>
-//   passes <n>
+//   passes <n>                  (of the run that saved it)
 //   seed <s>
+//   trained <t>                 (passes in all, over the runs that led to it)
+//   generator <g>               (the generator's state when it was saved)
 //   layer <L> units <live units of L> inputs <live units of L-1>
 //   <threshold> <weight from unit 0 below> <weight from unit 1 below> ...
 //   ... one line per live unit, then the next layer
+//   changes <L> units <n> inputs <m>   (only after a run with momentum: the
+//   ...                                 last step's changes, laid out as the layers)
 //   end
 // Numbers are printed with "%.9g", so reading one back with strtof gives
-// the same single-precision value.
+// the same single-precision value. Version 1 (the first line
+// "nnlab-network 1") has no trained, generator or changes lines, and its
+// program line is the name the program was run by.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <type_traits>
 
 #include "nnfiles.h"
 #include "nnoptions.h"
@@ -39,7 +52,7 @@ namespace nn {
 // one not asked for.
 struct RunRecords {
   std::FILE* Curve = nullptr;
-  std::FILE* Net = nullptr;
+  std::FILE* States = nullptr;
 };
 
 // The shortest "%.*g" text that reads back as Value (single precision when
@@ -53,16 +66,19 @@ inline void ShortestNumber(char (&Text)[32], double Value, bool Single) {
 }
 
 // Checks the files named in Settings before anything is read or written.
-// A record that is one of the files the run reads (Reads) or writes
-// (Writes), or the other record, would lose that file or mix two into one:
-// told in one line, with exit status 2. A record that cannot be created is
-// reported as hiddenmap's result files are, with exit status 1. Returns -1
-// when the run may go on, else the exit status to end with.
+// A record (--curve, --save-net, --states) that is one of the files the run
+// reads (Reads, --test-goals, --load-net) or writes (Writes), or another
+// record, would lose that file or mix two into one: told in one line, with
+// exit status 2. --save-net may name the --load-net file: it is read whole
+// before training (a run resumed in place). A record that cannot be created
+// is reported as hiddenmap's result files are, with exit status 1. Returns
+// -1 when the run may go on, else the exit status to end with.
 inline int CheckRecords(const RunSettings& Settings, const FileList& Reads, const FileList& Writes) {
   const struct {
     const char* Option;
     const char* Name;
-  } Records[] = {{"--curve", Settings.CurveFile}, {"--save-net", Settings.SaveNetFile}};
+  } Records[] = {
+      {"--curve", Settings.CurveFile}, {"--save-net", Settings.SaveNetFile}, {"--states", Settings.StatesFile}};
   for (const auto& Record : Records) {
     if (Record.Name == nullptr) continue;
     for (const auto& [Kind, Files] : {std::pair{"the pattern file %s, which the run reads", &Reads},
@@ -75,28 +91,44 @@ inline int CheckRecords(const RunSettings& Settings, const FileList& Reads, cons
                        Which);
           return 2;
         }
+    const bool Resumed = std::strcmp(Record.Option, "--save-net") == 0;
+    for (const auto& [Option, File] : {std::pair{"--test-goals", Settings.TestGoalsFile},
+                                       std::pair{"--load-net", Resumed ? nullptr : Settings.LoadNetFile}})
+      if (File != nullptr && SameFile(Record.Name, File)) {
+        std::fprintf(stderr, "%s: %s %s is the file %s reads; name another file\n", ProgramName(), Record.Option,
+                     Record.Name, Option);
+        return 2;
+      }
   }
-  if (Settings.CurveFile != nullptr && Settings.SaveNetFile != nullptr &&
-      SameFile(Settings.CurveFile, Settings.SaveNetFile)) {
-    std::fprintf(stderr, "%s: --curve %s and --save-net %s are one file; give each its own\n", ProgramName(),
-                 Settings.CurveFile, Settings.SaveNetFile);
-    return 2;
-  }
+  for (size_t a = 0; a < std::size(Records); a++)
+    for (size_t b = a + 1; b < std::size(Records); b++)
+      if (Records[a].Name != nullptr && Records[b].Name != nullptr && SameFile(Records[a].Name, Records[b].Name)) {
+        std::fprintf(stderr, "%s: %s %s and %s %s are one file; give each its own\n", ProgramName(), Records[a].Option,
+                     Records[a].Name, Records[b].Option, Records[b].Name);
+        return 2;
+      }
   bool Fine = true;
-  for (const char* Name : {Settings.CurveFile, Settings.SaveNetFile})
-    if (Name != nullptr && !CanCreateResultFile(Name)) Fine = false;
+  for (const auto& Record : Records)
+    if (Record.Name != nullptr &&
+        !(Record.Name == Settings.SaveNetFile ? CanWriteWhole(Record.Name) : CanCreateResultFile(Record.Name)))
+      Fine = false;
   return Fine ? -1 : ExitCode;
 }
 
 // Creates the files named in Settings. Returns false, closing whatever it
 // made, when one cannot be created (the run is then not to start).
 inline bool CreateRecords(const RunSettings& Settings, RunRecords& Records) {
-  if (Settings.CurveFile != nullptr && (Records.Curve = CreateResultFile(Settings.CurveFile)) == nullptr) return false;
-  if (Settings.SaveNetFile != nullptr && (Records.Net = CreateResultFile(Settings.SaveNetFile)) == nullptr) {
-    if (Records.Curve != nullptr) std::fclose(Records.Curve);
-    Records.Curve = nullptr;
-    return false;
-  }
+  const struct {
+    const char* Name;
+    std::FILE** File;
+  } Made[] = {{Settings.CurveFile, &Records.Curve}, {Settings.StatesFile, &Records.States}};
+  for (const auto& m : Made)
+    if (m.Name != nullptr && (*m.File = CreateResultFile(m.Name)) == nullptr) {
+      for (const auto& Open : Made)
+        if (*Open.File != nullptr) std::fclose(*Open.File);
+      Records = RunRecords{};
+      return false;
+    }
   return true;
 }
 
@@ -117,24 +149,34 @@ inline const char* ActivationName(short Code) {
   return Code == ACT_LINEAR ? "linear" : Code == ACT_LOGISTIC ? "logistic" : "none";
 }
 
+// What a saved network records beyond its weights.
+struct SaveInfo {
+  bool SingleRate;            // the rate is used in single precision
+  int GridRows, GridColumns;  // how the inputs lie (0 x 0: not on a grid)
+  long Trained;               // passes in all
+  std::uint32_t Generator;    // the generator's state
+};
+
 // Writes every layer above the input of Net: for each live unit its
-// threshold and its weights from the live units below. GridRows x
-// GridColumns is how the inputs lie (0 x 0: not on a grid).
-template <class C>
-void SaveNet(std::FILE* File, const NNETtype<C>& Net, const RunSettings& Settings, bool SingleRate, int GridRows,
-             int GridColumns) {
+// threshold and its weights from the live units below; then, where Changes
+// is given (a run with momentum), the last step's changes (t: thresholds,
+// c: weights) laid out the same way.
+template <class C, class Ch = std::nullptr_t>
+void SaveNet(std::FILE* File, const char* Name, const NNETtype<C>& Net, const RunSettings& Settings,
+             const SaveInfo& Info, const Ch* Changes = nullptr) {
   if (File == nullptr) return;
   char Rate[32];
-  ShortestNumber(Rate, Settings.Rate, SingleRate);
-  std::fprintf(File, "nnlab-network 1\nprogram %s\nsizes", ProgramName());
+  ShortestNumber(Rate, Settings.Rate, Info.SingleRate);
+  std::fprintf(File, "nnlab-network 2\nprogram %s\nsizes", Name);
   for (int L = 0; L < C::NUMLAYERS; L++) std::fprintf(File, " %d", NUMNODES<C>[L]);
   std::fputs("\nactivations", File);
   // The input layer computes nothing; every other layer's code is that of
   // its first live unit (all live units of a layer share it).
   for (int L = 0; L < C::NUMLAYERS; L++)
     std::fprintf(File, " %s", L == 0 || NUMNODES<C>[L] == 0 ? "none" : ActivationName(Net.unit[L][0].actfn));
-  std::fprintf(File, "\ngrid %d %d\nrate %s\npasses %ld\nseed %u\n", GridRows, GridColumns, Rate, Settings.Passes,
-               static_cast<unsigned>(Settings.Seed));
+  std::fprintf(File, "\ngrid %d %d\nrate %s\npasses %ld\nseed %u\ntrained %ld\ngenerator %lu\n", Info.GridRows,
+               Info.GridColumns, Rate, Settings.Passes, static_cast<unsigned>(Settings.Seed), Info.Trained,
+               static_cast<unsigned long>(Info.Generator));
   for (int L = 1; L < C::NUMLAYERS; L++) {
     std::fprintf(File, "layer %d units %d inputs %d\n", L, NUMNODES<C>[L], NUMNODES<C>[L - 1]);
     for (int u = 0; u < NUMNODES<C>[L]; u++) {
@@ -143,6 +185,17 @@ void SaveNet(std::FILE* File, const NNETtype<C>& Net, const RunSettings& Setting
       std::fputc('\n', File);
     }
   }
+  if constexpr (!std::is_same_v<Ch, std::nullptr_t>) {
+    if (Changes != nullptr)
+      for (int L = 1; L < C::NUMLAYERS; L++) {
+        std::fprintf(File, "changes %d units %d inputs %d\n", L, NUMNODES<C>[L], NUMNODES<C>[L - 1]);
+        for (int u = 0; u < NUMNODES<C>[L]; u++) {
+          std::fprintf(File, "%.9g", Unsigned(Changes->t[L][u]));
+          for (int v = 0; v < NUMNODES<C>[L - 1]; v++) std::fprintf(File, " %.9g", Unsigned(Changes->c[L][u][v]));
+          std::fputc('\n', File);
+        }
+      }
+  }
   std::fputs("end\n", File);
 }
 
@@ -150,7 +203,7 @@ void SaveNet(std::FILE* File, const NNETtype<C>& Net, const RunSettings& Setting
 // makes the exit status 1.
 inline void CloseRecords(RunRecords& Records, const RunSettings& Settings) {
   if (Records.Curve != nullptr) CloseResultFile(Records.Curve, Settings.CurveFile);
-  if (Records.Net != nullptr) CloseResultFile(Records.Net, Settings.SaveNetFile);
+  if (Records.States != nullptr) CloseResultFile(Records.States, Settings.StatesFile);
   Records = RunRecords{};
 }
 

@@ -7,10 +7,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "nnconsole.h"
+#include "nnfiles.h"
 
 namespace nn {
 
@@ -58,6 +60,83 @@ inline bool CloseResultFile(std::FILE* File, const char* FileName) {
   }
   if (!Written) ReportFault("cannot write %s: %s", FileName, std::strerror(Reason != 0 ? Reason : EIO));
   return Written;
+}
+
+// The file a whole-file write replaces: FileName, or where its symbolic
+// link leads (the link is written through, not replaced).
+inline std::string WrittenThrough(const char* FileName) {
+  struct stat Info {};
+  return lstat(FileName, &Info) == 0 && S_ISLNK(Info.st_mode) ? ResolvedPath(FileName) : std::string(FileName);
+}
+
+// Tells whether FileName can be written whole later: as CanCreateResultFile,
+// and the folder it lies in must take a new file (the temporary one that is
+// renamed over it).
+inline bool CanWriteWhole(const char* FileName) {
+  if (!CanCreateResultFile(FileName)) return false;
+  struct stat Existing {};
+  if (stat(FileName, &Existing) == 0 && !S_ISREG(Existing.st_mode)) return true;  // written in place
+  const std::string Target = WrittenThrough(FileName);
+  const size_t Slash = Target.rfind('/');
+  const std::string Folder = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Target.substr(0, Slash);
+  if (access(Folder.c_str(), W_OK | X_OK) == 0) return true;
+  ReportFault("cannot write %s: its folder %s takes no new file (%s)", FileName, Folder.c_str(), std::strerror(errno));
+  return false;
+}
+
+// Writes FileName whole or not at all: Write(File) fills a temporary file
+// beside it, which, once every write succeeded, is renamed over it, so a
+// reader sees the old file or the new one, never a part. The new file has
+// the old one's permissions (a new one those the umask leaves). A failure is
+// reported, leaves FileName as it was, and returns false.
+// A file that exists and is not a regular one (a device, a pipe:
+// /dev/stdout, /dev/full) is written in place, as it cannot be replaced.
+template <class F>
+bool WriteWhole(const char* FileName, F&& Write) {
+  struct stat Existing {};
+  if (stat(FileName, &Existing) == 0 && !S_ISREG(Existing.st_mode)) {
+    std::FILE* File = CreateResultFile(FileName);
+    if (File == nullptr) return false;
+    Write(File);
+    return CloseResultFile(File, FileName);
+  }
+  const std::string Target = WrittenThrough(FileName);
+  const size_t Slash = Target.rfind('/');
+  std::string Temporary = (Slash == std::string::npos ? std::string() : Target.substr(0, Slash + 1)) + "." +
+                          Target.substr(Slash == std::string::npos ? 0 : Slash + 1) + ".XXXXXX";
+  const int Descriptor = mkstemp(Temporary.data());
+  if (Descriptor < 0) {
+    ReportFault("cannot write %s: %s", FileName, std::strerror(errno));
+    return false;
+  }
+  struct stat Info {};
+  mode_t Mode = 0;
+  if (stat(Target.c_str(), &Info) == 0) {
+    Mode = Info.st_mode & 07777;
+  } else {
+    const mode_t Mask = umask(0);
+    umask(Mask);
+    Mode = 0666 & ~Mask;
+  }
+  fchmod(Descriptor, Mode);
+  std::FILE* File = fdopen(Descriptor, "w");
+  if (File == nullptr) {
+    ReportFault("cannot write %s: %s", FileName, std::strerror(errno));
+    close(Descriptor);
+    unlink(Temporary.c_str());
+    return false;
+  }
+  Write(File);
+  if (!CloseResultFile(File, FileName)) {
+    unlink(Temporary.c_str());
+    return false;
+  }
+  if (std::rename(Temporary.c_str(), Target.c_str()) != 0) {
+    ReportFault("cannot write %s: %s", FileName, std::strerror(errno));
+    unlink(Temporary.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace nn

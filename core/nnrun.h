@@ -42,6 +42,7 @@
 #include "nnloadin.h"
 #include "nnoptions.h"
 #include "nnrecord.h"
+#include "nnsaved.h"
 #include "nnschedule.h"
 #include "nnstruct.h"
 #include "nnwatch.h"
@@ -270,6 +271,39 @@ struct ChangesOf<M> {
   using Type = typename M::Changes;
 };
 
+// --states: the first lines, what run it is and the columns: the pass (a
+// number, "test" for the test pass, "tried" for the pass of --passes 0), the
+// row, then every live unit of every layer: in<u>, h<L>.<u>, out<u>.
+template <class C>
+void WriteStatesHeader(std::FILE* File) {
+  if (File == nullptr) return;
+  std::fprintf(File, "# %s ", C::NAME);
+  for (int L = 0; L < C::NUMLAYERS; L++) std::fprintf(File, L == 0 ? "%d" : "-%d", NUMNODES<C>[L]);
+  std::fputs(" states\npass\trow", File);
+  for (int L = 0; L < C::NUMLAYERS; L++)
+    for (int u = 0; u < NUMNODES<C>[L]; u++)
+      if (L == 0)
+        std::fprintf(File, "\tin%d", u);
+      else if (L == C::NUMLAYERS - 1)
+        std::fprintf(File, "\tout%d", u);
+      else
+        std::fprintf(File, "\th%d.%d", L, u);
+  std::fputc('\n', File);
+}
+
+// One line of --states: Pass (a number, or text where Label is given), the
+// row, and the states of Net's live units.
+template <class C>
+[[gnu::noinline]] void WriteStates(std::FILE* File, long Pass, const char* Label, short Row, const NNETtype<C>& Net) {
+  if (Label != nullptr)
+    std::fprintf(File, "%s\t%d", Label, static_cast<int>(Row));
+  else
+    std::fprintf(File, "%ld\t%d", Pass, static_cast<int>(Row));
+  for (int L = 0; L < C::NUMLAYERS; L++)
+    for (int u = 0; u < NUMNODES<C>[L]; u++) std::fprintf(File, "\t%.9g", Unsigned(Net.unit[L][u].state));
+  std::fputc('\n', File);
+}
+
 // The whole run of experiment C with program P; the exit status.
 template <class C, class P>
 int RunExperiment(int argc, char** argv) {
@@ -277,26 +311,59 @@ int RunExperiment(int argc, char** argv) {
   static_assert(C::ORDER == Order::Drawn || C::PRESENTATIONS == C::NUMPATTERNS, "a pass presents every row once");
   // The help's texts are made only when --help asks for them.
   constexpr bool Momentum = requires { typename M::Changes; };
-  const ProgramHelp HELP{&AboutText<C, P>, M::RATEMEANS, &PassesText<C, P>,
-                         M::SINGLERATE,    Momentum,     C::ORDER != Order::Drawn};
+  constexpr bool TestGoals = C::TESTPASS && M::READSGOALS;
+  const ProgramHelp HELP{&AboutText<C, P>,         M::RATEMEANS, &PassesText<C, P>, M::SINGLERATE, Momentum,
+                         C::ORDER != Order::Drawn, TestGoals};
   RunSettings Settings{.Rate = DefaultRate<C, M>(), .Passes = C::NUMPASSES};
   if (const int Done = ParseCommandLine(argc, argv, HELP, Settings); Done >= 0) return Done;
   const long NUMPASSES = Settings.Passes;
   const long QUIETPASSES = C::EVERYPASSSHOWN ? 0 : FirstShownPass(NUMPASSES);  // passes before it are not shown
+  const bool Quiet = Settings.Quiet;
   const typename M::RateType Rate = static_cast<typename M::RateType>(Settings.Rate);
   if (const int Stop = CheckRecords(Settings, C::FILESREAD, C::FILESWRITTEN); Stop >= 0) return Stop;
-  if constexpr (WritesResults<P>)
-    if (!P::OpenResults()) return ExitCode;
-  KeyWaits Waits{false};
-  if (C::WAITS != WaitsAt::Never)
-    Waits = PrepareKeyWaits(Settings.Wait, WaitCount<C>(NUMPASSES, QUIETPASSES), NUMPASSES);
 
-  NetworkPair<C> Nets;
-  Nets.Start(InitNet<C>(NUMNODES<C>, Settings.Seed));
+  // The starting network: constructed, or (--load-net) the saved one, the
+  // generator where the saving run left it (a file without its state: where
+  // construction with the file's seed leaves it).
+  NNETtype<C> Start = InitNet<C>(NUMNODES<C>, Settings.Seed);
   // The loops of the operations end at the configuration's counts, and
   // leave at NUMNODES when that is fewer: construction made them the same.
   for (int L = 0; L < C::NUMLAYERS; L++)
     if (NUMNODES<C>[L] != ConfiguredUnits<C>(L)) std::abort();
+  // The changes of the step before, with --momentum (0 before the first).
+  typename ChangesOf<M>::Type Changes{};
+  SavedNet Saved;
+  if (Settings.LoadNetFile != nullptr) {
+    std::string Error;
+    if (!LoadSavedNet<C>(Settings.LoadNetFile, C::NAME, Start, Saved, Error)) {
+      std::fprintf(stderr, "%s: --load-net: %s\n", ProgramName(), Error.c_str());
+      return 2;
+    }
+    Settings.Seed = Saved.Seed;
+    if (Saved.HasGenerator) {
+      RandState = Saved.Generator;
+    } else {
+      Start = InitNet<C>(NUMNODES<C>, Saved.Seed);
+      ApplySavedNet<C>(Saved, Start);
+    }
+    if constexpr (Momentum) {
+      if (!Saved.Changes.empty())
+        for (int L = 1; L < C::NUMLAYERS; L++)
+          for (int u = 0; u < NUMNODES<C>[L]; u++) {
+            Changes.t[L][u] = Saved.Changes[L - 1][u][0];
+            for (int v = 0; v < NUMNODES<C>[L - 1]; v++) Changes.c[L][u][v] = Saved.Changes[L - 1][u][v + 1];
+          }
+    }
+  }
+
+  if constexpr (WritesResults<P>)
+    if (!P::OpenResults()) return ExitCode;
+  KeyWaits Waits{false};
+  if (C::WAITS != WaitsAt::Never && !Quiet)
+    Waits = PrepareKeyWaits(Settings.Wait, WaitCount<C>(NUMPASSES, QUIETPASSES), NUMPASSES);
+
+  NetworkPair<C> Nets;
+  Nets.Start(Start);
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   const PATTERNtype<C> Goals = M::ReadGoals();
   DivergenceWatch Watch{AllFinite(InPatterns) && AllFinite(Goals), M::CAUSE};
@@ -306,14 +373,15 @@ int RunExperiment(int argc, char** argv) {
     return ExitCode;
   }
   WriteCurveHeader<C>(Records.Curve, Settings, M::SINGLERATE, M::COLUMNS);
+  WriteStatesHeader<C>(Records.States);
+  // The pass measured: every one for the curve, the last for --quiet.
+  const bool Measured = Records.Curve != nullptr || Quiet;
 
-  P::Banner();
-  typename M::Measure Before{};
+  if (!Quiet) P::Banner();
+  typename M::Measure Before{}, Last{};
   // The order of each pass: the configuration's, or the one --order asks for.
   const Order Ord = Settings.OrderAsked < 0 ? C::ORDER : Settings.OrderAsked == 1 ? Order::Random : Order::File;
   const bool FileOrder = Ord == Order::File;
-  // The changes of the step before, with --momentum (0 before the first).
-  typename ChangesOf<M>::Type Changes{};
   short Rows[C::PRESENTATIONS];
   // The passes, made once for each way a run may learn and order its rows,
   // so that none of them asks at every presentation: with momentum or with
@@ -324,14 +392,19 @@ int RunExperiment(int argc, char** argv) {
     NetworkPair<C> Held = Nets;
     for (long LCV = 0; LCV < NUMPASSES; LCV++) {
       const Place Here{LCV, NUMPASSES, LCV >= QUIETPASSES, false};
+      std::FILE* const States = LCV == NUMPASSES - 1 ? Records.States : nullptr;
       typename M::Measure Measure{};
       if constexpr (!InFileOrder) OrderPass<C>(Rows, Ord);
       for (short Pattern = 0; Pattern < C::PRESENTATIONS; Pattern++) {
         const short Row = InFileOrder ? Pattern : Rows[Pattern];
         auto Show = [&](const NNETtype<C>& Shown) {
-          if (Records.Curve != nullptr) Measure = M::Add(Measure, Shown, Goals, Row, Pattern);
-          P::Show(Shown, Goals.p[Row], Row, Here);
-          if (C::WAITS == WaitsAt::EachShownPresentation && Here.Shown) KeyWait(Waits, LCV, Pattern, C::PRESENTATIONS);
+          if (Measured) Measure = M::Add(Measure, Shown, Goals, Row, Pattern);
+          if (States != nullptr) WriteStates<C>(States, LCV, nullptr, Row, Shown);
+          if (!Quiet) {
+            P::Show(Shown, Goals.p[Row], Row, Here);
+            if (C::WAITS == WaitsAt::EachShownPresentation && Here.Shown)
+              KeyWait(Waits, LCV, Pattern, C::PRESENTATIONS);
+          }
         };
         // (The module's own test first: a module without momentum has no
         // such step, and its run never names it.)
@@ -351,12 +424,15 @@ int RunExperiment(int argc, char** argv) {
       WatchPass(Watch, Held.Now(), LCV);
       M::WritePass(Records.Curve, LCV, Measure, LCV == 0 ? Measure : Before);
       Before = Measure;
-      P::EndOfPass(Measure, Here);
-      if (C::WAITS == WaitsAt::EachShownPass && Here.Shown) {
-        KeyWait(Waits, LCV);
-        P::AfterWait();
+      if (!Quiet) {
+        P::EndOfPass(Measure, Here);
+        if (C::WAITS == WaitsAt::EachShownPass && Here.Shown) {
+          KeyWait(Waits, LCV);
+          P::AfterWait();
+        }
       }
     }
+    Last = Before;
     Nets = Held;
   };
   using Yes = std::true_type;
@@ -370,19 +446,63 @@ int RunExperiment(int argc, char** argv) {
   }
   if (!Done) FileOrder ? Train(No{}, Yes{}) : Train(No{}, No{});
   NNETtype<C> Net = Nets.Now();
-  SaveNet(Records.Net, Net, Settings, M::SINGLERATE, C::GRIDROWS, C::GRIDCOLUMNS);
+  const long Trained = Saved.Trained + NUMPASSES;
+  if (Settings.SaveNetFile != nullptr) {
+    const SaveInfo Info{M::SINGLERATE, C::GRIDROWS, C::GRIDCOLUMNS, Trained, RandState};
+    WriteWhole(Settings.SaveNetFile, [&](std::FILE* File) {
+      if constexpr (Momentum)
+        SaveNet(File, C::NAME, Net, Settings, Info, Settings.Momentum > 0.0 ? &Changes : nullptr);
+      else
+        SaveNet(File, C::NAME, Net, Settings, Info);
+    });
+  }
+
+  // --passes 0 where there is neither a test pass nor a recording pass:
+  // one pass of the training rows without learning, shown as a reported pass.
+  if constexpr (!C::TESTPASS && !WritesResults<P>) {
+    if (NUMPASSES == 0) {
+      const Place Here{0, 1, true, false};
+      typename M::Measure Measure{};
+      OrderPass<C>(Rows, Ord);
+      for (short Pattern = 0; Pattern < C::PRESENTATIONS; Pattern++) {
+        const short Row = Rows[Pattern];
+        Net = Presented<C, M>(UpDateInputAct(InPatterns, Row, Net));
+        Measure = M::Add(Measure, Net, Goals, Row, Pattern);
+        if (Records.States != nullptr) WriteStates<C>(Records.States, 0, "tried", Row, Net);
+        if (!Quiet) P::Show(Net, Goals.p[Row], Row, Here);
+      }
+      if (!Quiet) {
+        P::EndOfPass(Measure, Here);
+        if (C::WAITS == WaitsAt::EachShownPass) P::AfterWait();
+      }
+      Last = Measure;
+    }
+  }
+  if (Quiet) std::printf("training: %ld pass%s, %s\n", NUMPASSES, NUMPASSES == 1 ? "" : "es", M::Summary(Last).c_str());
 
   if constexpr (C::TESTPASS) {
     const PATTERNtype<C, C::NUMTESTPATTERNS> Test = InitTestPatterns<C>();
-    PATTERNtype<C, C::NUMTESTPATTERNS> TestGoals{};
-    if constexpr (P::TESTGOALS) TestGoals = M::ReadTestGoals();
-    P::TestBanner();
+    PATTERNtype<C, C::NUMTESTPATTERNS> TestGoal{};
+    const bool Goaled = P::TESTGOALS || Settings.TestGoalsFile != nullptr;
+    if constexpr (TestGoals)
+      if (Goaled)
+        TestGoal = M::ReadTestGoals(Settings.TestGoalsFile != nullptr ? Settings.TestGoalsFile : "nntestout.dat");
+    typename M::Measure Tested{};
+    if (!Quiet) P::TestBanner();
     for (short Row = 0; Row < C::NUMTESTPATTERNS; Row++) {
       Net = Presented<C, M>(UpDateInputAct(Test, Row, Net));
-      P::Show(Net, TestGoals.p[Row], Row, Place{-1, NUMPASSES, true, true});
+      if constexpr (TestGoals) Tested = M::Add(Tested, Net, TestGoal, Row, Row);
+      if (Records.States != nullptr) WriteStates<C>(Records.States, 0, "test", Row, Net);
+      if (!Quiet) P::Show(Net, TestGoal.p[Row], Row, Place{-1, NUMPASSES, true, true});
     }
-    P::AfterTest();
-    if (C::WAITS != WaitsAt::Never) KeyWait(Waits, -1);
+    if (!Quiet) P::AfterTest();
+    // The experiment's own transcript tells the test's score; the line is
+    // added where it does not, and in a quiet run.
+    if constexpr (TestGoals)
+      if (Goaled && (Quiet || !P::TESTGOALS))
+        std::printf("test: right %ld of %d, sse %.9g\n", Tested.Right, static_cast<int>(C::NUMTESTPATTERNS),
+                    Unsigned(Tested.SumSquared));
+    if (C::WAITS != WaitsAt::Never && !Quiet) KeyWait(Waits, -1);
   }
   if constexpr (WritesResults<P>) P::WriteResults(Net, InPatterns);
   CloseRecords(Records, Settings);

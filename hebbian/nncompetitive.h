@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "nncompet.h"
 #include "nnhebbln.h"
@@ -36,6 +37,16 @@ struct Competitive {
   }
   static void WritePass(std::FILE* Curve, long Pass, const Measure& Won, const Measure& Before) {
     WriteWinners(Curve, Pass, Won, Before);
+  }
+  // What --quiet tells of the last pass: how many presentations each unit won.
+  static std::string Summary(const Measure& Won) {
+    std::string Text = "wins of each unit";
+    for (int u = 0; u < C::NUMOUTPUTS; u++) {
+      int Wins = 0;
+      for (int P = 0; P < C::NUMPATTERNS; P++) Wins += Won.unit[P] == u;
+      Text += " " + std::to_string(Wins);
+    }
+    return Text;
   }
   static NNETtype<C> Learn(const NNETtype<C>& Net, const PATTERNtype<C>&, short, RateType Increment) {
     return UpDateWeightandThresh(Net, Increment);

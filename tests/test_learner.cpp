@@ -2,7 +2,10 @@
 // arithmetic and against the library called directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <sstream>
 
 #include "nnbkprop.h"
 #include "nnloadin.h"
@@ -101,4 +104,191 @@ TEST(Order, RandomIsTheShuffleTheGeneratorDraws) {
             r.out);
   EXPECT_EQ(RunProgram("traintest", F.dir.path, "/dev/null", {"--order", "file"}).out,
             RunProgram("traintest", F.dir.path, "/dev/null").out);
+}
+
+namespace {
+
+// A folder holding the shipped example of Program.
+void CopyExample(const std::string& Program, const fs::path& Dir) {
+  for (const auto& Entry : fs::directory_iterator(SourceDir() / "examples" / Program))
+    if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename());
+}
+
+// A saved network without the line of the passes of the run that saved it
+// (all else must be the same after N + K passes, however they were run).
+std::string WithoutRunPasses(const std::string& Saved) {
+  std::string Out;
+  for (const std::string& Line : Lines(Saved))
+    if (Line.rfind("passes ", 0) != 0) Out += Line + "\n";
+  return Out;
+}
+
+}  // namespace
+
+// --load-net goes on exactly where the saving run ended: N passes, saved,
+// then K more from the file (written back over it) is the network of one
+// run of N + K passes, in file order, with rows drawn at random
+// (hiddenmap), shuffled, with momentum, and competitive learning.
+TEST(LoadNet, ContinuesExactlyWhereTheSavingRunEnded) {
+  const struct {
+    const char* Program;
+    std::vector<std::string> Args;
+  } Cases[] = {
+      {"parity2", {}},
+      {"hiddenmap", {}},
+      {"traintest", {"--order", "random", "--momentum", "0.9"}},
+      {"gridspot", {"--momentum", "0.5"}},
+      {"clusternet", {"--order", "random"}},
+  };
+  for (const auto& c : Cases) {
+    TempDir Dir;
+    CopyExample(c.Program, Dir.path);
+    auto Run = [&](std::vector<std::string> Args) {
+      Args.insert(Args.end(), c.Args.begin(), c.Args.end());
+      Args.push_back("--no-wait");
+      const RunResult r = RunProgram(c.Program, Dir.path, "/dev/null", Args);
+      EXPECT_EQ(r.status, 0) << c.Program << ": " << r.err;
+    };
+    Run({"--passes", "30", "--seed", "3", "--save-net", "whole.net"});
+    Run({"--passes", "20", "--seed", "3", "--save-net", "part.net"});
+    Run({"--passes", "10", "--load-net", "part.net", "--save-net", "part.net"});
+    const std::string Whole = ReadFile(Dir / "whole.net"), Part = ReadFile(Dir / "part.net");
+    EXPECT_EQ(WithoutRunPasses(Part), WithoutRunPasses(Whole)) << c.Program;
+    EXPECT_NE(Part.find("\ntrained 30\n"), std::string::npos) << c.Program;
+    EXPECT_EQ(Part.find("\nchanges ") != std::string::npos,
+              std::find(c.Args.begin(), c.Args.end(), "--momentum") != c.Args.end())
+        << c.Program;
+  }
+}
+
+// A file of another experiment or shape, or one written before the format
+// held the generator (version 1), which still loads.
+TEST(LoadNet, WhatDiffersIsToldAndVersionOneLoads) {
+  TempDir Dir;
+  CopyExample("parity2", Dir.path);
+  ASSERT_EQ(RunProgram("parity2", Dir.path, "/dev/null", {"--no-wait", "--passes", "50", "--save-net", "a.net"}).status,
+            0);
+  const std::string Saved = ReadFile(Dir / "a.net");
+  auto Replaced = [&](const std::string& From, const std::string& To) {
+    std::string Text = Saved;
+    Text.replace(Text.find(From), From.size(), To);
+    return Text;
+  };
+  const struct {
+    std::string Text, Error;
+  } Cases[] = {
+      {Replaced("program parity2", "program traintest"),
+       "parity2: --load-net: x.net:2: the network is of the experiment traintest, not parity2; load it in traintest\n"},
+      {Replaced("sizes 2 2 1", "sizes 2 3 1"),
+       "parity2: --load-net: x.net:3: the network's shape is 2-3-1, the experiment's 2-2-1\n"},
+      {Replaced("activations none logistic logistic", "activations none logistic linear"),
+       "parity2: --load-net: x.net:4: the activations are 'none logistic linear', the experiment's 'none logistic "
+       "logistic'\n"},
+      {Replaced("\nend", "\n1 2\nend"), "parity2: --load-net: x.net:16: expected 'end'\n"},
+      {Saved.substr(0, Saved.find("layer 1")), "parity2: --load-net: x.net:11: expected 'layer 1 units 2 inputs 2'\n"},
+  };
+  for (const auto& c : Cases) {
+    WriteFile(Dir / "x.net", c.Text);
+    const RunResult r = RunProgram("parity2", Dir.path, "/dev/null", {"--no-wait", "--load-net", "x.net"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.Error);
+    EXPECT_EQ(r.out, "");
+  }
+  // Version 1: no trained or generator line. Its network goes on as the
+  // version 2 file's does (parity2 draws nothing after construction).
+  std::string Old;
+  for (const std::string& Line : Lines(Saved))
+    if (Line.rfind("trained ", 0) != 0 && Line.rfind("generator ", 0) != 0) Old += Line + "\n";
+  WriteFile(Dir / "old.net", "nnlab-network 1" + Old.substr(Old.find('\n')));
+  const RunResult New = RunProgram("parity2", Dir.path, "/dev/null", {"--no-wait", "--load-net", "a.net"});
+  const RunResult One = RunProgram("parity2", Dir.path, "/dev/null", {"--no-wait", "--load-net", "old.net"});
+  EXPECT_EQ(One.status, 0) << One.err;
+  EXPECT_EQ(One.out, New.out);
+}
+
+// --quiet prints the summary the curve holds for the last pass; the test
+// line is what the test rows' states and goals give; --states holds every
+// live unit of the last pass and the test, as the transcript shows them.
+TEST(Summary, QuietTestGoalsAndStatesAgreeWithTheRecords) {
+  TempDir Dir;
+  CopyExample("traintest", Dir.path);
+  const RunResult Quiet = RunProgram(
+      "traintest", Dir.path, "/dev/null",
+      {"--quiet", "--passes", "40", "--curve", "c.tsv", "--test-goals", "nnoutput.dat", "--states", "s.tsv"});
+  ASSERT_EQ(Quiet.status, 0) << Quiet.err;
+  const std::vector<std::string> Out = Lines(Quiet.out), Curve = Lines(ReadFile(Dir / "c.tsv"));
+  ASSERT_EQ(Out.size(), 2u) << Quiet.out;
+  std::istringstream Last(Curve.back());
+  std::string Pass, Sse, Largest, Right;
+  std::getline(Last, Pass, '\t'), std::getline(Last, Sse, '\t'), std::getline(Last, Largest, '\t'), Last >> Right;
+  EXPECT_EQ(Out[0], "training: 40 passes, sse " + Sse + ", right " + Right + " of 20");
+
+  // The test line from the states file's outputs and the goals, formed in
+  // double as the curve forms its sums.
+  const std::vector<std::string> States = Lines(ReadFile(Dir / "s.tsv"));
+  ASSERT_EQ(States.size(), 2u + 20 + 20);
+  EXPECT_EQ(States[0], "# traintest 8-2-1 states");
+  EXPECT_EQ(States[1], "pass\trow\tin0\tin1\tin2\tin3\tin4\tin5\tin6\tin7\th1.0\th1.1\tout0");
+  EXPECT_EQ(States[2].rfind("39\t0\t", 0), 0u);
+  const std::vector<std::string> Goals = Lines(ReadFile(Dir / "nnoutput.dat"));
+  double Sum = 0;
+  int Within = 0;
+  for (int Row = 0; Row < 20; Row++) {
+    const std::string& Line = States[22 + Row];
+    EXPECT_EQ(Line.rfind("test\t" + std::to_string(Row) + "\t", 0), 0u) << Line;
+    const double d =
+        static_cast<double>(std::stof(Goals[Row])) - static_cast<double>(std::stof(Line.substr(Line.rfind('\t') + 1)));
+    Sum += d * d;
+    Within += std::fabs(d) < 0.5;
+  }
+  char Expected[96];
+  std::snprintf(Expected, sizeof Expected, "test: right %d of 20, sse %.9g", Within, Sum);
+  EXPECT_EQ(Out[1], Expected);
+
+  // Without --quiet: the transcript as always, then the same test line.
+  const RunResult Loud =
+      RunProgram("traintest", Dir.path, "/dev/null", {"--no-wait", "--passes", "40", "--test-goals", "nnoutput.dat"});
+  const RunResult Plain = RunProgram("traintest", Dir.path, "/dev/null", {"--no-wait", "--passes", "40"});
+  EXPECT_EQ(Loud.out, Plain.out + Expected + "\n");
+  // A program with no test pass refuses the option.
+  const RunResult Refused = RunProgram("parity2", Dir.path, "/dev/null", {"--test-goals", "nnoutput.dat"});
+  EXPECT_EQ(Refused.status, 2);
+  EXPECT_EQ(Refused.err, "parity2: --test-goals is for the programs whose test pass has goals\n");
+}
+
+// --passes 0 with --load-net trains nothing: a program without a test pass
+// shows one reported pass of its rows, as the last pass of training shows
+// it, and the network saved again is the one loaded.
+TEST(LoadNet, NoPassesTriesTheNetworkOnTheRows) {
+  TempDir Dir;
+  CopyExample("parity2", Dir.path);
+  const RunResult Trained =
+      RunProgram("parity2", Dir.path, "/dev/null", {"--no-wait", "--passes", "1", "--save-net", "a.net"});
+  ASSERT_EQ(Trained.status, 0);
+  const RunResult Tried = RunProgram("parity2", Dir.path, "/dev/null",
+                                     {"--no-wait", "--passes", "0", "--load-net", "a.net", "--save-net", "b.net"});
+  ASSERT_EQ(Tried.status, 0) << Tried.err;
+  // One pass: four lines of the rows and the empty line after the wait.
+  EXPECT_EQ(Count(Tried.out, "\n"), 5) << Tried.out;
+  EXPECT_EQ(Tried.out.rfind("Inputs: 0.00  0.00   Output:", 0), 0u) << Tried.out;
+  EXPECT_EQ(WithoutRunPasses(ReadFile(Dir / "b.net")), WithoutRunPasses(ReadFile(Dir / "a.net")));
+}
+
+// --save-net writes the file whole: through a symbolic link, which stays,
+// keeping the permissions of the file it replaces.
+TEST(SaveNet, WrittenWholeThroughALink) {
+  TempDir Dir;
+  CopyExample("parity2", Dir.path);
+  WriteFile(Dir / "target.net", "old\n");
+  fs::permissions(Dir / "target.net", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("target.net", Dir / "link.net");
+  const RunResult r = RunProgram("parity2", Dir.path, "/dev/null", {"--no-wait", "--save-net", "link.net"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.net"));
+  EXPECT_EQ(ReadFile(Dir / "target.net").rfind("nnlab-network 2\n", 0), 0u);
+  EXPECT_EQ(fs::status(Dir / "target.net").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  int Files = 0;
+  for ([[maybe_unused]] const auto& Entry : fs::directory_iterator(Dir.path)) Files++;
+  EXPECT_EQ(Files, 4);  // the two pattern files, the link and its target: no temporary file left
 }

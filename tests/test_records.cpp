@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "gridspot.h"
 #include "nnbkprop.h"
 #include "nnloadin.h"
 #include "programrun.h"
@@ -137,12 +138,13 @@ TEST(Records, StandardOutputIsTheSameWithAndWithout) {
         EXPECT_EQ(ReadFile(Dir / Result), ReadFile(Stored / Result)) << Result;
       }
     EXPECT_GT(fs::file_size(Records / "curve"), 0u) << Program;
-    EXPECT_EQ(ReadFile(Records / "net").rfind("nnlab-network 1\nprogram " + Program + "\n", 0), 0u) << Program;
+    EXPECT_EQ(ReadFile(Records / "net").rfind("nnlab-network 2\nprogram " + Program + "\n", 0), 0u) << Program;
   }
 }
 
 // The saved network of gridspot tells its grid, and every line is as the
-// format says: a threshold and one weight per live unit below.
+// format says: a threshold and one weight per live unit below, and the
+// generator's state.
 TEST(SaveNet, HeaderAndOneLinePerUnit) {
   TempDir Dir;
   for (const auto& Entry : fs::directory_iterator(SourceDir() / "examples" / "gridspot"))
@@ -151,13 +153,17 @@ TEST(SaveNet, HeaderAndOneLinePerUnit) {
       RunProgram("gridspot", Dir.path, "/dev/null", {"--passes", "2", "--seed", "9", "--save-net", "n.txt"});
   ASSERT_EQ(r.status, 0);
   const std::vector<std::string> L = Lines(ReadFile(Dir / "n.txt"));
-  ASSERT_EQ(L.size(), 9u + 9 + 1);
-  const std::vector<std::string> Head(L.begin(), L.begin() + 9);
+  ASSERT_EQ(L.size(), 11u + 9 + 1);
+  // gridspot draws nothing after construction: the generator is where it left it.
+  (void)nn::InitNet<GridSpot>(nn::NUMNODES<GridSpot>, 9);
+  const std::uint32_t Generator = nn::RandState;
+  const std::vector<std::string> Head(L.begin(), L.begin() + 11);
   EXPECT_EQ(Head,
-            (std::vector<std::string>{"nnlab-network 1", "program gridspot", "sizes 25 9", "activations none logistic",
-                                      "grid 5 5", "rate 0.25", "passes 2", "seed 9", "layer 1 units 9 inputs 25"}));
+            (std::vector<std::string>{"nnlab-network 2", "program gridspot", "sizes 25 9", "activations none logistic",
+                                      "grid 5 5", "rate 0.25", "passes 2", "seed 9", "trained 2",
+                                      "generator " + std::to_string(Generator), "layer 1 units 9 inputs 25"}));
   const std::regex Unit(R"(-?[0-9.e+-]+( -?[0-9.e+-]+){25})");
-  for (int u = 0; u < 9; u++) EXPECT_TRUE(std::regex_match(L[9 + u], Unit)) << L[9 + u];
+  for (int u = 0; u < 9; u++) EXPECT_TRUE(std::regex_match(L[11 + u], Unit)) << L[11 + u];
   EXPECT_EQ(L.back(), "end");
 }
 

@@ -6,7 +6,9 @@
 # NaN printed "-nan" by the older build and "nan" by the newer (every NaN
 # is printed "nan" now, whatever its sign bit), found by comparing the
 # texts field by field with "-nan" read as "nan" (its padding changes with
-# it). Such runs are counted, and not reported as differences.
+# it). Such runs are counted, and not reported as differences. A network
+# saved by the newer build in version 2 of the format is compared with the
+# older one's version 1 without the lines version 2 adds.
 #   tools/compare_builds.sh OLD_BIN_DIR NEW_BIN_DIR [RANDOM_SETS]
 # With KEEP=DIR in the environment, each data set that gives a difference
 # is copied into DIR.
@@ -49,6 +51,12 @@ compare() {
   (cd "$work/a" && "$old/$name" "$@" </dev/null >../a.out 2>../a.err) || sa=$?
   (cd "$work/b" && "$new/$name" "$@" </dev/null >../b.out 2>../b.err) || sb=$?
   runs=$((runs + 1))
+  # A saved network of version 2 (the newer build) holds the lines of
+  # version 1 and two more, for --load-net: compared as version 1.
+  if [ -f "$work/a/n.net" ] && [ -f "$work/b/n.net" ] && [ "$(head -1 "$work/a/n.net")" = "nnlab-network 1" ] &&
+    [ "$(head -1 "$work/b/n.net")" = "nnlab-network 2" ]; then
+    sed -i -e '1s/ 2$/ 1/' -e '/^trained /d' -e '/^generator /d' "$work/b/n.net"
+  fi
   if [ "$sa" != "$sb" ] || ! cmp -s "$work/a.out" "$work/b.out" || ! cmp -s "$work/a.err" "$work/b.err" ||
     ! diff -r -q "$work/a" "$work/b" >/dev/null; then
     if [ "$sa" = "$sb" ] && same_but_nan "$work/a.out" "$work/b.out" && same_but_nan "$work/a.err" "$work/b.err" &&

@@ -28,7 +28,7 @@ static const char HELP[] =
     "\n"
     "Usage: nnview curve FILE... [--log] [--column NAME]\n"
     "       nnview net FILE\n"
-    "       nnview codes HIDACTS [OUTNODES]\n"
+    "       nnview codes HIDACTS [OUTNODES] | nnview codes STATES\n"
     "\n"
     "  curve  the learning curve of each FILE written with --curve, overlaid:\n"
     "         sse against pass (clusternet: changed winners), or --column NAME;\n"
@@ -39,7 +39,9 @@ static const char HELP[] =
     "         hollow when negative; the threshold set apart; units whose inputs\n"
     "         lie on a grid (gridspot, clusternet) drawn as maps of that grid\n"
     "  codes  hiddenmap's hidden code of each row (hidacts.out) as shaded cells,\n"
-    "         with the output code (outnodes.out) beside it\n"
+    "         with the output code (outnodes.out) beside it; or, from a file any\n"
+    "         program writes with --states, the hidden and output states of each\n"
+    "         row of its last pass and test pass\n"
     "\n"
     "Options:\n"
     "  --svg OUT.svg  write the picture to OUT.svg (standalone SVG) instead\n"
@@ -168,7 +170,8 @@ int main(int argc, char** argv) {
     return Emit(SvgFile ? SvgNetwork(N) : DrawNetwork(N, S), SvgFile);
   }
   if (Command == "codes") {
-    if (Args.empty() || Args.size() > 2) return Usage("codes: name hidacts.out and, if you like, outnodes.out");
+    if (Args.empty() || Args.size() > 2)
+      return Usage("codes: name hidacts.out and, if you like, outnodes.out, or a --states file");
     Codes C;
     if (!ReadCodes(Args[0], Args.size() > 1 ? Args[1] : "", C, Error)) return Fault(Error);
     return Emit(SvgFile ? SvgCodes(C) : DrawCodes(C, S), SvgFile);

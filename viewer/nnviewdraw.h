@@ -346,10 +346,16 @@ inline std::string Shade(double State, const Style& S) {
 inline std::string DrawCodes(const Codes& C, const Style& S) {
   std::string Title = C.HiddenFile + ": the hidden code of each row";
   if (!C.Output.empty()) Title += ", with the output code from " + C.OutputFile;
+  if (!C.About.empty()) Title = C.HiddenFile + ": " + C.About + " of each row";
   std::string Out = Wrapped(Title, S.Width) + Wrapped("shade by state: blank 0, full 1", S.Width);
   const std::string Bar = S.Ascii ? "|" : "│";
   // Each block as wide as its cells or its heading, whichever is wider.
-  const std::string HiddenHead = "hidden (" + std::to_string(C.Hidden[0].size()) + ")";
+  const std::string HiddenHead =
+      (C.HiddenAreOutputs ? "output (" : "hidden (") + std::to_string(C.Hidden[0].size()) + ")";
+  // Each row's label, and the margin that holds the longest.
+  auto Label = [&](size_t r) { return C.Labels.empty() ? "row " + std::to_string(r) : C.Labels[r]; };
+  size_t Margin = 8;
+  for (size_t r = 0; r < C.Hidden.size(); r++) Margin = std::max(Margin, Label(r).size() + 1);
   // The output block's heading no wider than its cells where it can be, so
   // padding is not taken for a cell.
   std::string OutputHead;
@@ -365,11 +371,11 @@ inline std::string DrawCodes(const Codes& C, const Style& S) {
   auto Padded = [](const std::string& Text, size_t Columns, size_t Width) {
     return Text + std::string(Width - Columns, ' ');
   };
-  Out += "        " + Bar + Padded(HiddenHead, HiddenHead.size(), HiddenWidth) + Bar;
+  Out += std::string(Margin, ' ') + Bar + Padded(HiddenHead, HiddenHead.size(), HiddenWidth) + Bar;
   if (!C.Output.empty()) Out += Padded(OutputHead, OutputHead.size(), OutputWidth) + Bar;
   Out += "\n";
   for (size_t r = 0; r < C.Hidden.size(); r++) {
-    std::string Line = "row " + std::to_string(r) + std::string(r < 10 ? 3 : r < 100 ? 2 : 1, ' ') + Bar;
+    std::string Line = Label(r) + std::string(Margin - Label(r).size(), ' ') + Bar;
     std::string Cells;
     for (double v : C.Hidden[r]) Cells += Shade(v, S);
     Line += Padded(Cells, 2 * C.Hidden[r].size(), HiddenWidth) + Bar;

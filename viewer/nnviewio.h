@@ -49,10 +49,15 @@ struct Network {
 };
 
 // hiddenmap's codes: one row of hidden states per pattern, and optionally
-// one row of output states per pattern.
+// one row of output states per pattern. From a program's --states file:
+// the states of its hidden layers and of its outputs (of its outputs alone,
+// as the first block, where it has no hidden layer), each row labelled.
 struct Codes {
   std::string HiddenFile, OutputFile;
   std::vector<std::vector<double>> Hidden, Output;
+  std::vector<std::string> Labels;  // of each row; empty: "row 0", "row 1", ...
+  std::string About;                // what run the states are of; empty for hiddenmap's files
+  bool HiddenAreOutputs = false;    // the first block holds the outputs (no hidden layer)
 };
 
 // The lines of a file, without their line ends; false when it cannot be read.
@@ -169,7 +174,9 @@ inline bool ParseCount(const std::string& Text, int& Value) {
   return true;
 }
 
-// A network saved by --save-net ("nnlab-network 1" first), or hiddenmap's
+// A network saved by --save-net ("nnlab-network 1" or "2" first; version
+// 2's lines for continuing a run, trained, generator and the last step's
+// changes, are passed over), or hiddenmap's
 // weights.out (blocks of weight rows, one block per layer, no thresholds).
 inline bool ReadNetwork(const std::string& File, Network& Out, std::string& Error) {
   std::vector<std::string> Lines;
@@ -180,7 +187,8 @@ inline bool ReadNetwork(const std::string& File, Network& Out, std::string& Erro
     Error = File + ": the file is empty: not a network";
     return false;
   }
-  if (Lines[0] != "nnlab-network 1") {
+  const bool Saved = Lines[0] == "nnlab-network 1" || Lines[0] == "nnlab-network 2";
+  if (!Saved) {
     // weights.out: each block of non-empty lines is a layer, a line a unit.
     Out.Program = "hiddenmap";
     size_t i = 0;
@@ -269,6 +277,16 @@ inline bool ReadNetwork(const std::string& File, Network& Out, std::string& Erro
   Out.Rate = Values[4][0];
   Out.Passes = Values[5][0];
   Out.Seed = Values[6][0];
+  if (Lines[0] == "nnlab-network 2")
+    for (const char* Key : {"trained", "generator"}) {
+      const std::vector<std::string> w = i < Lines.size() ? Words(Lines[i]) : std::vector<std::string>{};
+      if (w.size() != 2 || w[0] != Key) {
+        Error = Where(File, i) + "expected '" + Key + " ...'";
+        return false;
+      }
+      if (w[0] == std::string("trained")) Out.Passes = w[1];
+      i++;
+    }
 
   for (size_t L = 1; L < Out.Sizes.size(); L++) {
     const std::string Expected = "layer " + std::to_string(L) + " units " + std::to_string(Out.Sizes[L]) + " inputs " +
@@ -301,6 +319,16 @@ inline bool ReadNetwork(const std::string& File, Network& Out, std::string& Erro
       Lay.Weights.emplace_back(Row.begin() + 1, Row.end());
     }
     Out.Layers.push_back(Lay);
+  }
+  // The last step's changes (a run with momentum): one block a layer.
+  while (i < Lines.size() && Lines[i].rfind("changes ", 0) == 0) {
+    const std::vector<std::string> w = Words(Lines[i]);
+    int L = 0;
+    if (w.size() != 6 || !ParseCount(w[1], L) || L < 1 || L >= static_cast<int>(Out.Sizes.size())) {
+      Error = Where(File, i) + "expected 'changes LAYER units N inputs M'";
+      return false;
+    }
+    i += 1 + Out.Sizes[L];
   }
   if (i >= Lines.size() || Lines[i] != "end") {
     Error = Where(File, i) + "expected 'end'";
@@ -336,8 +364,66 @@ inline bool ReadStates(const std::string& File, std::vector<std::vector<double>>
   return true;
 }
 
+// A --states file: "# PROGRAM SHAPE states", the column names (pass, row,
+// then in<u>, h<L>.<u>, out<u>), one line per presentation.
+inline bool ReadStatesFile(const std::string& File, const std::vector<std::string>& Lines, Codes& Out,
+                           std::string& Error) {
+  Out.About = Lines[0].substr(2);
+  const std::vector<std::string> Names = Lines.size() > 1 ? Words(Lines[1], '\t') : std::vector<std::string>{};
+  if (Names.size() < 3 || Names[0] != "pass" || Names[1] != "row") {
+    Error = Where(File, 1) + "the column names must begin with 'pass' and 'row'";
+    return false;
+  }
+  bool AnyHidden = false;
+  for (const std::string& n : Names) AnyHidden = AnyHidden || n[0] == 'h';
+  Out.HiddenAreOutputs = !AnyHidden;
+  for (size_t i = 2; i < Lines.size(); i++) {
+    if (Lines[i].empty()) continue;
+    const std::vector<std::string> w = Words(Lines[i], '\t');
+    if (w.size() != Names.size()) {
+      Error = Where(File, i) + "holds " + std::to_string(w.size()) + " values, not " + std::to_string(Names.size()) +
+              " (one per column)";
+      return false;
+    }
+    std::vector<double> Hidden, Output;
+    for (size_t c = 1; c < w.size(); c++) {
+      double v;
+      if (!ParseNumber(w[c], v)) {
+        Error = Where(File, i) + "'" + w[c] + "' is not a number";
+        return false;
+      }
+      if (Names[c][0] == 'h' || (Out.HiddenAreOutputs && Names[c].rfind("out", 0) == 0))
+        Hidden.push_back(v);
+      else if (Names[c].rfind("out", 0) == 0)
+        Output.push_back(v);
+    }
+    Out.Labels.push_back((w[0] == "test" ? "test " : "row ") + w[1]);
+    Out.Hidden.push_back(Hidden);
+    if (!Output.empty() && !Out.HiddenAreOutputs) Out.Output.push_back(Output);
+  }
+  if (Out.Hidden.empty() || Out.Hidden[0].empty()) {
+    Error = File + ": no states: the file holds no row of a layer above the input";
+    return false;
+  }
+  return true;
+}
+
 inline bool ReadCodes(const std::string& HiddenFile, const std::string& OutputFile, Codes& Out, std::string& Error) {
-  Out = Codes{HiddenFile, OutputFile, {}, {}};
+  Out = Codes{};
+  Out.HiddenFile = HiddenFile;
+  Out.OutputFile = OutputFile;
+  {
+    std::vector<std::string> Lines;
+    if (!ReadLines(HiddenFile, Lines, Error)) return false;
+    if (!Lines.empty() && Lines[0].rfind("# ", 0) == 0 && Lines[0].size() > 9 &&
+        Lines[0].compare(Lines[0].size() - 7, 7, " states") == 0) {
+      if (!OutputFile.empty()) {
+        Error = HiddenFile + ": a --states file holds every layer: draw it alone";
+        return false;
+      }
+      return ReadStatesFile(HiddenFile, Lines, Out, Error);
+    }
+  }
   if (!ReadStates(HiddenFile, Out.Hidden, Error)) return false;
   if (OutputFile.empty()) return true;
   if (!ReadStates(OutputFile, Out.Output, Error)) return false;

@@ -248,9 +248,11 @@ inline std::string SvgCodes(const Codes& C) {
   const double OutLeft = Left + Hidden * Cell + 30;
   const double W = std::max(360.0, (Outputs ? OutLeft + Outputs * Cell : Left + Hidden * Cell) + 30);
   const double H = Top + C.Hidden.size() * Cell + 40;
-  std::string Out =
-      SvgStart(W, H, "Hidden code of each row" + std::string(Outputs ? ", and its output code" : ""),
-               C.HiddenFile + (Outputs ? " and " + C.OutputFile : "") + "; shade by state: white 0, black 1");
+  std::string Out = SvgStart(
+      W, H,
+      !C.About.empty() ? C.About + " of each row"
+                       : "Hidden code of each row" + std::string(Outputs ? ", and its output code" : ""),
+      C.HiddenFile + (Outputs && C.About.empty() ? " and " + C.OutputFile : "") + "; shade by state: white 0, black 1");
   auto Block = [&](const std::vector<std::vector<double>>& Rows, double x0, const std::string& Head) {
     std::string B = SvgText(x0 + Rows[0].size() * Cell / 2, Top - 10, Head, "middle", 12);
     for (size_t r = 0; r < Rows.size(); r++)
@@ -264,10 +266,11 @@ inline std::string SvgCodes(const Codes& C) {
       }
     return B;
   };
-  Out += Block(C.Hidden, Left, "hidden units (" + std::to_string(Hidden) + ")");
+  Out += Block(C.Hidden, Left, (C.HiddenAreOutputs ? "outputs (" : "hidden units (") + std::to_string(Hidden) + ")");
   if (Outputs) Out += Block(C.Output, OutLeft, "outputs (" + std::to_string(Outputs) + ")");
   for (size_t r = 0; r < C.Hidden.size(); r++)
-    Out += SvgText(Left - 8, Top + r * Cell + 13, "row " + std::to_string(r), "end", 11);
+    Out +=
+        SvgText(Left - 8, Top + r * Cell + 13, C.Labels.empty() ? "row " + std::to_string(r) : C.Labels[r], "end", 11);
   return Out + SvgEnd();
 }
 
