@@ -2,11 +2,14 @@
 // measures of the learning curve.
 #pragma once
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "nnformat.h"
 #include "nninputs.h"
 #include "nnprint.h"
+#include "nnresult.h"
 #include "nnstruct.h"
 
 namespace nn {
@@ -53,10 +56,23 @@ PassError AddPresentation(PassError E, const NNETtype<C>& n, const PATTERNtype<C
   return E;
 }
 
-// One line of the curve: the pass and its three measures.
+// One line of the curve: the pass and its three measures, as
+// "%ld\t%.9g\t%.9g\t%ld\n" prints them (nnformat.h's General9), written
+// in one piece.
 inline void WriteCurvePass(std::FILE* Curve, long Pass, const PassError& E) {
-  if (Curve != nullptr)
-    std::fprintf(Curve, "%ld\t%.9g\t%.9g\t%ld\n", Pass, Unsigned(E.SumSquared), Unsigned(E.Largest), E.Right);
+  if (Curve == nullptr) return;
+  char Line[96];
+  char* const End = Line + sizeof Line;
+  char* At = std::to_chars(Line, End, Pass).ptr;
+  *At++ = '\t';
+  At = General9(At, End, E.SumSquared);
+  *At++ = '\t';
+  At = General9(At, End, E.Largest);
+  *At++ = '\t';
+  At = std::to_chars(At, End, E.Right).ptr;
+  *At++ = '\n';
+  fwrite_unlocked(Line, 1, static_cast<size_t>(At - Line), Curve);  // the run has one thread
+  FollowedFlush(Curve);
 }
 
 inline constexpr const char* CURVECOLUMNS = "sse\tmax_error\tright";

@@ -12,6 +12,7 @@
 // of its format and its locking for every value.
 #pragma once
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -151,6 +152,101 @@ void Fixed(TextBuffer& Out, float Value) {
   std::memset(To, ' ', Padding);
   std::memcpy(To + Padding, First, Length);
   Out.Size += Padding + Length;
+}
+
+// printf("%.9g", Value), every NaN printed "nan": the learning curve's and
+// the saved network's numbers, without parsing a format or locking the
+// stream for every value. tools/format_check compares it with printf over
+// every float and many doubles.
+//
+// The nine digits are Value x 10^(8-X) rounded to an integer (X the decimal
+// exponent), formed in double: its error is below 1e-6 for the values
+// between 1e-290 and 1e290, so where the fraction lies farther than 1e-5
+// from one half, the rounding is the exact value's. Anywhere else (a near
+// tie, an extreme value, inf or nan) std::to_chars in the general format
+// with a precision gives it, which is defined as printf's "%.*g" in the C
+// locale, exactly.
+namespace general {
+
+// Powers[k + 300] = 10^k, the double nearest, for k in -300..300; made
+// before main, so using it costs no check.
+struct PowerTable {
+  double p[601];
+  PowerTable() {
+    for (int k = -300; k <= 300; k++) {
+      char Text[16];
+      std::snprintf(Text, sizeof Text, "1e%d", k);
+      p[k + 300] = std::strtod(Text, nullptr);
+    }
+  }
+};
+inline const PowerTable Powers;
+
+}  // namespace general
+
+inline char* General9(char* At, char* End, double Value) {
+  Value = Unsigned(Value);
+  const double Size = std::fabs(Value);
+  if (Size > 1e-290 && Size < 1e290) {
+    const double* Pow = general::Powers.p + 300;
+    std::uint64_t Bits;
+    std::memcpy(&Bits, &Size, sizeof Bits);
+    // Size in [2^e, 2^(e+1)); X = floor(e log10 2) (exact for |e| < 1650), give or take the one checked below
+    const int e = static_cast<int>((Bits >> 52) & 0x7FF) - 1023;
+    int X = (e * 78913) >> 18;
+    double y = Size * Pow[8 - X];
+    if (y >= 1e9) y = Size * Pow[8 - ++X];
+    if (y < 1e8) y = Size * Pow[8 - --X];
+    std::uint64_t Digits = static_cast<std::uint64_t>(y);
+    const double Fraction = y - static_cast<double>(Digits);
+    if (std::fabs(Fraction - 0.5) > 1e-5) {
+      if (Fraction > 0.5) Digits++;
+      if (Digits >= 1000000000) Digits /= 10, X++;
+      char d[9];
+      for (int k = 8; k >= 0; k--, Digits /= 10) d[k] = static_cast<char>('0' + Digits % 10);
+      int Last = 8;  // the last digit kept: trailing zeros go
+      while (Last > 0 && d[Last] == '0') Last--;
+      char* Out = At;
+      if (Value < 0) *Out++ = '-';
+      if (X < -4 || X >= 9) {  // d.ddde+XX
+        *Out++ = d[0];
+        if (Last > 0) {
+          *Out++ = '.';
+          for (int k = 1; k <= Last; k++) *Out++ = d[k];
+        }
+        *Out++ = 'e';
+        *Out++ = X < 0 ? '-' : '+';
+        const int e = X < 0 ? -X : X;
+        if (e >= 100) *Out++ = static_cast<char>('0' + e / 100);
+        *Out++ = static_cast<char>('0' + e / 10 % 10);
+        *Out++ = static_cast<char>('0' + e % 10);
+      } else if (X >= 0) {  // ddd.ddd
+        for (int k = 0; k <= X; k++) *Out++ = d[k];
+        if (Last > X) {
+          *Out++ = '.';
+          for (int k = X + 1; k <= Last; k++) *Out++ = d[k];
+        }
+      } else {  // 0.000ddd
+        *Out++ = '0';
+        *Out++ = '.';
+        for (int k = -1; k > X; k--) *Out++ = '0';
+        for (int k = 0; k <= Last; k++) *Out++ = d[k];
+      }
+      return Out;
+    }
+  }
+  if (Value == 0) {  // "0", or "-0" as printf prints a negative zero
+    char* Out = At;
+    if (std::signbit(Value)) *Out++ = '-';
+    *Out++ = '0';
+    return Out;
+  }
+  return std::to_chars(At, End, Value, std::chars_format::general, 9).ptr;
+}
+
+inline void General9(TextBuffer& Out, float Value) {
+  char* At = Room(Out, 32);
+  Out.Size += static_cast<std::size_t>(General9(At, At + 32, Value) - At);
 }
 
 }  // namespace nn

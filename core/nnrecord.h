@@ -129,6 +129,7 @@ inline bool CreateRecords(const RunSettings& Settings, RunRecords& Records) {
       Records = RunRecords{};
       return false;
     }
+  FollowIfPipe(Records.Curve);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,33 @@
 #include "nnfiles.h"
 
 namespace nn {
+
+// A record another program follows as it is written: a pipe or FIFO, whose
+// reader would otherwise see nothing until a buffer of it filled up. Such a
+// file is flushed at least every 100 ms (checked at each of its lines, by
+// the coarse clock, which costs a few nanoseconds); any other costs one
+// comparison.
+struct FollowedFile {
+  std::FILE* File = nullptr;
+  long long Next = 0;  // when to flush next, in ns of the monotonic clock
+};
+inline FollowedFile Followed;
+
+inline void FollowIfPipe(std::FILE* File) {
+  struct stat Info {};
+  if (File != nullptr && fstat(fileno(File), &Info) == 0 && (S_ISFIFO(Info.st_mode) || S_ISSOCK(Info.st_mode)))
+    Followed = FollowedFile{File, 0};
+}
+
+inline void FollowedFlush(std::FILE* File) {
+  if (File != Followed.File) return;
+  timespec Now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &Now);
+  const long long At = Now.tv_sec * 1000000000LL + Now.tv_nsec;
+  if (At < Followed.Next) return;
+  std::fflush(File);
+  Followed.Next = At + 50000000LL;  // within 100 ms, whatever the coarse clock's step
+}
 
 // Tells whether FileName can be created (or replaced) for writing now,
 // without creating or changing anything: an existing one must be writable

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "nnresult.h"
 #include "nnstruct.h"
 
 namespace nn {
@@ -78,6 +79,7 @@ void WriteWinners(std::FILE* Curve, long Pass, const Winners<C>& Won, const Winn
     Changed += Won.unit[P] != Before.unit[P];
   }
   std::fprintf(Curve, "\t%d\n", Changed);
+  FollowedFlush(Curve);
 }
 
 }  // namespace nn
