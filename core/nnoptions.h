@@ -35,6 +35,7 @@ struct RunSettings {
   const char* TestGoalsFile = nullptr;  // --test-goals FILE: goals of the test rows
   const char* LoadNetFile = nullptr;    // --load-net FILE: start from a saved network
   const char* StatesFile = nullptr;     // --states FILE: every layer's states, last pass and test
+  long Every = 0;                       // --every K: --save-net also every K passes; 0 at the end only
 };
 
 inline constexpr long MAXPASSES = 10000000;
@@ -117,7 +118,8 @@ inline void PrintHelp(const ProgramHelp& Help, const RunSettings& Defaults) {
       "  --seed S         seed of the starting weights, 0 to 65535 (default 1)\n"
       "  --no-wait        every key wait passes at once; the transcript is the same\n"
       "  --curve FILE     write the learning curve, one line per pass, to FILE\n"
-      "  --save-net FILE  write the trained network to FILE\n",
+      "  --save-net FILE  write the trained network to FILE (whole: a reader never\n"
+      "                   sees a part of it); with --every K, also every K passes\n",
       Help.RateMeans, Defaults.Rate, Help.PassesMean().c_str(), MAXPASSES, Defaults.Passes);
   if (Help.TakesMomentum)
     std::fputs(
@@ -174,7 +176,8 @@ inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunS
     QUIET,
     TESTGOALS,
     LOADNET,
-    STATES
+    STATES,
+    EVERY
   };
   static const option Options[] = {{"rate", required_argument, nullptr, RATE},
                                    {"passes", required_argument, nullptr, PASSES},
@@ -188,6 +191,7 @@ inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunS
                                    {"test-goals", required_argument, nullptr, TESTGOALS},
                                    {"load-net", required_argument, nullptr, LOADNET},
                                    {"states", required_argument, nullptr, STATES},
+                                   {"every", required_argument, nullptr, EVERY},
                                    {"help", no_argument, nullptr, HELP},
                                    {"version", no_argument, nullptr, VERSION},
                                    {nullptr, 0, nullptr, 0}};
@@ -260,6 +264,13 @@ inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunS
       case QUIET:
         Settings.Quiet = true;
         break;
+      case EVERY:
+        if (!ParseWhole(optarg, 1, MAXPASSES, Whole)) {
+          std::fprintf(stderr, "%s: --every: '%s' is not a whole number from 1 to %ld\n", Name, optarg, MAXPASSES);
+          return 2;
+        }
+        Settings.Every = Whole;
+        break;
       case MOMENTUM: {
         if (!Help.TakesMomentum) {
           std::fprintf(stderr, "%s: --momentum is for the programs that learn by backpropagation\n", Name);
@@ -315,6 +326,10 @@ inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunS
   if (!ShowHelp && !ShowVersion) {
     if (Settings.Passes == 0 && Settings.LoadNetFile == nullptr) {
       std::fprintf(stderr, "%s: --passes 0 trains nothing: it is for trying a network given with --load-net\n", Name);
+      return 2;
+    }
+    if (Settings.Every != 0 && Settings.SaveNetFile == nullptr) {
+      std::fprintf(stderr, "%s: --every saves the network every K passes: name its file with --save-net\n", Name);
       return 2;
     }
     if (SeedGiven && Settings.LoadNetFile != nullptr) {

@@ -376,6 +376,16 @@ int RunExperiment(int argc, char** argv) {
   WriteStatesHeader<C>(Records.States);
   // The pass measured: every one for the curve, the last for --quiet.
   const bool Measured = Records.Curve != nullptr || Quiet;
+  // --save-net: the network after Done passes of this run, written whole.
+  auto SaveNetwork = [&](const NNETtype<C>& Net, long Done) {
+    const SaveInfo Info{M::SINGLERATE, C::GRIDROWS, C::GRIDCOLUMNS, Saved.Trained + Done, RandState};
+    WriteWhole(Settings.SaveNetFile, [&](std::FILE* File) {
+      if constexpr (Momentum)
+        SaveNet(File, C::NAME, Net, Settings, Info, Settings.Momentum > 0.0 ? &Changes : nullptr);
+      else
+        SaveNet(File, C::NAME, Net, Settings, Info);
+    });
+  };
 
   if (!Quiet) P::Banner();
   typename M::Measure Before{}, Last{};
@@ -390,6 +400,7 @@ int RunExperiment(int argc, char** argv) {
     // The networks in a variable of the loop's own, which the compiler can
     // keep in registers (a small network) as no lambda refers to it.
     NetworkPair<C> Held = Nets;
+    long UntilSaved = Settings.Every;  // passes until --every saves
     for (long LCV = 0; LCV < NUMPASSES; LCV++) {
       const Place Here{LCV, NUMPASSES, LCV >= QUIETPASSES, false};
       std::FILE* const States = LCV == NUMPASSES - 1 ? Records.States : nullptr;
@@ -422,6 +433,10 @@ int RunExperiment(int argc, char** argv) {
                                 [&](const NNETtype<C>& Shown) { return M::Learn(Shown, Goals, Row, Rate); });
       }
       WatchPass(Watch, Held.Now(), LCV);
+      if (UntilSaved != 0 && --UntilSaved == 0) {
+        UntilSaved = Settings.Every;
+        if (LCV + 1 < NUMPASSES) SaveNetwork(Held.Now(), LCV + 1);  // the last pass's, after the loop
+      }
       M::WritePass(Records.Curve, LCV, Measure, LCV == 0 ? Measure : Before);
       Before = Measure;
       if (!Quiet) {
@@ -446,16 +461,7 @@ int RunExperiment(int argc, char** argv) {
   }
   if (!Done) FileOrder ? Train(No{}, Yes{}) : Train(No{}, No{});
   NNETtype<C> Net = Nets.Now();
-  const long Trained = Saved.Trained + NUMPASSES;
-  if (Settings.SaveNetFile != nullptr) {
-    const SaveInfo Info{M::SINGLERATE, C::GRIDROWS, C::GRIDCOLUMNS, Trained, RandState};
-    WriteWhole(Settings.SaveNetFile, [&](std::FILE* File) {
-      if constexpr (Momentum)
-        SaveNet(File, C::NAME, Net, Settings, Info, Settings.Momentum > 0.0 ? &Changes : nullptr);
-      else
-        SaveNet(File, C::NAME, Net, Settings, Info);
-    });
-  }
+  if (Settings.SaveNetFile != nullptr) SaveNetwork(Net, NUMPASSES);
 
   // --passes 0 where there is neither a test pass nor a recording pass:
   // one pass of the training rows without learning, shown as a reported pass.

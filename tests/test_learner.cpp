@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "nnbkprop.h"
 #include "nnloadin.h"
@@ -291,4 +296,40 @@ TEST(SaveNet, WrittenWholeThroughALink) {
   int Files = 0;
   for ([[maybe_unused]] const auto& Entry : fs::directory_iterator(Dir.path)) Files++;
   EXPECT_EQ(Files, 4);  // the two pattern files, the link and its target: no temporary file left
+}
+
+// --save-net FILE --every K: a reader that reads FILE over and over while
+// the run saves it every K passes sees the whole network each time, never
+// a part, and sees it grow.
+TEST(SaveNet, EveryKPassesAReaderNeverSeesAPart) {
+  TempDir Dir;
+  CopyExample("parity2", Dir.path);
+  RunResult Run;
+  std::thread Training([&] {
+    Run = RunProgram("parity2", Dir.path, "/dev/null",
+                     {"--no-wait", "--passes", "40000", "--every", "20", "--save-net", "n.net"});
+  });
+  std::set<std::string> Trained;
+  int Reads = 0;
+  std::atomic<bool> Done{false};
+  std::thread Watcher([&] {
+    Training.join();
+    Done = true;
+  });
+  while (!Done) {
+    std::ifstream In(Dir / "n.net", std::ios::binary);
+    if (!In) continue;
+    const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    Reads++;
+    const std::vector<std::string> L = Lines(Text);
+    ASSERT_EQ(L.size(), 16u) << Text;
+    ASSERT_EQ(L.front(), "nnlab-network 2");
+    ASSERT_EQ(L.back(), "end");
+    Trained.insert(L[8]);
+  }
+  Watcher.join();
+  EXPECT_EQ(Run.status, 0) << Run.err;
+  EXPECT_GT(Reads, 10);
+  EXPECT_GT(Trained.size(), 2u) << "the reader saw the network of so few passes";
+  EXPECT_EQ(Lines(ReadFile(Dir / "n.net"))[8], "trained 40000");
 }
