@@ -129,7 +129,7 @@ inline bool CreateRecords(const RunSettings& Settings, RunRecords& Records) {
       Records = RunRecords{};
       return false;
     }
-  FollowIfPipe(Records.Curve);
+  if (Records.Curve != nullptr) Follow(Records.Curve);
   return true;
 }
 

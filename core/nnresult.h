@@ -17,22 +17,17 @@
 
 namespace nn {
 
-// A record another program follows as it is written: a pipe or FIFO, whose
-// reader would otherwise see nothing until a buffer of it filled up. Such a
-// file is flushed at least every 100 ms (checked at each of its lines, by
-// the coarse clock, which costs a few nanoseconds); any other costs one
-// comparison.
+// A record another program may follow as it is written (nnview watch, a
+// pipe or FIFO), whose reader would otherwise see nothing until a buffer of
+// it filled up: flushed at least every 100 ms, checked at each of its lines
+// by the coarse clock, which costs a few nanoseconds.
 struct FollowedFile {
   std::FILE* File = nullptr;
   long long Next = 0;  // when to flush next, in ns of the monotonic clock
 };
 inline FollowedFile Followed;
 
-inline void FollowIfPipe(std::FILE* File) {
-  struct stat Info {};
-  if (File != nullptr && fstat(fileno(File), &Info) == 0 && (S_ISFIFO(Info.st_mode) || S_ISSOCK(Info.st_mode)))
-    Followed = FollowedFile{File, 0};
-}
+inline void Follow(std::FILE* File) { Followed = FollowedFile{File, 0}; }
 
 inline void FollowedFlush(std::FILE* File) {
   if (File != Followed.File) return;

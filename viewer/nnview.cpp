@@ -16,6 +16,7 @@
 #include "nnviewdraw.h"
 #include "nnviewio.h"
 #include "nnviewsvg.h"
+#include "nnviewwatch.h"
 
 #ifndef NN_VERSION
 #define NN_VERSION "unknown"
@@ -29,6 +30,8 @@ static const char HELP[] =
     "Usage: nnview curve FILE... [--log] [--column NAME]\n"
     "       nnview net FILE\n"
     "       nnview codes HIDACTS [OUTNODES] | nnview codes STATES\n"
+    "       nnview watch [--transcript FILE] [VIEW OPTIONS] -- PROGRAM [OPTIONS]\n"
+    "       nnview screen CURVE [NETWORK]\n"
     "\n"
     "  curve  the learning curve of each FILE written with --curve, overlaid:\n"
     "         sse against pass (clusternet: changed winners), or --column NAME;\n"
@@ -42,6 +45,18 @@ static const char HELP[] =
     "         with the output code (outnodes.out) beside it; or, from a file any\n"
     "         program writes with --states, the hidden and output states of each\n"
     "         row of its last pass and test pass\n"
+    "  watch  runs PROGRAM (a lab program beside nnview, or a path) in the\n"
+    "         current folder with --no-wait and draws its training live: the\n"
+    "         curve so far, the network's Hinton diagram, the pass and the latest\n"
+    "         sse and rows right (clusternet: wins per unit, changed winners),\n"
+    "         redrawn a few times a second; the final picture stays, then what\n"
+    "         the program said on standard error; nnview exits with its status.\n"
+    "         The network is saved every K passes (--every K; nnview gives\n"
+    "         K = passes / 50, at least 1, unless the options give it); a\n"
+    "         --curve or --save-net among the options is followed, not replaced.\n"
+    "         The transcript goes to --transcript FILE, or is discarded. Ctrl-C\n"
+    "         ends both. Standard output must be a terminal\n"
+    "  screen the picture watch ends with, drawn from a run's curve and network\n"
     "\n"
     "Options:\n"
     "  --svg OUT.svg  write the picture to OUT.svg (standalone SVG) instead\n"
@@ -82,12 +97,17 @@ static int Emit(const std::string& Picture, const char* SvgFile) {
 }
 
 int main(int argc, char** argv) {
-  enum { SVG = 1000, ASCII, WIDTH, LOG, COLUMN, HELPOPT, VERSION };
-  static const option Options[] = {
-      {"svg", required_argument, nullptr, SVG},       {"ascii", no_argument, nullptr, ASCII},
-      {"width", required_argument, nullptr, WIDTH},   {"log", no_argument, nullptr, LOG},
-      {"column", required_argument, nullptr, COLUMN}, {"help", no_argument, nullptr, HELPOPT},
-      {"version", no_argument, nullptr, VERSION},     {nullptr, 0, nullptr, 0}};
+  enum { SVG = 1000, ASCII, WIDTH, LOG, COLUMN, HELPOPT, VERSION, TRANSCRIPT };
+  static const option Options[] = {{"svg", required_argument, nullptr, SVG},
+                                   {"ascii", no_argument, nullptr, ASCII},
+                                   {"width", required_argument, nullptr, WIDTH},
+                                   {"log", no_argument, nullptr, LOG},
+                                   {"column", required_argument, nullptr, COLUMN},
+                                   {"transcript", required_argument, nullptr, TRANSCRIPT},
+                                   {"help", no_argument, nullptr, HELPOPT},
+                                   {"version", no_argument, nullptr, VERSION},
+                                   {nullptr, 0, nullptr, 0}};
+  const char* Transcript = nullptr;
   Style S;
   const char* SvgFile = nullptr;
   bool Log = false, WidthGiven = false;
@@ -118,6 +138,10 @@ int main(int argc, char** argv) {
       case COLUMN:
         Column = optarg;
         break;
+      case TRANSCRIPT:
+        if (*optarg == '\0') return Usage("--transcript: the file name is empty");
+        Transcript = optarg;
+        break;
       case 'h':
       case HELPOPT:
         std::fputs(HELP, stdout);
@@ -135,7 +159,7 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<std::string> Args(argv + optind, argv + argc);
-  if (Args.empty()) return Usage("say what to draw: curve, net or codes");
+  if (Args.empty()) return Usage("say what to draw: curve, net, codes, watch or screen");
   const std::string Command = Args[0];
   Args.erase(Args.begin());
 
@@ -146,8 +170,32 @@ int main(int argc, char** argv) {
       S.Width = Size.ws_col;
   }
   if ((Log || !Column.empty()) && Command != "curve") return Usage("--log and --column are for curves");
-
+  if (Transcript != nullptr && Command != "watch") return Usage("--transcript is for watch");
   std::string Error;
+  if (Command == "watch") {
+    if (SvgFile != nullptr) return Usage("watch draws in the terminal: --svg is for the other pictures");
+    if (Args.empty()) return Usage("watch: name the program to run, after --");
+    const std::string Program = Args[0];
+    char Self[4096];
+    const ssize_t n = readlink("/proc/self/exe", Self, sizeof Self - 1);
+    const std::string Me = n > 0 ? std::string(Self, static_cast<size_t>(n)) : std::string(argv[0]);
+    return Watch(Me, Program, std::vector<std::string>(Args.begin() + 1, Args.end()), S, WidthGiven, Transcript);
+  }
+  if (Command == "screen") {
+    if (Args.empty() || Args.size() > 2) return Usage("screen: name a curve file and, if you like, a network file");
+    WatchState W;
+    std::vector<std::string> Lines;
+    if (!ReadLines(Args[0], Lines, Error)) return Fault(Error);
+    for (size_t i = 0; i < Lines.size(); i++) AddCurveLine(W, Lines[i], i + 1 == Lines.size());
+    if (W.Series.Columns.empty()) return Fault(Args[0] + ": no column names: not a learning curve");
+    if (Args.size() > 1) {
+      if (!ReadNetwork(Args[1], W.Net, Error)) return Fault(Error);
+      W.HaveNet = true;
+    }
+    W.Program = W.Series.About.substr(0, W.Series.About.find(' '));
+    return Emit(SvgFile ? SvgScreen(DrawScreen(W, S, 0), S) : DrawScreen(W, S, 0), SvgFile);
+  }
+
   if (Command == "curve") {
     if (Args.empty()) return Usage("curve: name at least one curve file");
     std::vector<Curve> Curves(Args.size());
@@ -176,5 +224,5 @@ int main(int argc, char** argv) {
     if (!ReadCodes(Args[0], Args.size() > 1 ? Args[1] : "", C, Error)) return Fault(Error);
     return Emit(SvgFile ? SvgCodes(C) : DrawCodes(C, S), SvgFile);
   }
-  return Usage("unknown picture '" + Command + "': curve, net or codes");
+  return Usage("unknown picture '" + Command + "': curve, net, codes, watch or screen");
 }

@@ -274,4 +274,29 @@ inline std::string SvgCodes(const Codes& C) {
   return Out + SvgEnd();
 }
 
+// A picture of the terminal: Text (its lines, drawn without colour) in a
+// monospaced font, a line of the terminal a line of the picture.
+inline std::string SvgScreen(const std::string& Text, const Style& S) {
+  std::vector<std::string> Lines;
+  for (size_t Start = 0, End; Start < Text.size(); Start = End + 1) {
+    End = Text.find('\n', Start);
+    if (End == std::string::npos) End = Text.size();
+    Lines.push_back(Text.substr(Start, End - Start));
+  }
+  const double Cell = 8.4, Line = 16;
+  const double W = S.Width * Cell + 20, H = Lines.size() * Line + 20;
+  std::string Out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                    Number("%.0f", W) + "\" height=\"" + Number("%.0f", H) + "\" viewBox=\"0 0 " + Number("%.0f", W) +
+                    " " + Number("%.0f", H) + "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#1e1e1e\"/>\n";
+  for (size_t i = 0; i < Lines.size(); i++)
+    Out += "<text x=\"10\" y=\"" + Number("%.1f", 20 + i * Line) +
+           "\" xml:space=\"preserve\" font-family=\"DejaVu Sans Mono, monospace\" font-size=\"14\" "
+           "textLength=\"" +
+           Number("%.1f", static_cast<double>(std::count_if(Lines[i].begin(), Lines[i].end(),
+                                                            [](unsigned char c) { return (c & 0xC0) != 0x80; })) *
+                              Cell) +
+           "\" fill=\"#e0e0e0\">" + Escaped(Lines[i]) + "</text>\n";
+  return Out + "</svg>\n";
+}
+
 }  // namespace nnview

@@ -1,0 +1,419 @@
+// nnview watch: a program of the lab trains while the terminal shows its
+// learning curve so far, its network as a Hinton diagram, the pass reached
+// and the latest measures, redrawn in place a few times a second.
+//
+// The program runs with --no-wait in the current folder. It writes its
+// curve into a file nnview reads as it grows (the program flushes its curve
+// at least every 100 ms) and saves its network every K
+// passes (--save-net --every K, each save whole, renamed into place), which
+// nnview reads again whenever it changed. A --curve or --save-net the user
+// gave the program is kept, and nnview follows that file instead.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "nnviewdraw.h"
+#include "nnviewio.h"
+
+namespace nnview {
+
+// What the screen shows: the curve so far (thinned to at most 2,000 rows,
+// spread evenly, the latest always kept), the network last saved, and the
+// run's total passes and rows per pass where known.
+struct WatchState {
+  Curve Series;
+  std::vector<double> Latest;  // the last line of the curve
+  long Stride = 1, Seen = 0;   // every Stride-th line is kept; lines read
+  Network Net;
+  bool HaveNet = false;
+  long Passes = 0;      // of the run; 0 when not known
+  long PerPass = 0;     // presentations a pass; 0 when not known
+  std::string Program;  // its name, as the user gave it
+  std::string Ending;   // what the last line says when the run is over
+};
+
+// Adds one line of a curve file to the state: the comment, the column
+// names, or a pass. Lines that do not parse are passed over (the file is
+// being written: a line is whole, but the user's file may be anything). A
+// pass's line is read only when it is kept (Last: it is the latest so far).
+inline void AddCurveLine(WatchState& W, const std::string& Line, bool Last) {
+  if (Line.empty()) return;
+  if (Line.rfind("# ", 0) == 0) {
+    W.Series.About = Line.substr(2);
+    const size_t At = Line.find(" passes=");
+    if (At != std::string::npos) W.Passes = std::atol(Line.c_str() + At + 8);
+    return;
+  }
+  if (W.Series.Columns.empty()) {
+    W.Series.Columns = Words(Line, '\t');
+    return;
+  }
+  const bool Kept = W.Seen++ % W.Stride == 0;
+  if (!Kept && !Last) return;
+  std::vector<double> Row;
+  std::string Bad;
+  if (!ParseNumbers(Words(Line, '\t'), Row, Bad) || Row.size() != W.Series.Columns.size()) return;
+  if (Last) W.Latest = Row;
+  if (Kept) W.Series.Rows.push_back(Row);
+  if (W.Series.Rows.size() >= 2000) {  // half of them, and every other line from now on
+    std::vector<std::vector<double>> Kept;
+    for (size_t i = 0; i < W.Series.Rows.size(); i += 2) Kept.push_back(W.Series.Rows[i]);
+    W.Series.Rows = Kept;
+    W.Stride *= 2;
+  }
+}
+
+// Reads what the curve file holds beyond what was read before, line by
+// line (a line not yet ended waits for the rest of it).
+struct CurveFollower {
+  int Fd = -1;
+  std::string Pending;
+  void Read(WatchState& W) {
+    char Buffer[1 << 16];
+    for (ssize_t n; (n = read(Fd, Buffer, sizeof Buffer)) > 0;) Pending.append(Buffer, static_cast<size_t>(n));
+    const size_t LastEnd = Pending.rfind('\n');
+    if (LastEnd == std::string::npos) return;
+    size_t Start = 0;
+    for (size_t End; Start <= LastEnd; Start = End + 1) {
+      End = Pending.find('\n', Start);
+      AddCurveLine(W, Pending.substr(Start, End - Start), End == LastEnd);
+    }
+    Pending.erase(0, LastEnd + 1);
+  }
+};
+
+// The network file, read again whenever it changed (a save renames a new
+// file into place: another inode, or another time or size).
+struct NetFollower {
+  std::string File;
+  struct stat Last {};
+  void Read(WatchState& W) {
+    struct stat Now {};
+    if (stat(File.c_str(), &Now) != 0) return;
+    if (W.HaveNet && Now.st_ino == Last.st_ino && Now.st_mtim.tv_sec == Last.st_mtim.tv_sec &&
+        Now.st_mtim.tv_nsec == Last.st_mtim.tv_nsec && Now.st_size == Last.st_size)
+      return;
+    Network N;
+    std::string Error;
+    if (ReadNetwork(File, N, Error)) {
+      W.Net = N;
+      W.HaveNet = true;
+      Last = Now;
+    }
+  }
+};
+
+inline std::string Grouped(long n) {
+  std::string Digits = std::to_string(n), Out;
+  for (size_t i = 0; i < Digits.size(); i++) {
+    if (i > 0 && (Digits.size() - i) % 3 == 0) Out += ',';
+    Out += Digits[i];
+  }
+  return Out;
+}
+
+// The line of measures: the pass reached of the total, and the latest sum
+// of squared errors and rows right; for clusternet, the wins of each unit
+// in the latest pass and how many presentations changed their winner.
+inline std::string MeasuresLine(const WatchState& W) {
+  if (W.Latest.empty()) return "(waiting for the first pass)";
+  const std::vector<std::string>& Names = W.Series.Columns;
+  std::string Line = "pass " + Grouped(static_cast<long>(W.Latest[0]) + 1);
+  if (W.Passes > 0) Line += " of " + Grouped(W.Passes);
+  auto Column = [&](const std::string& Name) {
+    for (size_t i = 0; i < Names.size(); i++)
+      if (Names[i] == Name) return static_cast<int>(i);
+    return -1;
+  };
+  if (const int Sse = Column("sse"); Sse >= 0) {
+    Line += ", sse " + Number("%.6g", W.Latest[Sse]);
+    if (const int Right = Column("right"); Right >= 0) {
+      Line += ", right " + Number("%.0f", W.Latest[Right]);
+      if (W.PerPass > 0) Line += " of " + std::to_string(W.PerPass);
+    }
+  } else if (const int Changed = Column("changed"); Changed >= 0) {
+    int Units = W.HaveNet ? W.Net.Sizes.back() : 0;
+    for (size_t i = 1; i < Names.size(); i++)
+      if (Names[i].rfind("win", 0) == 0) Units = std::max(Units, static_cast<int>(W.Latest[i]) + 1);
+    std::vector<int> Wins(static_cast<size_t>(std::max(Units, 0)), 0);
+    for (size_t i = 1; i < Names.size(); i++)
+      if (Names[i].rfind("win", 0) == 0 && W.Latest[i] >= 0 && W.Latest[i] < Units) Wins[W.Latest[i]]++;
+    Line += ", wins per unit";
+    for (int w : Wins) Line += " " + std::to_string(w);
+    Line += ", changed " + Number("%.0f", W.Latest[Changed]);
+  }
+  return Line;
+}
+
+// The whole screen, at most Height lines (0: no limit).
+inline std::string DrawScreen(const WatchState& W, const Style& S, int Height) {
+  std::string Out = Wrapped(W.Series.About.empty() ? W.Program : W.Series.About, S.Width);
+  Out += Wrapped(MeasuresLine(W), S.Width) + "\n";
+  if (!W.Series.Rows.empty()) {
+    Curve Shown = W.Series;
+    Shown.File = "the learning curve so far";
+    Shown.About.clear();
+    if (Shown.Rows.back() != W.Latest) Shown.Rows.push_back(W.Latest);
+    const int c = CurveColumn(Shown, "");
+    if (c >= 0) Out += DrawCurves({Shown}, {c}, false, S);
+  }
+  if (W.HaveNet) Out += "\n" + DrawNetwork(W.Net, S);
+  if (!W.Ending.empty()) Out += "\n" + W.Ending + "\n";
+  if (Height > 0) {
+    size_t At = 0;
+    for (int Line = 0; Line < Height && At != std::string::npos; Line++) {
+      At = Out.find('\n', At);
+      if (At != std::string::npos) At++;
+    }
+    if (At != std::string::npos && At < Out.size()) Out.erase(At);
+  }
+  return Out;
+}
+
+// ---------------------------------------------------------------------------
+// The run being watched.
+
+namespace watch {
+
+inline volatile sig_atomic_t Stop = 0;  // a signal asked to end
+inline pid_t Child = -1;
+inline bool CursorHidden = false;
+
+inline void OnSignal(int Signal) { Stop = Signal; }
+
+inline void ShowCursor() {
+  if (CursorHidden) {
+    const char Show[] = "\x1b[?25h";
+    (void)!write(STDOUT_FILENO, Show, sizeof Show - 1);
+    CursorHidden = false;
+  }
+}
+
+inline long long Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
+
+// The text a command prints on standard output (its --help), or "".
+inline std::string OutputOf(const std::string& Program, const std::vector<std::string>& Args) {
+  int Pipe[2];
+  if (pipe(Pipe) != 0) return "";
+  const pid_t Pid = fork();
+  if (Pid == 0) {
+    dup2(Pipe[1], STDOUT_FILENO);
+    const int Null = open("/dev/null", O_RDWR);
+    dup2(Null, STDIN_FILENO);
+    dup2(Null, STDERR_FILENO);
+    close(Pipe[0]);
+    std::vector<char*> Argv{const_cast<char*>(Program.c_str())};
+    for (const std::string& a : Args) Argv.push_back(const_cast<char*>(a.c_str()));
+    Argv.push_back(nullptr);
+    execv(Program.c_str(), Argv.data());
+    _exit(127);
+  }
+  close(Pipe[1]);
+  std::string Text;
+  char Buffer[4096];
+  for (ssize_t n; (n = read(Pipe[0], Buffer, sizeof Buffer)) > 0;) Text.append(Buffer, static_cast<size_t>(n));
+  close(Pipe[0]);
+  int Status = 0;
+  if (Pid > 0) waitpid(Pid, &Status, 0);
+  return Text;
+}
+
+// The value of option Name among a program's options ("--name V" or
+// "--name=V"), or nullptr. Options end at "--".
+inline const std::string* OptionValue(const std::vector<std::string>& Options, const std::string& Name) {
+  for (size_t i = 0; i < Options.size(); i++) {
+    if (Options[i] == "--") break;
+    if (Options[i] == Name && i + 1 < Options.size()) return &Options[i + 1];
+    if (Options[i].rfind(Name + "=", 0) == 0) {
+      static std::string Value;
+      Value = Options[i].substr(Name.size() + 1);
+      return &Value;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace watch
+
+// The K of --every nnview gives a run of Passes passes: about 50 saves of
+// the network over the run, so a picture of it follows training at any
+// speed, at a cost that stays a small part of the run.
+inline long EveryFor(long Passes) { return std::max(1L, Passes / 50); }
+
+// Watches Program (a name found beside nnview, Self, or a path) run with
+// Options in the current folder; returns nnview's exit status: the
+// program's, 2 for a usage error, 128 + the signal that ended the watch.
+inline int Watch(const std::string& Self, const std::string& Program, std::vector<std::string> Options, Style S,
+                 bool WidthGiven, const char* Transcript) {
+  auto Usage = [](const std::string& Message) {
+    std::fprintf(stderr, "nnview: watch: %s (see nnview --help)\n", Message.c_str());
+    return 2;
+  };
+  if (!isatty(STDOUT_FILENO))
+    return Usage("standard output is not a terminal: watching draws in one (run the program itself to record it)");
+  std::string Path = Program;
+  if (Program.find('/') == std::string::npos) {
+    const size_t Slash = Self.rfind('/');
+    Path = (Slash == std::string::npos ? std::string(".") : Self.substr(0, Slash)) + "/" + Program;
+  }
+  if (access(Path.c_str(), X_OK) != 0)
+    return Usage("no program " + Program + " to run" +
+                 (Program.find('/') == std::string::npos ? " beside nnview (" + Path + ")" : ""));
+
+  WatchState W;
+  W.Program = Program.substr(Program.rfind('/') == std::string::npos ? 0 : Program.rfind('/') + 1);
+  // What the program says of itself: its passes by default and a pass's presentations.
+  const std::string Help = watch::OutputOf(Path, {"--help"});
+  std::smatch Match;
+  if (const std::string* Given = watch::OptionValue(Options, "--passes"))
+    W.Passes = std::atol(Given->c_str());
+  else if (std::regex_search(Help, Match, std::regex(R"(N from [0-9]+ to [0-9]+ \(default ([0-9]+)\))")))
+    W.Passes = std::atol(Match[1].str().c_str());
+  if (std::regex_search(Help, Match, std::regex(R"(passes of ([0-9]+) presentations)")) ||
+      std::regex_search(Help, Match, std::regex(R"(passes over the ([0-9]+) rows)")))
+    W.PerPass = std::atol(Match[1].str().c_str());
+
+  // The files followed: the user's, or nnview's own in a folder of its own.
+  char Folder[] = "/tmp/nnview-watch.XXXXXX";
+  if (mkdtemp(Folder) == nullptr) {
+    std::fprintf(stderr, "nnview: watch: cannot make a folder for the run's records: %s\n", std::strerror(errno));
+    return 1;
+  }
+  const std::string OwnCurve = std::string(Folder) + "/curve", OwnNet = std::string(Folder) + "/net";
+  const std::string* UserCurve = watch::OptionValue(Options, "--curve");
+  const std::string CurveFile = UserCurve != nullptr ? *UserCurve : OwnCurve;
+  const std::string* UserNet = watch::OptionValue(Options, "--save-net");
+  NetFollower Nets{UserNet != nullptr ? *UserNet : OwnNet, {}};
+  // Options after a "--" of the user's would not be options: ours go first.
+  std::vector<std::string> Args{"--no-wait"};
+  if (UserCurve == nullptr) Args.insert(Args.end(), {"--curve", OwnCurve});
+  if (UserNet == nullptr) Args.insert(Args.end(), {"--save-net", OwnNet});
+  if (watch::OptionValue(Options, "--every") == nullptr)
+    Args.insert(Args.end(), {"--every", std::to_string(EveryFor(W.Passes))});
+  Args.insert(Args.end(), Options.begin(), Options.end());
+
+  CurveFollower Follow;
+  int Errors[2];
+  if (pipe(Errors) != 0) return 1;
+  for (int Signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction Action {};
+    Action.sa_handler = watch::OnSignal;
+    sigaction(Signal, &Action, nullptr);
+  }
+  watch::Child = fork();
+  if (watch::Child == 0) {
+    const int In = open("/dev/null", O_RDONLY);
+    const int Out =
+        Transcript != nullptr ? open(Transcript, O_WRONLY | O_CREAT | O_TRUNC, 0666) : open("/dev/null", O_WRONLY);
+    if (Out < 0) {
+      std::fprintf(stderr, "nnview: watch: cannot create %s: %s\n", Transcript, std::strerror(errno));
+      _exit(1);
+    }
+    dup2(In, STDIN_FILENO);
+    dup2(Out, STDOUT_FILENO);
+    dup2(Errors[1], STDERR_FILENO);
+    close(Errors[0]);
+    for (int Signal : {SIGINT, SIGTERM, SIGHUP}) signal(Signal, SIG_DFL);
+    std::vector<char*> Argv{const_cast<char*>(Path.c_str())};
+    for (const std::string& a : Args) Argv.push_back(const_cast<char*>(a.c_str()));
+    Argv.push_back(nullptr);
+    execv(Path.c_str(), Argv.data());
+    std::fprintf(stderr, "nnview: watch: cannot run %s: %s\n", Path.c_str(), std::strerror(errno));
+    _exit(127);
+  }
+  close(Errors[1]);
+  fcntl(Errors[0], F_SETFL, O_NONBLOCK);
+
+  std::string ErrorText;
+  auto ReadErrors = [&] {
+    char Buffer[4096];
+    for (ssize_t n; (n = read(Errors[0], Buffer, sizeof Buffer)) > 0;) ErrorText.append(Buffer, static_cast<size_t>(n));
+  };
+  // The curve grows: read from where we left it, once the program made it.
+  auto ReadCurve = [&] {
+    if (Follow.Fd < 0) Follow.Fd = open(CurveFile.c_str(), O_RDONLY | O_NONBLOCK);
+    if (Follow.Fd >= 0) Follow.Read(W);
+  };
+  const char Hide[] = "\x1b[?25l\x1b[H\x1b[2J";
+  (void)!write(STDOUT_FILENO, Hide, sizeof Hide - 1);
+  watch::CursorHidden = true;
+  std::atexit(watch::ShowCursor);
+  auto Draw = [&](bool Final) {
+    winsize Size{};
+    const bool Known = ioctl(STDOUT_FILENO, TIOCGWINSZ, &Size) == 0;
+    Style Now = S;
+    if (!WidthGiven && Known && Size.ws_col >= 20) Now.Width = Size.ws_col;
+    const std::string Screen = DrawScreen(W, Now, Final || !Known ? 0 : Size.ws_row - 1);
+    std::string Out = "\x1b[H";
+    for (size_t Start = 0, End; Start < Screen.size(); Start = End + 1) {
+      End = Screen.find('\n', Start);
+      if (End == std::string::npos) End = Screen.size();
+      Out += Screen.substr(Start, End - Start) + "\x1b[K\n";
+    }
+    Out += "\x1b[J";
+    (void)!write(STDOUT_FILENO, Out.data(), Out.size());
+  };
+
+  int Status = 0;
+  long long NextDraw = 0;
+  bool Running = true;
+  while (Running) {
+    pollfd Ready{Errors[0], POLLIN, 0};
+    const long long Wait = std::max(0LL, NextDraw - watch::Now());
+    if (poll(&Ready, 1, static_cast<int>(std::min(Wait, 50LL))) > 0 && (Ready.revents & POLLHUP) != 0)
+      usleep(20000);  // the program closed its standard error: it is ending
+    ReadErrors();
+    ReadCurve();
+    if (watch::Stop != 0) {
+      kill(watch::Child, SIGTERM);
+      waitpid(watch::Child, &Status, 0);
+      watch::ShowCursor();
+      std::fputs("\nnnview: watch: stopped; the run was ended\n", stderr);
+      unlink(OwnCurve.c_str()), unlink(OwnNet.c_str()), rmdir(Folder);
+      return 128 + watch::Stop;
+    }
+    if (waitpid(watch::Child, &Status, WNOHANG) == watch::Child) Running = false;
+    if (!Running || watch::Now() >= NextDraw) {
+      if (Running) {
+        Nets.Read(W);
+        Draw(false);
+        NextDraw = watch::Now() + 250;
+      }
+    }
+  }
+  ReadErrors();
+  ReadCurve();
+  Nets.Read(W);
+  const int Exit = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+  W.Ending = W.Program + " ended with exit status " + std::to_string(Exit) +
+             (ErrorText.empty() ? "" : "; it said on standard error:");
+  Draw(true);
+  watch::ShowCursor();
+  std::fputs(ErrorText.c_str(), stdout);
+  std::fflush(stdout);
+  if (Follow.Fd >= 0) close(Follow.Fd);
+  unlink(OwnCurve.c_str()), unlink(OwnNet.c_str()), rmdir(Folder);
+  return Exit;
+}
+
+}  // namespace nnview
