@@ -4,6 +4,7 @@
 #   gridspot-weights.svg    gridspot's nine weight maps
 #   clusternet-weights.svg  clusternet's four unit maps
 #   hiddenmap-codes.svg     hiddenmap's hidden and output codes
+#   parity2-watch.svg       the screen nnview watch ends a parity2 run with
 #   pictures.sh BIN_DIR EXAMPLES_DIR OUT_DIR
 set -euo pipefail
 bin=$(realpath "$1")
@@ -32,3 +33,5 @@ run clusternet --save-net clusternet.net
 (cd "$work/clusternet" && "$bin/nnview" net clusternet.net --svg "$out/clusternet-weights.svg")
 run hiddenmap
 (cd "$work/hiddenmap" && "$bin/nnview" codes hidacts.out outnodes.out --svg "$out/hiddenmap-codes.svg")
+run parity2 --curve watch.tsv --save-net watch.net
+(cd "$work/parity2" && "$bin/nnview" screen watch.tsv watch.net --svg "$out/parity2-watch.svg")

@@ -185,14 +185,21 @@ TEST(ViewerErrors, OneLineAndTheExitStatus) {
       {{"net", "cut.net", "--svg", "no/such/dir/x.svg"},
        1,
        "nnview: cut.net:10: unit 0 of layer 1 needs 3 numbers (threshold and weights), found 2\n"},
-      {{}, 2, "nnview: say what to draw: curve, net or codes (see nnview --help)\n"},
-      {{"draw"}, 2, "nnview: unknown picture 'draw': curve, net or codes (see nnview --help)\n"},
+      {{}, 2, "nnview: say what to draw: curve, net, codes, watch or screen (see nnview --help)\n"},
+      {{"draw"}, 2, "nnview: unknown picture 'draw': curve, net, codes, watch or screen (see nnview --help)\n"},
       {{"net", "a", "b"}, 2, "nnview: net: name one network file (see nnview --help)\n"},
       {{"curve", "--width", "5", "x"},
        2,
        "nnview: --width: '5' is not a whole number from 20 to 1000 (see nnview --help)\n"},
       {{"codes", "--log", "x"}, 2, "nnview: --log and --column are for curves (see nnview --help)\n"},
       {{"curve", "--colour"}, 2, "nnview: unknown option '--colour' (see nnview --help)\n"},
+      {{"watch"}, 2, "nnview: watch: name the program to run, after -- (see nnview --help)\n"},
+      {{"watch", "--svg", "x.svg", "--", "parity2"},
+       2,
+       "nnview: watch draws in the terminal: --svg is for the other pictures (see nnview --help)\n"},
+      {{"net", "--transcript", "t", "cut.net"}, 2, "nnview: --transcript is for watch (see nnview --help)\n"},
+      {{"screen"}, 2, "nnview: screen: name a curve file and, if you like, a network file (see nnview --help)\n"},
+      {{"screen", "empty"}, 1, "nnview: empty: no column names: not a learning curve\n"},
   };
   for (const auto& c : Cases) {
     const RunResult r = RunProgram((BinDir() / "nnview").string(), Dir.path, "/dev/null", c.args);
