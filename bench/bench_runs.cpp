@@ -134,6 +134,24 @@ void BM_SideBySide(benchmark::State& State) {
     if (Baseline != nullptr && fs::exists(std::string(Baseline) + "/" + p))  // none for a program new here
       Variants.push_back({std::string(p) + "_baseline_ms", std::string(Baseline) + "/" + p, {}, p, {}});
   }
+  // What records and watching add to parity2's run: the curve alone (the
+  // default passes), and a longer run recorded as nnview watch records it
+  // (--curve, --save-net --every passes/50) against the same run watched,
+  // at a terminal that script(1) provides.
+  const std::string Bin = NN_BIN_DIR;
+  Variants.push_back({"parity2_curve_ms", Bin + "/parity2", {"--curve", "c.tsv"}, "parity2", {}});
+  Variants.push_back({"parity2_recorded_ms",
+                      Bin + "/parity2",
+                      {"--passes", "300000", "--curve", "long.tsv", "--save-net", "n.net", "--every", "6000"},
+                      "parity2",
+                      {}});
+  const bool Watch = fs::exists("/usr/bin/script") && fs::exists(Bin + "/nnview");
+  if (Watch)
+    Variants.push_back({"parity2_watched_ms",
+                        "/usr/bin/script",
+                        {"-qec", Bin + "/nnview watch -- parity2 --passes 300000", "/dev/null"},
+                        "parity2",
+                        {}});
   const bool Fann = fs::exists(std::string(NN_BIN_DIR) + "/fann_compare");
   if (Fann)
     Variants.push_back({"parity2_fann_ms", std::string(NN_BIN_DIR) + "/fann_compare", {"parity2"}, "parity2", {}});
@@ -154,6 +172,10 @@ void BM_SideBySide(benchmark::State& State) {
       State.counters[std::string(p) + "_vs_baseline"] =
           State.counters[std::string(p) + "_ms"] / State.counters[std::string(p) + "_baseline_ms"];
   if (Fann) State.counters["parity2_vs_fann"] = State.counters["parity2_ms"] / State.counters["parity2_fann_ms"];
+  State.counters["parity2_curve_vs_plain"] = State.counters["parity2_curve_ms"] / State.counters["parity2_ms"];
+  if (Watch)
+    State.counters["parity2_watched_vs_recorded"] =
+        State.counters["parity2_watched_ms"] / State.counters["parity2_recorded_ms"];
 }
 BENCHMARK(BM_SideBySide)->Name("WholeRuns/SideBySide")->Iterations(60)->Unit(benchmark::kMillisecond);
 

@@ -380,8 +380,8 @@ inline int Watch(const std::string& Self, const std::string& Program, std::vecto
   while (Running) {
     pollfd Ready{Errors[0], POLLIN, 0};
     const long long Wait = std::max(0LL, NextDraw - watch::Now());
-    if (poll(&Ready, 1, static_cast<int>(std::min(Wait, 50LL))) > 0 && (Ready.revents & POLLHUP) != 0)
-      usleep(20000);  // the program closed its standard error: it is ending
+    // The program's standard error closed: it is ending, so wait for it.
+    const bool Ending = poll(&Ready, 1, static_cast<int>(std::min(Wait, 50LL))) > 0 && (Ready.revents & POLLHUP) != 0;
     ReadErrors();
     ReadCurve();
     if (watch::Stop != 0) {
@@ -392,7 +392,7 @@ inline int Watch(const std::string& Self, const std::string& Program, std::vecto
       unlink(OwnCurve.c_str()), unlink(OwnNet.c_str()), rmdir(Folder);
       return 128 + watch::Stop;
     }
-    if (waitpid(watch::Child, &Status, WNOHANG) == watch::Child) Running = false;
+    if (waitpid(watch::Child, &Status, Ending ? 0 : WNOHANG) == watch::Child) Running = false;
     if (!Running || watch::Now() >= NextDraw) {
       if (Running) {
         Nets.Read(W);
