@@ -1,6 +1,7 @@
 // What a learner reaches for: --momentum and --order random, checked by hand
 // arithmetic and against the library called directly.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -332,4 +333,31 @@ TEST(SaveNet, EveryKPassesAReaderNeverSeesAPart) {
   EXPECT_GT(Reads, 10);
   EXPECT_GT(Trained.size(), 2u) << "the reader saw the network of so few passes";
   EXPECT_EQ(Lines(ReadFile(Dir / "n.net"))[8], "trained 40000");
+}
+
+// The learning curve reaches a pipe pass by pass: a reader sees the first
+// passes of a slow run (digits: a pass of 1,797 presentations, a 60-byte
+// line) long before the run ends and a buffer of it would fill.
+TEST(Curve, APipeGetsEachPassWhileTheRunGoesOn) {
+  TempDir Dir;
+  CopyExample("digits", Dir.path);
+  ASSERT_EQ(mkfifo((Dir / "curve").c_str(), 0600), 0);
+  std::atomic<bool> Ended{false};
+  RunResult Run;
+  std::thread Training([&] {
+    Run = RunProgram("digits", Dir.path, "/dev/null", {"--quiet", "--passes", "60", "--curve", "curve"});
+    Ended = true;
+  });
+  std::FILE* Curve = std::fopen((Dir / "curve").c_str(), "r");
+  ASSERT_NE(Curve, nullptr);
+  char Line[256];
+  int Read = 0;
+  bool EndedBeforeThirdPass = true;
+  while (std::fgets(Line, sizeof Line, Curve) != nullptr)
+    if (++Read == 5) EndedBeforeThirdPass = Ended;  // the comment, the names, passes 0 to 2
+  std::fclose(Curve);
+  Training.join();
+  EXPECT_EQ(Run.status, 0) << Run.err;
+  EXPECT_EQ(Read, 2 + 60);
+  EXPECT_FALSE(EndedBeforeThirdPass) << "the curve came only at the end of the run";
 }
