@@ -168,19 +168,22 @@ void Fixed(TextBuffer& Out, float Value) {
 // locale, exactly.
 namespace general {
 
-// Powers[k + 300] = 10^k, the double nearest, for k in -300..300; made
-// before main, so using it costs no check.
-struct PowerTable {
-  double p[601];
-  PowerTable() {
-    for (int k = -300; k <= 300; k++) {
-      char Text[16];
-      std::snprintf(Text, sizeof Text, "1e%d", k);
-      p[k + 300] = std::strtod(Text, nullptr);
+// Powers()[k + 300] = 10^k, the double nearest, for k in -300..300; made
+// the first time a value is formatted, so a run that writes no curve never
+// pays for it.
+inline const double* Powers() {
+  static const struct Table {
+    double p[601];
+    Table() {
+      for (int k = -300; k <= 300; k++) {
+        char Text[16];
+        std::snprintf(Text, sizeof Text, "1e%d", k);
+        p[k + 300] = std::strtod(Text, nullptr);
+      }
     }
-  }
-};
-inline const PowerTable Powers;
+  } Made;
+  return Made.p;
+}
 
 }  // namespace general
 
@@ -188,7 +191,7 @@ inline char* General9(char* At, char* End, double Value) {
   Value = Unsigned(Value);
   const double Size = std::fabs(Value);
   if (Size > 1e-290 && Size < 1e290) {
-    const double* Pow = general::Powers.p + 300;
+    const double* Pow = general::Powers() + 300;
     std::uint64_t Bits;
     std::memcpy(&Bits, &Size, sizeof Bits);
     // Size in [2^e, 2^(e+1)); X = floor(e log10 2) (exact for |e| < 1650), give or take the one checked below
