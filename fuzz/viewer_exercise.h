@@ -1,7 +1,7 @@
 // What the viewer's fuzz target does with one input, shared with the test
 // that replays the kept inputs: the bytes as a learning curve, a saved
-// network (or weights.out) and a file of codes, each drawn in every style
-// and as SVG when it reads.
+// network (or weights.out), a file of codes or states, and the watch
+// screen, each drawn in every style and as SVG when it reads.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "nnviewdraw.h"
 #include "nnviewio.h"
 #include "nnviewsvg.h"
+#include "nnviewwatch.h"
 
 namespace fuzz {
 
@@ -33,15 +34,28 @@ inline size_t ExerciseViewer(const std::string& File) {
     }
   }
   Network N;
-  if (ReadNetwork(File, N, Error)) {
+  const bool IsNetwork = ReadNetwork(File, N, Error);
+  if (IsNetwork) {
     for (const Style& S : Styles) Drawn += DrawNetwork(N, S).size();
     Drawn += SvgNetwork(N).size();
   }
-  Codes K;
-  if (ReadCodes(File, File, K, Error)) {
-    for (const Style& S : Styles) Drawn += DrawCodes(K, S).size();
-    Drawn += SvgCodes(K).size();
+  for (const std::string& Second : {File, std::string()}) {  // codes with outputs, or alone (a --states file)
+    Codes K;
+    if (ReadCodes(File, Second, K, Error)) {
+      for (const Style& S : Styles) Drawn += DrawCodes(K, S).size();
+      Drawn += SvgCodes(K).size();
+    }
   }
+  // The screen nnview watch draws, from the bytes as a curve being written
+  // (and as the network, where they are one).
+  WatchState W;
+  std::vector<std::string> Lines;
+  if (ReadLines(File, Lines, Error))
+    for (size_t i = 0; i < Lines.size(); i++) AddCurveLine(W, Lines[i], i + 1 == Lines.size());
+  W.Net = N;
+  W.HaveNet = IsNetwork;
+  for (const Style& S : Styles) Drawn += DrawScreen(W, S, 24).size();
+  Drawn += SvgScreen(DrawScreen(W, Styles[1], 0), Styles[1]).size();
   return Drawn + Error.size();
 }
 

@@ -60,8 +60,9 @@ inline void AddCurveLine(WatchState& W, const std::string& Line, bool Last) {
     if (At != std::string::npos) W.Passes = std::atol(Line.c_str() + At + 8);
     return;
   }
-  if (W.Series.Columns.empty()) {
-    W.Series.Columns = Words(Line, '\t');
+  if (W.Series.Columns.empty()) {  // "pass" and at least one more, or not a curve's names
+    const std::vector<std::string> Names = Words(Line, '\t');
+    if (Names.size() >= 2 && Names[0] == "pass") W.Series.Columns = Names;
     return;
   }
   const bool Kept = W.Seen++ % W.Stride == 0;
@@ -169,7 +170,7 @@ inline std::string DrawScreen(const WatchState& W, const Style& S, int Height) {
     Curve Shown = W.Series;
     Shown.File = "the learning curve so far";
     Shown.About.clear();
-    if (Shown.Rows.back() != W.Latest) Shown.Rows.push_back(W.Latest);
+    if (!W.Latest.empty() && Shown.Rows.back() != W.Latest) Shown.Rows.push_back(W.Latest);
     const int c = CurveColumn(Shown, "");
     if (c >= 0) Out += DrawCurves({Shown}, {c}, false, S);
   }
