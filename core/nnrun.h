@@ -387,7 +387,7 @@ int RunExperiment(int argc, char** argv) {
     });
   };
 
-  if (!Quiet) P::Banner();
+  if (!Quiet && NUMPASSES > 0) P::Banner();  // (--passes 0 trains nothing)
   typename M::Measure Before{}, Last{};
   // The order of each pass: the configuration's, or the one --order asks for.
   const Order Ord = Settings.OrderAsked < 0 ? C::ORDER : Settings.OrderAsked == 1 ? Order::Random : Order::File;
@@ -484,7 +484,11 @@ int RunExperiment(int argc, char** argv) {
       Last = Measure;
     }
   }
-  if (Quiet) std::printf("training: %ld pass%s, %s\n", NUMPASSES, NUMPASSES == 1 ? "" : "es", M::Summary(Last).c_str());
+  // (With --passes 0 and a test pass, nothing was presented before the test.)
+  if (Quiet && (NUMPASSES > 0 || (!C::TESTPASS && !WritesResults<P>)))
+    std::printf("training: %ld pass%s, %s\n", NUMPASSES, NUMPASSES == 1 ? "" : "es", M::Summary(Last).c_str());
+  else if (Quiet)
+    std::printf("training: 0 passes\n");
 
   if constexpr (C::TESTPASS) {
     const PATTERNtype<C, C::NUMTESTPATTERNS> Test = InitTestPatterns<C>();
