@@ -7,27 +7,10 @@
 set -euo pipefail
 bin=$1
 examples=$2
-command -v tmux >/dev/null || { echo "tmux is needed (apt-get install tmux)"; exit 1; }
-
-work=$(mktemp -d)
 socket="nnlab-terminal-$$"
-tmx() { tmux -L "$socket" "$@"; }
-cleanup() { tmx kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
+# shellcheck source=tmux_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
 cp "$examples"/unitfit5/*.dat "$work/"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# wait_for TEST DESCRIPTION: polls TEST (a command) for up to 20 seconds.
-wait_for() {
-  local i
-  for i in $(seq 400); do
-    if eval "$1"; then return 0; fi
-    sleep 0.05
-  done
-  fail "timed out waiting for $2"
-  return 1
-}
 
 # The pid of the program running in the pane's shell, if any.
 program_pid() { pgrep -P "$(tmx display-message -p '#{pane_pid}')" -x unitfit5 || true; }
@@ -38,12 +21,6 @@ at_wait() {
   [ -n "$pid" ] && [ "$(cut -d' ' -f1-2 "/proc/$pid/syscall" 2>/dev/null)" = "0 0x0" ]
 }
 traces() { tmx capture-pane -p -S -200 | grep -c '^Input:' || true; }
-# run_in_pane COMMAND: types a shell command and waits for its marker file.
-run_in_pane() {
-  rm -f "$work/done"
-  tmx send-keys -t t "$1; touch $work/done" Enter
-  wait_for "[ -e $work/done ]" "'$1' in the pane"
-}
 
 # dash, unlike bash, does not put back terminal settings a program left
 # behind, so what the test sees is the program's own doing.

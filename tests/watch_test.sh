@@ -8,34 +8,14 @@
 set -euo pipefail
 bin=$(realpath "$1")
 examples=$(realpath "$2")
-command -v tmux >/dev/null || { echo "tmux is needed (apt-get install tmux)"; exit 1; }
-
-work=$(mktemp -d)
 socket="nnlab-watch-$$"
-tmx() { tmux -L "$socket" "$@"; }
-cleanup() { tmx kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
+# shellcheck source=tmux_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
 cp "$examples"/parity2/*.dat "$work/"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-wait_for() {
-  local i
-  for i in $(seq 600); do
-    if eval "$1"; then return 0; fi
-    sleep 0.05
-  done
-  fail "timed out waiting for $2"
-  return 1
-}
 screen() { tmx capture-pane -p; }
 # The pass the screen shows, as a plain number (0 before the first).
 pass_shown() { screen | grep -o '^pass [0-9,]* of' | head -1 | tr -dc '0-9' || true; }
-run_in_pane() {
-  rm -f "$work/done"
-  tmx send-keys -t t "$1; touch $work/done" Enter
-  wait_for "[ -e $work/done ]" "'$1' in the pane"
-}
 
 err=$(cd "$work" && "$bin/nnview" watch -- parity2 2>&1 >/dev/null) && status=0 || status=$?
 [ "$status" -eq 2 ] || fail "watch with standard output a file: exit $status, not 2"
