@@ -190,7 +190,7 @@ inline const double* Powers() {
 inline char* General9(char* At, char* End, double Value) {
   Value = Unsigned(Value);
   const double Size = std::fabs(Value);
-  if (Size > 1e-290 && Size < 1e290) {
+  if (Size > 1e-290 && Size < 1e290 && End - At >= 32) {
     const double* Pow = general::Powers() + 300;
     std::uint64_t Bits;
     std::memcpy(&Bits, &Size, sizeof Bits);
@@ -205,35 +205,54 @@ inline char* General9(char* At, char* End, double Value) {
     if (std::fabs(Fraction - 0.5) > 1e-5) {
       if (Fraction > 0.5) Digits++;
       if (Digits >= 1000000000) Digits /= 10, X++;
-      char d[9];
-      for (int k = 8; k >= 0; k--, Digits /= 10) d[k] = static_cast<char>('0' + Digits % 10);
-      int Last = 8;  // the last digit kept: trailing zeros go
-      while (Last > 0 && d[Last] == '0') Last--;
+      // The nine digits, two at a time from independent parts (no chain of
+      // divisions), then the trailing zeros dropped.
+      static constexpr char Pairs[] =
+          "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+          "8081828384858687888990919293949596979899";
+      const std::uint32_t All = static_cast<std::uint32_t>(Digits), Low8 = All % 100000000;
+      const std::uint32_t High4 = Low8 / 10000, Low4 = Low8 % 10000;
+      char d[16] = {};
+      d[0] = static_cast<char>('0' + All / 100000000);
+      std::memcpy(d + 1, Pairs + 2 * (High4 / 100), 2);
+      std::memcpy(d + 3, Pairs + 2 * (High4 % 100), 2);
+      std::memcpy(d + 5, Pairs + 2 * (Low4 / 100), 2);
+      std::memcpy(d + 7, Pairs + 2 * (Low4 % 100), 2);
+      int n = 9;
+      while (d[n - 1] == '0') n--;  // d[0] is not 0
       char* Out = At;
       if (Value < 0) *Out++ = '-';
-      if (X < -4 || X >= 9) {  // d.ddde+XX
-        *Out++ = d[0];
-        if (Last > 0) {
-          *Out++ = '.';
-          for (int k = 1; k <= Last; k++) *Out++ = d[k];
+      // The n digits from Out on, a point after the first Point of them
+      // (none when Point >= n): the digits copied whole, then those after
+      // the point copied again one place on (at most 8 of them), in copies
+      // of fixed length (the caller leaves room for 32 characters).
+      auto Put = [&](int Point) {
+        std::memcpy(Out, d, 16);
+        if (Point < n) {
+          std::memcpy(Out + Point + 1, d + Point, 8);
+          Out[Point] = '.';
+          Out += n + 1;
+        } else {
+          Out += n;
         }
+      };
+      if (X < -4 || X >= 9) {  // d.ddde+XX
+        Put(1);
         *Out++ = 'e';
         *Out++ = X < 0 ? '-' : '+';
         const int e = X < 0 ? -X : X;
         if (e >= 100) *Out++ = static_cast<char>('0' + e / 100);
         *Out++ = static_cast<char>('0' + e / 10 % 10);
         *Out++ = static_cast<char>('0' + e % 10);
-      } else if (X >= 0) {  // ddd.ddd
-        for (int k = 0; k <= X; k++) *Out++ = d[k];
-        if (Last > X) {
-          *Out++ = '.';
-          for (int k = X + 1; k <= Last; k++) *Out++ = d[k];
-        }
+      } else if (X >= 0) {  // ddd.ddd, or ddd000
+        Put(X + 1);
+        for (int k = n; k < X + 1; k++) *Out++ = '0';
       } else {  // 0.000ddd
         *Out++ = '0';
         *Out++ = '.';
         for (int k = -1; k > X; k--) *Out++ = '0';
-        for (int k = 0; k <= Last; k++) *Out++ = d[k];
+        Put(n);
       }
       return Out;
     }

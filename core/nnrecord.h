@@ -123,7 +123,7 @@ inline bool CreateRecords(const RunSettings& Settings, RunRecords& Records) {
     std::FILE** File;
   } Made[] = {{Settings.CurveFile, &Records.Curve}, {Settings.StatesFile, &Records.States}};
   for (const auto& m : Made)
-    if (m.Name != nullptr && (*m.File = CreateResultFile(m.Name)) == nullptr) {
+    if (m.Name != nullptr && (*m.File = CreateRecordFile(m.Name)) == nullptr) {
       for (const auto& Open : Made)
         if (*Open.File != nullptr) std::fclose(*Open.File);
       Records = RunRecords{};

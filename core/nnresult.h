@@ -2,6 +2,7 @@
 // checked, so a file that could not be written is never a silent success.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -69,6 +70,27 @@ inline std::FILE* CreateResultFile(const char* FileName) {
   std::FILE* File = std::fopen(FileName, "wt");
   if (File == nullptr) ReportFault("cannot create %s: %s", FileName, std::strerror(errno));
   return File;
+}
+
+// Creates (or replaces) FileName for writing a record of many lines. An
+// existing regular file of one link, owned by the user, is removed first and
+// made anew with its permissions: the file system then lays the new text
+// out as it comes, where truncating the old file makes it write everything
+// out when the file is closed (on ext4, milliseconds for a curve of
+// 10,000 passes). Anything else (a link, a device, a pipe, a file of
+// another owner or of several names) is truncated and written in place.
+inline std::FILE* CreateRecordFile(const char* FileName) {
+  struct stat Info {};
+  if (lstat(FileName, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_nlink == 1 && Info.st_uid == geteuid() &&
+      unlink(FileName) == 0) {
+    const int Descriptor = open(FileName, O_WRONLY | O_CREAT | O_EXCL, Info.st_mode & 07777);
+    if (Descriptor >= 0) {
+      fchmod(Descriptor, Info.st_mode & 07777);  // as it was, whatever the umask
+      if (std::FILE* File = fdopen(Descriptor, "w")) return File;
+      close(Descriptor);
+    }
+  }
+  return CreateResultFile(FileName);
 }
 
 // Writes out and closes File. Any write that failed on the way (a full disk,

@@ -269,3 +269,21 @@ TEST(Records, AFileTheRunReadsOrWritesIsNeverARecord) {
     EXPECT_EQ(Entries, 6u) << "a file was made";
   }
 }
+
+// A curve over an existing file replaces its text and keeps what the user
+// set: its permissions, and, for a file of two names, both names.
+TEST(Records, ACurveOverAnExistingFileKeepsItsModeAndNames) {
+  Fixture F{{"nninputs.dat", "0 0\n0 1\n1 0\n1 1\n"}, {"nnoutput.dat", "0\n1\n1\n0\n"}};
+  WriteFile(F.dir / "alone.tsv", "old text\n");
+  fs::permissions(F.dir / "alone.tsv", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  WriteFile(F.dir / "linked.tsv", "old text\n");
+  fs::create_hard_link(F.dir / "linked.tsv", F.dir / "other-name.tsv");
+  for (const char* Curve : {"alone.tsv", "linked.tsv"})
+    ASSERT_EQ(RunProgram("parity2", F.dir.path, "/dev/null", {"--no-wait", "--passes", "3", "--curve", Curve}).status,
+              0);
+  EXPECT_EQ(ReadFile(F.dir / "alone.tsv").rfind("# parity2 2-2-1 rate=0.25 passes=3 seed=1\n", 0), 0u);
+  EXPECT_EQ(fs::status(F.dir / "alone.tsv").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(ReadFile(F.dir / "other-name.tsv"), ReadFile(F.dir / "linked.tsv"));
+  EXPECT_EQ(Lines(ReadFile(F.dir / "linked.tsv")).size(), 2u + 3);
+}
