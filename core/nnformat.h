@@ -205,32 +205,31 @@ inline char* General9(char* At, char* End, double Value) {
     if (std::fabs(Fraction - 0.5) > 1e-5) {
       if (Fraction > 0.5) Digits++;
       if (Digits >= 1000000000) Digits /= 10, X++;
-      // The nine digits, two at a time from independent parts (no chain of
-      // divisions), then the trailing zeros dropped.
-      static constexpr char Pairs[] =
-          "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-          "8081828384858687888990919293949596979899";
+      // The nine digits: the first, then eight at once in one 64-bit word
+      // (each 32-bit half four digits, each 16-bit quarter two, each byte
+      // one, by multiplications that are exact at these sizes), first digit
+      // in the lowest byte. The digits are stored straight into place.
       const std::uint32_t All = static_cast<std::uint32_t>(Digits), Low8 = All % 100000000;
-      const std::uint32_t High4 = Low8 / 10000, Low4 = Low8 % 10000;
-      char d[16] = {};
-      d[0] = static_cast<char>('0' + All / 100000000);
-      std::memcpy(d + 1, Pairs + 2 * (High4 / 100), 2);
-      std::memcpy(d + 3, Pairs + 2 * (High4 % 100), 2);
-      std::memcpy(d + 5, Pairs + 2 * (Low4 / 100), 2);
-      std::memcpy(d + 7, Pairs + 2 * (Low4 % 100), 2);
-      int n = 9;
-      while (d[n - 1] == '0') n--;  // d[0] is not 0
+      std::uint64_t W = (Low8 / 10000) | (static_cast<std::uint64_t>(Low8 % 10000) << 32);
+      std::uint64_t T = ((W * 10486) >> 20) & 0x0000007F0000007Full;  // / 100, in each half
+      W = T | ((W - 100 * T) << 16);
+      T = ((W * 103) >> 10) & 0x000F000F000F000Full;          // / 10, in each quarter
+      W = T | ((W - 10 * T) << 8);                            // the eight digits' values, a byte each
+      const int n = W == 0 ? 1 : 9 - __builtin_clzll(W) / 8;  // trailing zeros go
+      W += 0x3030303030303030ull;
+      const char First = static_cast<char>('0' + All / 100000000);
       char* Out = At;
       if (Value < 0) *Out++ = '-';
       // The n digits from Out on, a point after the first Point of them
-      // (none when Point >= n): the digits copied whole, then those after
-      // the point copied again one place on (at most 8 of them), in copies
-      // of fixed length (the caller leaves room for 32 characters).
+      // (none when Point >= n): all nine stored, then those after the point
+      // stored again one place on (at most 8), in stores of fixed length
+      // (the caller leaves room for 32 characters).
       auto Put = [&](int Point) {
-        std::memcpy(Out, d, 16);
+        Out[0] = First;
+        std::memcpy(Out + 1, &W, 8);
         if (Point < n) {
-          std::memcpy(Out + Point + 1, d + Point, 8);
+          const std::uint64_t After = W >> (8 * (Point - 1));
+          std::memcpy(Out + Point + 1, &After, 8);
           Out[Point] = '.';
           Out += n + 1;
         } else {
