@@ -136,22 +136,27 @@ void BM_SideBySide(benchmark::State& State) {
   }
   // What records and watching add to parity2's run: the curve alone (the
   // default passes), and a longer run recorded as nnview watch records it
-  // (--curve, --save-net --every passes/50) against the same run watched,
-  // at a terminal that script(1) provides.
+  // (--curve, --save-net --every passes/50, the transcript discarded)
+  // against the same run watched, both at a terminal that script(1)
+  // provides, so that only watching differs.
   const std::string Bin = NN_BIN_DIR;
   Variants.push_back({"parity2_curve_ms", Bin + "/parity2", {"--curve", "c.tsv"}, "parity2", {}});
-  Variants.push_back({"parity2_recorded_ms",
-                      Bin + "/parity2",
-                      {"--passes", "300000", "--curve", "long.tsv", "--save-net", "n.net", "--every", "6000"},
-                      "parity2",
-                      {}});
   const bool Watch = fs::exists("/usr/bin/script") && fs::exists(Bin + "/nnview");
-  if (Watch)
+  if (Watch) {
+    Variants.push_back({"parity2_recorded_ms",
+                        "/usr/bin/script",
+                        {"-qec",
+                         Bin + "/parity2 --no-wait --passes 300000 --curve long.tsv --save-net n.net --every 6000"
+                               " >/dev/null",
+                         "/dev/null"},
+                        "parity2",
+                        {}});
     Variants.push_back({"parity2_watched_ms",
                         "/usr/bin/script",
                         {"-qec", Bin + "/nnview watch -- parity2 --passes 300000", "/dev/null"},
                         "parity2",
                         {}});
+  }
   const bool Fann = fs::exists(std::string(NN_BIN_DIR) + "/fann_compare");
   if (Fann)
     Variants.push_back({"parity2_fann_ms", std::string(NN_BIN_DIR) + "/fann_compare", {"parity2"}, "parity2", {}});
