@@ -3,6 +3,10 @@
 # failures counted, and waiting for a state of the screen.
 #   socket=NAME; source tmux_lib.sh
 command -v tmux >/dev/null || { echo "tmux is needed (apt-get install tmux)"; exit 1; }
+# The screen is read through pipes into grep -q, which may leave before the
+# writer has written all: under pipefail the writer's broken pipe would
+# count as the test failing.
+set +o pipefail
 work=$(mktemp -d)
 tmx() { tmux -L "$socket" "$@"; }
 cleanup() { tmx kill-server 2>/dev/null || true; rm -rf "$work"; }
