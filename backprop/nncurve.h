@@ -32,7 +32,9 @@ PassError AddPresentation(PassError E, const NNETtype<C>& n, const PATTERNtype<C
   const int L = C::NUMLAYERS - 1;
   double Sum = 0.0;
   bool Right = true;
-  for (int u = 0; u < NUMNODES<C>[L]; u++) {
+  const int Outputs = NUMNODES<C>[L];
+  for (int u = 0; u < LoopEnd<C>(L); u++) {  // (a bound the compiler knows)
+    if (u >= Outputs) break;
     const double d = static_cast<double>(GoalOut.p[pattern][u]) - static_cast<double>(n.unit[L][u].state);
     Sum += d * d;
     const double Size = std::fabs(d);
@@ -56,22 +58,42 @@ PassError AddPresentation(PassError E, const NNETtype<C>& n, const PATTERNtype<C
   return E;
 }
 
-// One line of the curve: the pass and its three measures, as
-// "%ld\t%.9g\t%.9g\t%ld\n" prints them (nnformat.h's General9), written
-// in one piece.
+// The curve's lines kept back (nnresult.h's LineBlock), up to KEPTPASSES.
+inline constexpr int KEPTPASSES = 256;
+struct KeptPasses {
+  int Count = 0;
+  long Pass[KEPTPASSES];
+  PassError Error[KEPTPASSES];
+};
+inline KeptPasses Kept;
+
+// The kept lines as text: the pass and its three measures, as
+// "%ld\t%.9g\t%.9g\t%ld\n" prints them (nnformat.h's General9).
+inline void MakeCurveLines() {
+  for (int k = 0; k < Kept.Count; k++) {
+    const PassError& E = Kept.Error[k];
+    char* const Line = LineRoom();
+    char* const End = Line + LINEROOM;
+    char* At = std::to_chars(Line, End, Kept.Pass[k]).ptr;
+    *At++ = '\t';
+    At = General9(At, End, E.SumSquared);
+    *At++ = '\t';
+    At = General9(At, End, E.Largest);
+    *At++ = '\t';
+    At = std::to_chars(At, End, E.Right).ptr;
+    *At++ = '\n';
+    LineWritten(At);
+  }
+  Kept.Count = 0;
+}
+
+// One line of the curve, kept and written out with others.
 inline void WriteCurvePass(std::FILE* Curve, long Pass, const PassError& E) {
   if (Curve == nullptr) return;
-  char Line[96];
-  char* const End = Line + sizeof Line;
-  char* At = std::to_chars(Line, End, Pass).ptr;
-  *At++ = '\t';
-  At = General9(At, End, E.SumSquared);
-  *At++ = '\t';
-  At = General9(At, End, E.Largest);
-  *At++ = '\t';
-  At = std::to_chars(At, End, E.Right).ptr;
-  *At++ = '\n';
-  fwrite_unlocked(Line, 1, static_cast<size_t>(At - Line), Curve);  // the run has one thread
+  KeepLinesOf(Curve, MakeCurveLines);
+  Kept.Pass[Kept.Count] = Pass;
+  Kept.Error[Kept.Count] = E;
+  if (++Kept.Count == KEPTPASSES) MakeCurveLines();
   FollowedFlush(Curve);
 }
 

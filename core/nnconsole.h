@@ -224,9 +224,14 @@ inline void ReadKey() {
 // At a terminal one key press passes one wait, and while it waits the
 // terminal shows where the run stands (ProgressText), erased before the run
 // goes on. Pass, Row and Rows as ProgressText takes them.
+// What a record another program follows keeps back is handed on before a
+// wait (set by the record's writer; none by default).
+inline void (*BeforeWait)() = nullptr;
+
 inline void KeyWait(KeyWaits& Waits, long Pass, long Row = -1, long Rows = 0) {
   Waits.Passed++;
   if (!Waits.Wait) return;
+  if (BeforeWait != nullptr) BeforeWait();
   std::fflush(stdout);
   if (!TerminalTaken) {
     (void)std::getchar();

@@ -168,22 +168,44 @@ void Fixed(TextBuffer& Out, float Value) {
 // locale, exactly.
 namespace general {
 
-// Powers()[k + 300] = 10^k, the double nearest, for k in -300..300; made
-// the first time a value is formatted, so a run that writes no curve never
-// pays for it.
-inline const double* Powers() {
-  static const struct Table {
-    double p[601];
-    Table() {
-      for (int k = -300; k <= 300; k++) {
-        char Text[16];
-        std::snprintf(Text, sizeof Text, "1e%d", k);
-        p[k + 300] = std::strtod(Text, nullptr);
-      }
+// Powers[k + 300] = 10^k for k in -300..300: decimal literals, which the
+// compiler rounds to the double nearest, so the table costs a run nothing.
+#define NN_POW_NEG(d) 1e-##d
+#define NN_POW_POS(d) 1e##d
+#define NN_POW_TENS(P, h, t) \
+  P(h##t##0), P(h##t##1), P(h##t##2), P(h##t##3), P(h##t##4), P(h##t##5), P(h##t##6), P(h##t##7), P(h##t##8), P(h##t##9)
+#define NN_POW_HUNDREDS(P, h)                                                                                   \
+  NN_POW_TENS(P, h, 0), NN_POW_TENS(P, h, 1), NN_POW_TENS(P, h, 2), NN_POW_TENS(P, h, 3), NN_POW_TENS(P, h, 4), \
+      NN_POW_TENS(P, h, 5), NN_POW_TENS(P, h, 6), NN_POW_TENS(P, h, 7), NN_POW_TENS(P, h, 8), NN_POW_TENS(P, h, 9)
+#define NN_POW_ALL(P) NN_POW_HUNDREDS(P, 0), NN_POW_HUNDREDS(P, 1), NN_POW_HUNDREDS(P, 2), P(300)
+inline constexpr double Negative[301] = {NN_POW_ALL(NN_POW_NEG)};  // Negative[d] = 10^-d
+inline constexpr double Positive[301] = {NN_POW_ALL(NN_POW_POS)};  // Positive[d] = 10^d
+#undef NN_POW_ALL
+#undef NN_POW_HUNDREDS
+#undef NN_POW_TENS
+#undef NN_POW_POS
+#undef NN_POW_NEG
+inline constexpr struct Table {
+  double p[601];
+  constexpr Table() : p{} {
+    for (int k = -300; k <= 300; k++) p[k + 300] = k < 0 ? Negative[-k] : Positive[k];
+  }
+} Powers;
+
+// By the biased exponent b of a double in [2^(b-1023), 2^(b-1022)): X =
+// floor((b - 1023) log10 2), its decimal exponent give or take one (exact
+// for |b - 1023| < 1650), and 10^(8-X), which scales it to nine digits.
+inline constexpr struct ByExponent {
+  double Scale[2048];
+  short X[2048];
+  constexpr ByExponent() : Scale{}, X{} {
+    for (int b = 0; b < 2048; b++) {
+      X[b] = static_cast<short>(((b - 1023) * 78913) >> 18);
+      const int k = 8 - X[b];
+      Scale[b] = k >= -300 && k <= 300 ? Powers.p[k + 300] : 0.0;
     }
-  } Made;
-  return Made.p;
-}
+  }
+} Exponents;
 
 }  // namespace general
 
@@ -191,33 +213,47 @@ inline char* General9(char* At, char* End, double Value) {
   Value = Unsigned(Value);
   const double Size = std::fabs(Value);
   if (Size > 1e-290 && Size < 1e290 && End - At >= 32) {
-    const double* Pow = general::Powers() + 300;
+    const double* Pow = general::Powers.p + 300;
     std::uint64_t Bits;
     std::memcpy(&Bits, &Size, sizeof Bits);
-    // Size in [2^e, 2^(e+1)); X = floor(e log10 2) (exact for |e| < 1650), give or take the one checked below
-    const int e = static_cast<int>((Bits >> 52) & 0x7FF) - 1023;
-    int X = (e * 78913) >> 18;
-    double y = Size * Pow[8 - X];
+    // X, give or take the one checked below
+    const int b = static_cast<int>(Bits >> 52);  // (Size is positive)
+    int X = general::Exponents.X[b];
+    double y = Size * general::Exponents.Scale[b];
     if (y >= 1e9) y = Size * Pow[8 - ++X];
     if (y < 1e8) y = Size * Pow[8 - --X];
-    std::uint64_t Digits = static_cast<std::uint64_t>(y);
-    const double Fraction = y - static_cast<double>(Digits);
-    if (std::fabs(Fraction - 0.5) > 1e-5) {
-      if (Fraction > 0.5) Digits++;
+    // Rounded as y + 1/2 cut to an integer (the addition's error, below
+    // 1e-7, leaves the margin), where that sum's fraction, the distance of
+    // y's from one half, is not below 1e-5.
+    const double Half = y + 0.5;
+    std::uint64_t Digits = static_cast<std::uint64_t>(Half);
+    const double Fraction = Half - static_cast<double>(Digits);
+    if (Fraction > 1e-5 && Fraction < 1 - 1e-5) {
       if (Digits >= 1000000000) Digits /= 10, X++;
-      // The nine digits: the first, then eight at once in one 64-bit word
-      // (each 32-bit half four digits, each 16-bit quarter two, each byte
-      // one, by multiplications that are exact at these sizes), first digit
-      // in the lowest byte. The digits are stored straight into place.
-      const std::uint32_t All = static_cast<std::uint32_t>(Digits), Low8 = All % 100000000;
-      std::uint64_t W = (Low8 / 10000) | (static_cast<std::uint64_t>(Low8 % 10000) << 32);
-      std::uint64_t T = ((W * 10486) >> 20) & 0x0000007F0000007Full;  // / 100, in each half
-      W = T | ((W - 100 * T) << 16);
-      T = ((W * 103) >> 10) & 0x000F000F000F000Full;          // / 10, in each quarter
-      W = T | ((W - 10 * T) << 8);                            // the eight digits' values, a byte each
-      const int n = W == 0 ? 1 : 9 - __builtin_clzll(W) / 8;  // trailing zeros go
-      W += 0x3030303030303030ull;
-      const char First = static_cast<char>('0' + All / 100000000);
+      // The nine digits by multiplications alone: Digits x 2^57 / 10^8
+      // (rounded up, which is exact enough below 10^9) holds the first digit
+      // above its 57 low bits, those bits times 100 the next two, and so on
+      // (checked for every nine-digit number). The eight after the first go
+      // into one 64-bit word, the first of them in its lowest byte.
+      static constexpr char Pairs[201] =
+          "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+          "8081828384858687888990919293949596979899";
+      constexpr std::uint64_t Low57 = (std::uint64_t{1} << 57) - 1;
+      std::uint64_t Scaled = Digits * 1441151881u;
+      const char First = static_cast<char>('0' + (Scaled >> 57));
+      auto Next = [&] {
+        Scaled = (Scaled & Low57) * 100;
+        std::uint16_t Pair;
+        std::memcpy(&Pair, Pairs + 2 * (Scaled >> 57), 2);
+        return static_cast<std::uint64_t>(Pair);
+      };
+      std::uint64_t W = Next();
+      W |= Next() << 16;
+      W |= Next() << 32;
+      W |= Next() << 48;
+      const std::uint64_t Values = W - 0x3030303030303030ull;
+      const int n = Values == 0 ? 1 : 9 - __builtin_clzll(Values) / 8;  // trailing zeros go
       char* Out = At;
       if (Value < 0) *Out++ = '-';
       // The n digits from Out on, a point after the first Point of them

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "nnviewdraw.h"
@@ -52,24 +53,25 @@ struct WatchState {
 // names, or a pass. Lines that do not parse are passed over (the file is
 // being written: a line is whole, but the user's file may be anything). A
 // pass's line is read only when it is kept (Last: it is the latest so far).
-inline void AddCurveLine(WatchState& W, const std::string& Line, bool Last) {
+inline void AddCurveLine(WatchState& W, std::string_view Line, bool Last) {
   if (Line.empty()) return;
-  if (Line.rfind("# ", 0) == 0) {
-    W.Series.About = Line.substr(2);
-    const size_t At = Line.find(" passes=");
-    if (At != std::string::npos) W.Passes = std::atol(Line.c_str() + At + 8);
+  if (Line.substr(0, 2) == "# ") {
+    const std::string Text(Line);
+    W.Series.About = Text.substr(2);
+    const size_t At = Text.find(" passes=");
+    if (At != std::string::npos) W.Passes = std::atol(Text.c_str() + At + 8);
     return;
   }
   if (W.Series.Columns.empty()) {  // "pass" and at least one more, or not a curve's names
-    const std::vector<std::string> Names = Words(Line, '\t');
+    const std::vector<std::string> Names = Words(std::string(Line), '\t');
     if (Names.size() >= 2 && Names[0] == "pass") W.Series.Columns = Names;
     return;
   }
   const bool Kept = W.Seen++ % W.Stride == 0;
-  if (!Kept && !Last) return;
+  if (!Kept && !Last) return;  // (the lines passed over are not even copied)
   std::vector<double> Row;
   std::string Bad;
-  if (!ParseNumbers(Words(Line, '\t'), Row, Bad) || Row.size() != W.Series.Columns.size()) return;
+  if (!ParseNumbers(Words(std::string(Line), '\t'), Row, Bad) || Row.size() != W.Series.Columns.size()) return;
   if (Last) W.Latest = Row;
   if (Kept) W.Series.Rows.push_back(Row);
   if (W.Series.Rows.size() >= 2000) {  // half of them, and every other line from now on
@@ -93,7 +95,7 @@ struct CurveFollower {
     size_t Start = 0;
     for (size_t End; Start <= LastEnd; Start = End + 1) {
       End = Pending.find('\n', Start);
-      AddCurveLine(W, Pending.substr(Start, End - Start), End == LastEnd);
+      AddCurveLine(W, std::string_view(Pending).substr(Start, End - Start), End == LastEnd);
     }
     Pending.erase(0, LastEnd + 1);
   }
