@@ -81,24 +81,32 @@ template <class C>
   // the units of the layer are summed side by side, which changes no sum.
   for (int layer = C::NUMLAYERS - 2; layer > 0; layer--) {
     const int Units = NUMNODES<C>[layer], Above = NUMNODES<C>[layer + 1];
-    for (int node = 0; node < LoopEnd<C>(layer); node++) {
-      if (node >= Units) break;
-      Deriv1.e[layer][node] = 0.0f;
-    }
-    for (int tonode = 0; tonode < LoopEnd<C>(layer + 1); tonode++) {
-      if (tonode >= Above) break;
-      const double Delta = Deriv2.e[layer + 1][tonode];
-      const float* Weights = n.unit[layer + 1][tonode].weights;
+    auto Hidden = [&](const int UnitCount, const int AboveCount) [[gnu::always_inline]] {
       for (int node = 0; node < LoopEnd<C>(layer); node++) {
-        if (node >= Units) break;
-        Deriv1.e[layer][node] =
-            static_cast<float>(static_cast<double>(Deriv1.e[layer][node]) + Delta * static_cast<double>(Weights[node]));
+        if (node >= UnitCount) break;
+        Deriv1.e[layer][node] = 0.0f;
       }
-    }
-    for (int node = 0; node < LoopEnd<C>(layer); node++) {
-      if (node >= Units) break;
-      ApplySlope(n.unit[layer][node], Deriv1.e[layer][node], Deriv2.e[layer][node]);
-    }
+      for (int tonode = 0; tonode < LoopEnd<C>(layer + 1); tonode++) {
+        if (tonode >= AboveCount) break;
+        const double Delta = Deriv2.e[layer + 1][tonode];
+        const float* Weights = n.unit[layer + 1][tonode].weights;
+        for (int node = 0; node < LoopEnd<C>(layer); node++) {
+          if (node >= UnitCount) break;
+          Deriv1.e[layer][node] = static_cast<float>(static_cast<double>(Deriv1.e[layer][node]) +
+                                                     Delta * static_cast<double>(Weights[node]));
+        }
+      }
+      for (int node = 0; node < LoopEnd<C>(layer); node++) {
+        if (node >= UnitCount) break;
+        ApplySlope(n.unit[layer][node], Deriv1.e[layer][node], Deriv2.e[layer][node]);
+      }
+    };
+    // As the configuration builds the layers (construction makes them so):
+    // counts the compiler knows and loops with no test to leave them.
+    if (C::MAXNODES > 4 && Units == ConfiguredUnits<C>(layer) && Above == ConfiguredUnits<C>(layer + 1))
+      Hidden(ConfiguredUnits<C>(layer), ConfiguredUnits<C>(layer + 1));
+    else
+      Hidden(Units, Above);
   }
   return Deriv2;
 }
@@ -123,29 +131,29 @@ template <class C>
   // as it is needed), then added times the rate in double.
   const tERRORtype<C> Derivs = DerivsOf(nn, goal, p);
   NNETtype<C> newnet = nn;
-  for (int layer = 1; layer < C::NUMLAYERS; layer++) {
+  EachLayer<C>([&](auto Layer) [[gnu::always_inline]] {
+    constexpr int layer = Layer;
+    // The units of the layer and of the layer below: as the configuration
+    // builds them, counts the compiler knows, or fewer (NUMNODES decides).
     const int Units = NUMNODES<C>[layer], Inputs = NUMNODES<C>[layer - 1];
-    // The live entries only (GCC warns, wrongly, that some may be read unset:
-    // it cannot see that the loops share their bounds).
-#pragma GCC diagnostic push
-#if !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-    for (int unit = 0; unit < LoopEnd<C>(layer); unit++) {
-      if (unit >= Units) break;
-      node<C>& n = newnet.unit[layer][unit];
-      const double Delta = Derivs.e[layer][unit];
-      n.thresh = static_cast<float>(static_cast<double>(n.thresh) + Delta * Rate);
-      for (int inunit = 0; inunit < LoopEnd<C>(layer - 1); inunit++) {
-        if (inunit >= Inputs) break;
-        const float WeightError = static_cast<float>(Delta * static_cast<double>(nn.unit[layer - 1][inunit].state));
-        n.weights[inunit] =
-            static_cast<float>(static_cast<double>(n.weights[inunit]) + static_cast<double>(WeightError) * Rate);
+    auto Learn = [&](const int UnitCount, const int InputCount) [[gnu::always_inline]] {
+      for (int unit = 0; unit < UnitCount; unit++) {
+        node<C>& n = newnet.unit[layer][unit];
+        const double Delta = Derivs.e[layer][unit];
+        n.thresh = static_cast<float>(static_cast<double>(n.thresh) + Delta * Rate);
+        for (int inunit = 0; inunit < InputCount; inunit++) {
+          const float WeightError = static_cast<float>(Delta * static_cast<double>(nn.unit[layer - 1][inunit].state));
+          n.weights[inunit] =
+              static_cast<float>(static_cast<double>(n.weights[inunit]) + static_cast<double>(WeightError) * Rate);
+        }
       }
-    }
-#pragma GCC diagnostic pop
-  }
+    };
+    constexpr int ConfiguredHere = ConfiguredUnits<C>(layer), ConfiguredBelow = ConfiguredUnits<C>(layer - 1);
+    if (Units == ConfiguredHere && Inputs == ConfiguredBelow)
+      Learn(ConfiguredHere, ConfiguredBelow);
+    else
+      Learn(Units, Inputs);
+  });
   return newnet;
 }
 

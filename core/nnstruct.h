@@ -20,6 +20,8 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 namespace nn {
 
@@ -77,7 +79,7 @@ inline std::array<short, C::NUMLAYERS> NUMNODES{};
 // writes the same counts into NUMNODES).
 template <class C>
 constexpr int ConfiguredUnits(int L) {
-  return L == 0 ? C::NUMINPUTS : L == C::NUMLAYERS - 1 ? C::NUMOUTPUTS : C::HIDDENNODES[L];
+  return L == 0 ? C::NUMINPUTS : L == C::NUMLAYERS - 1 ? C::NUMOUTPUTS : L > 0 && L <= 10 ? C::HIDDENNODES[L] : 0;
 }
 
 // Where a loop over the live units of layer L ends: at the configuration's
@@ -90,6 +92,14 @@ template <class C>
 constexpr int LoopEnd(int L) {
   // (In a network of up to 4 units a layer, MAXNODES: it measured quicker.)
   return C::MAXNODES <= 4 ? C::MAXNODES : ConfiguredUnits<C>(L);
+}
+
+// Calls F(std::integral_constant<int, L>{}) for each layer L from First to
+// NUMLAYERS-1, in order: each layer a number the compiler knows.
+template <class C, int First = 1, class F>
+[[gnu::always_inline]] inline void EachLayer(F&& Do) {
+  [&]<int... I>(std::integer_sequence<int, I...>) { (Do(std::integral_constant<int, First + I>{}), ...); }
+  (std::make_integer_sequence<int, C::NUMLAYERS - First>{});
 }
 
 // ---------------------------------------------------------------------------
