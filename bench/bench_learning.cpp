@@ -195,3 +195,68 @@ BENCHMARK(BM_StepSideBySide<HiddenMap>)->Name("StepSideBySide/16-10-4")->Iterati
 BENCHMARK(BM_StepSideBySide<GridSpot>)->Name("StepSideBySide/25-9")->Iterations(200);
 BENCHMARK(BM_StepSideBySide<Wide64>)->Name("StepSideBySide/64-32-10")->Iterations(60);
 #endif
+
+// ---------------------------------------------------------------------------
+// Where one presentation's time goes, shape by shape: the step as above
+// (step_ns), the whole-network copies it makes (copies_ns: one copy, timed
+// between the two places a presentation hands networks between, times the
+// copies of a step: the clamp, each layer and the update), and its
+// exponentials (exp_ns: one std::exp, timed on the arguments a logistic unit
+// meets, times the logistic units); rest_ns is what remains: the sums, the
+// deltas, the update and their roundings. A small network (MAXNODES up to
+// 4) is kept in registers whole and copies nothing that memory sees: its
+// copies are shown as 0.
+template <class C>
+void BM_StepParts(benchmark::State& State) {
+  PATTERNtype<C> In{}, Goal{};
+  Fill(In, Goal);
+  NetworkPair<C> Nets;
+  Nets.Start(InitNet<C>(NUMNODES<C>));
+  NetworkPair<C, false> Places;
+  Places.Start(Nets.Now());
+  int Logistic = 0;
+  for (int L = 1; L < C::NUMLAYERS; L++)
+    for (int u = 0; u < NUMNODES<C>[L]; u++) Logistic += Nets.Now().unit[L][u].actfn == ACT_LOGISTIC;
+  const int Copies = C::MAXNODES <= 4 ? 0 : C::NUMLAYERS + 1;
+  constexpr int BLOCK = 2000;
+  std::vector<double> Step, Copy, Exp;
+  std::vector<double> Arguments(BLOCK);
+  for (int k = 0; k < BLOCK; k++) Arguments[k] = -4.0 + 8.0 * k / BLOCK;
+  short Pattern = 0;
+  for (auto _ : State) {
+    auto Start = std::chrono::steady_clock::now();
+    for (int k = 0; k < BLOCK; k++) {
+      Present(Nets, In, Goal, Pattern);
+      benchmark::DoNotOptimize(Nets);
+      Pattern = static_cast<short>((Pattern + 1) % C::NUMPATTERNS);
+    }
+    auto Copied = std::chrono::steady_clock::now();
+    for (int k = 0; k < BLOCK; k++) {
+      Places.Next([&] { return Places.Now(); });
+      benchmark::DoNotOptimize(Places);
+    }
+    auto Exponentials = std::chrono::steady_clock::now();
+    double Sum = 0;
+    for (int k = 0; k < BLOCK; k++) Sum += 1.0 / (1.0 + std::exp(-Arguments[k]));
+    benchmark::DoNotOptimize(Sum);
+    auto End = std::chrono::steady_clock::now();
+    Step.push_back(std::chrono::duration<double, std::nano>(Copied - Start).count() / BLOCK);
+    Copy.push_back(std::chrono::duration<double, std::nano>(Exponentials - Copied).count() / BLOCK);
+    Exp.push_back(std::chrono::duration<double, std::nano>(End - Exponentials).count() / BLOCK);
+  }
+  auto Median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  const double StepNs = Median(Step), CopiesNs = Copies * Median(Copy), ExpNs = Logistic * Median(Exp);
+  State.counters["step_ns"] = StepNs;
+  State.counters["copies_ns"] = CopiesNs;
+  State.counters["exp_ns"] = ExpNs;
+  State.counters["rest_ns"] = StepNs - CopiesNs - ExpNs;
+  State.counters["bytes"] = sizeof(NNETtype<C>);
+}
+BENCHMARK(BM_StepParts<Parity2>)->Name("StepParts/2-2-1")->Iterations(200);
+BENCHMARK(BM_StepParts<TrainTest>)->Name("StepParts/8-2-1")->Iterations(200);
+BENCHMARK(BM_StepParts<HiddenMap>)->Name("StepParts/16-10-4")->Iterations(200);
+BENCHMARK(BM_StepParts<GridSpot>)->Name("StepParts/25-9")->Iterations(200);
+BENCHMARK(BM_StepParts<Wide64>)->Name("StepParts/64-32-10")->Iterations(60);
