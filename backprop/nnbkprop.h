@@ -137,11 +137,13 @@ template <class C>
     // builds them, counts the compiler knows, or fewer (NUMNODES decides).
     const int Units = NUMNODES<C>[layer], Inputs = NUMNODES<C>[layer - 1];
     auto Learn = [&](const int UnitCount, const int InputCount) [[gnu::always_inline]] {
-      for (int unit = 0; unit < UnitCount; unit++) {
+      for (int unit = 0; unit < LoopEnd<C>(layer); unit++) {
+        if (unit >= UnitCount) break;
         node<C>& n = newnet.unit[layer][unit];
         const double Delta = Derivs.e[layer][unit];
         n.thresh = static_cast<float>(static_cast<double>(n.thresh) + Delta * Rate);
-        for (int inunit = 0; inunit < InputCount; inunit++) {
+        for (int inunit = 0; inunit < LoopEnd<C>(layer - 1); inunit++) {
+          if (inunit >= InputCount) break;
           const float WeightError = static_cast<float>(Delta * static_cast<double>(nn.unit[layer - 1][inunit].state));
           n.weights[inunit] =
               static_cast<float>(static_cast<double>(n.weights[inunit]) + static_cast<double>(WeightError) * Rate);
@@ -149,7 +151,7 @@ template <class C>
       }
     };
     constexpr int ConfiguredHere = ConfiguredUnits<C>(layer), ConfiguredBelow = ConfiguredUnits<C>(layer - 1);
-    if (Units == ConfiguredHere && Inputs == ConfiguredBelow)
+    if (C::MAXNODES > 4 && Units == ConfiguredHere && Inputs == ConfiguredBelow)
       Learn(ConfiguredHere, ConfiguredBelow);
     else
       Learn(Units, Inputs);
