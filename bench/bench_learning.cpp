@@ -143,6 +143,25 @@ struct Wide64 {
   static constexpr short OUTPUTACTFN = 1;
 };
 
+// Times Count presentations with their steps, from row Pattern on (left at
+// the row after them): nanoseconds a step.
+template <class C>
+double TimeSteps(NetworkPair<C>& Nets, const PATTERNtype<C>& In, const PATTERNtype<C>& Goal, short& Pattern,
+                 int Count) {
+  const auto Start = std::chrono::steady_clock::now();
+  for (int k = 0; k < Count; k++) {
+    Present(Nets, In, Goal, Pattern);
+    benchmark::DoNotOptimize(Nets);
+    Pattern = static_cast<short>((Pattern + 1) % C::NUMPATTERNS);
+  }
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - Start).count() / Count;
+}
+
+double MedianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
 #ifdef NN_FANN
 template <class C>
 void BM_StepSideBySide(benchmark::State& State) {
@@ -165,28 +184,18 @@ void BM_StepSideBySide(benchmark::State& State) {
   std::vector<double> Lab, Fann;
   short Pattern = 0;
   for (auto _ : State) {
-    auto Start = std::chrono::steady_clock::now();
-    for (int k = 0; k < BLOCK; k++) {
-      Present(Nets, In, Goal, Pattern);
-      benchmark::DoNotOptimize(Nets);
-      Pattern = static_cast<short>((Pattern + 1) % C::NUMPATTERNS);
-    }
+    Lab.push_back(TimeSteps(Nets, In, Goal, Pattern, BLOCK));
     auto Middle = std::chrono::steady_clock::now();
     for (int k = 0; k < BLOCK; k++) {
       fann_train(Ann, In.p[Pattern], Goal.p[Pattern]);
       Pattern = static_cast<short>((Pattern + 1) % C::NUMPATTERNS);
     }
     auto End = std::chrono::steady_clock::now();
-    Lab.push_back(std::chrono::duration<double, std::nano>(Middle - Start).count() / BLOCK);
     Fann.push_back(std::chrono::duration<double, std::nano>(End - Middle).count() / BLOCK);
   }
-  auto Median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-  };
-  State.counters["lab_ns"] = Median(Lab);
-  State.counters["fann_ns"] = Median(Fann);
-  State.counters["lab_vs_fann"] = Median(Lab) / Median(Fann);
+  State.counters["lab_ns"] = MedianOf(Lab);
+  State.counters["fann_ns"] = MedianOf(Fann);
+  State.counters["lab_vs_fann"] = MedianOf(Lab) / MedianOf(Fann);
   fann_destroy(Ann);
 }
 BENCHMARK(BM_StepSideBySide<Parity2>)->Name("StepSideBySide/2-2-1")->Iterations(200);
@@ -224,12 +233,7 @@ void BM_StepParts(benchmark::State& State) {
   for (int k = 0; k < BLOCK; k++) Arguments[k] = -4.0 + 8.0 * k / BLOCK;
   short Pattern = 0;
   for (auto _ : State) {
-    auto Start = std::chrono::steady_clock::now();
-    for (int k = 0; k < BLOCK; k++) {
-      Present(Nets, In, Goal, Pattern);
-      benchmark::DoNotOptimize(Nets);
-      Pattern = static_cast<short>((Pattern + 1) % C::NUMPATTERNS);
-    }
+    Step.push_back(TimeSteps(Nets, In, Goal, Pattern, BLOCK));
     auto Copied = std::chrono::steady_clock::now();
     for (int k = 0; k < BLOCK; k++) {
       Places.Next([&] { return Places.Now(); });
@@ -240,15 +244,10 @@ void BM_StepParts(benchmark::State& State) {
     for (int k = 0; k < BLOCK; k++) Sum += 1.0 / (1.0 + std::exp(-Arguments[k]));
     benchmark::DoNotOptimize(Sum);
     auto End = std::chrono::steady_clock::now();
-    Step.push_back(std::chrono::duration<double, std::nano>(Copied - Start).count() / BLOCK);
     Copy.push_back(std::chrono::duration<double, std::nano>(Exponentials - Copied).count() / BLOCK);
     Exp.push_back(std::chrono::duration<double, std::nano>(End - Exponentials).count() / BLOCK);
   }
-  auto Median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-  };
-  const double StepNs = Median(Step), CopiesNs = Copies * Median(Copy), ExpNs = Logistic * Median(Exp);
+  const double StepNs = MedianOf(Step), CopiesNs = Copies * MedianOf(Copy), ExpNs = Logistic * MedianOf(Exp);
   State.counters["step_ns"] = StepNs;
   State.counters["copies_ns"] = CopiesNs;
   State.counters["exp_ns"] = ExpNs;
