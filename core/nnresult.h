@@ -167,16 +167,6 @@ inline std::FILE* CreateResultFile(const char* FileName) {
 // out when the file is closed (on ext4, milliseconds for a curve of
 // 10,000 passes). Anything else (a link, a device, a pipe, a file of
 // another owner or of several names) is truncated and written in place.
-inline std::FILE* OpenRecordFile(const char* FileName);
-inline std::FILE* CreateRecordFile(const char* FileName) {
-  std::FILE* File = OpenRecordFile(FileName);
-  struct stat Made {};
-  // A regular file takes the lines in large writes: fewer calls into the
-  // system for a long curve.
-  if (File != nullptr && fstat(fileno(File), &Made) == 0 && S_ISREG(Made.st_mode))
-    std::setvbuf(File, nullptr, _IOFBF, 1 << 16);
-  return File;
-}
 inline std::FILE* OpenRecordFile(const char* FileName) {
   struct stat Info {};
   if (lstat(FileName, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_nlink == 1 && Info.st_uid == geteuid() &&
@@ -189,6 +179,16 @@ inline std::FILE* OpenRecordFile(const char* FileName) {
     }
   }
   return CreateResultFile(FileName);
+}
+
+// The same, and a regular file then takes the lines in large writes: fewer
+// calls into the system for a long curve.
+inline std::FILE* CreateRecordFile(const char* FileName) {
+  std::FILE* File = OpenRecordFile(FileName);
+  struct stat Made {};
+  if (File != nullptr && fstat(fileno(File), &Made) == 0 && S_ISREG(Made.st_mode))
+    std::setvbuf(File, nullptr, _IOFBF, 1 << 16);
+  return File;
 }
 
 // Writes out and closes File. Any write that failed on the way (a full disk,

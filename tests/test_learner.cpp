@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -338,6 +339,35 @@ TEST(SaveNet, EveryKPassesAReaderNeverSeesAPart) {
 // The learning curve reaches a pipe pass by pass: a reader sees the first
 // passes of a slow run (digits: a pass of 1,797 presentations, a 60-byte
 // line) long before the run ends and a buffer of it would fill.
+// A run waiting for a key has handed its reader every pass so far: the
+// curve's kept lines are written out before the wait.
+TEST(Curve, AReaderHasEveryPassBeforeAKeyWait) {
+  TempDir Dir;
+  CopyExample("parity2", Dir.path);
+  int Keys[2];
+  ASSERT_EQ(pipe2(Keys, O_CLOEXEC), 0);  // (the program holds no write end of its own)
+  const int Out = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t Pid = Start("parity2", Dir.path, Keys[0], Out, Out, {"--curve", "c.tsv"});
+  close(Keys[0]);
+  close(Out);
+  bool Blocked = false;
+  for (int k = 0; k < 2000 && !Blocked; k++) {  // up to 20 s
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Blocked = BlockedReadingStdin(Pid);
+  }
+  const std::string Waiting = ReadFile(Dir / "c.tsv");
+  close(Keys[1]);  // end of input: every wait passes at once
+  int WaitStatus = 0;
+  waitpid(Pid, &WaitStatus, 0);
+  ASSERT_TRUE(Blocked) << "parity2 never waited for a key";
+  // At its first wait, after pass 9,991: the comment, the names, passes 0 to 9,991.
+  EXPECT_EQ(std::count(Waiting.begin(), Waiting.end(), '\n'), 2 + 9992);
+  EXPECT_NE(Waiting.find("\n9991\t"), std::string::npos);
+  EXPECT_EQ(DecodeStatus(WaitStatus), 0);
+  const std::string Whole = ReadFile(Dir / "c.tsv");
+  EXPECT_EQ(std::count(Whole.begin(), Whole.end(), '\n'), 2 + 10000);
+}
+
 TEST(Curve, APipeGetsEachPassWhileTheRunGoesOn) {
   TempDir Dir;
   CopyExample("digits", Dir.path);
