@@ -215,19 +215,19 @@ inline void ReadKey() {
   }
 }
 
-// Waits for one character on standard input and discards it, with no prompt.
-// Standard output is flushed first, so the user sees everything printed so
-// far before the pause. At end of input it returns at once, which lets every
-// program run unattended with its input from /dev/null. Without waits it
-// returns at once and reads nothing.
-//
-// At a terminal one key press passes one wait, and while it waits the
-// terminal shows where the run stands (ProgressText), erased before the run
-// goes on. Pass, Row and Rows as ProgressText takes them.
 // What a record another program follows keeps back is handed on before a
 // wait (set by the record's writer; none by default).
 inline void (*BeforeWait)() = nullptr;
 
+// Waits for one character on standard input and discards it, with no prompt.
+// Standard output (and a followed record, BeforeWait) is flushed first, so
+// the user sees everything printed so far before the pause. At end of input
+// it returns at once, which lets every program run unattended with its input
+// from /dev/null. Without waits it returns at once and reads nothing.
+//
+// At a terminal one key press passes one wait, and while it waits the
+// terminal shows where the run stands (ProgressText), erased before the run
+// goes on. Pass, Row and Rows as ProgressText takes them.
 inline void KeyWait(KeyWaits& Waits, long Pass, long Row = -1, long Rows = 0) {
   Waits.Passed++;
   if (!Waits.Wait) return;
