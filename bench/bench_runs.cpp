@@ -184,6 +184,36 @@ void BM_SideBySide(benchmark::State& State) {
 }
 BENCHMARK(BM_SideBySide)->Name("WholeRuns/SideBySide")->Iterations(60)->Unit(benchmark::kMillisecond);
 
+// What the learning curve alone adds to parity2's run, measured on its own:
+// in the rounds above, the long recorded and watched runs leave megabytes
+// for the system to write back while the next runs go on, which the curve's
+// run, itself writing a file, meets more than the run without it. Here each
+// round runs parity2 without and with --curve, the order alternating from
+// round to round, and nothing else.
+void BM_CurveSideBySide(benchmark::State& State) {
+  const std::string Binary = std::string(NN_BIN_DIR) + "/parity2";
+  const fs::path Dir = Folder("parity2");
+  std::vector<double> Plain, Curve;
+  bool CurveFirst = false;
+  for (auto _ : State) {
+    for (int k = 0; k < 2; k++) {
+      const bool WithCurve = (k == 0) == CurveFirst;
+      const auto Start = std::chrono::steady_clock::now();
+      if (!Run(Binary, WithCurve ? std::vector<std::string>{"--curve", "c.tsv"} : std::vector<std::string>{}, Dir)) {
+        State.SkipWithError("failed: parity2");
+        return;
+      }
+      (WithCurve ? Curve : Plain)
+          .push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+    }
+    CurveFirst = !CurveFirst;
+  }
+  State.counters["parity2_ms"] = Median(Plain);
+  State.counters["parity2_curve_ms"] = Median(Curve);
+  State.counters["parity2_curve_vs_plain"] = Median(Curve) / Median(Plain);
+}
+BENCHMARK(BM_CurveSideBySide)->Name("WholeRuns/CurveSideBySide")->Iterations(200)->Unit(benchmark::kMillisecond);
+
 // The values a transcript is made of: states in [0, 1] and some beyond.
 std::vector<float> Values() {
   std::vector<float> v;
