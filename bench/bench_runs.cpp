@@ -188,29 +188,36 @@ BENCHMARK(BM_SideBySide)->Name("WholeRuns/SideBySide")->Iterations(60)->Unit(ben
 // in the rounds above, the long recorded and watched runs leave megabytes
 // for the system to write back while the next runs go on, which the curve's
 // run, itself writing a file, meets more than the run without it. Here each
-// round runs parity2 without and with --curve, the order alternating from
-// round to round, and nothing else.
+// round runs parity2 without --curve and with it (the order alternating
+// from round to round), over the curve of the round before, and then once
+// more over that curve after it has gone to the disk (fdatasync), as when
+// a student runs the same command again a while later; nothing else runs.
 void BM_CurveSideBySide(benchmark::State& State) {
   const std::string Binary = std::string(NN_BIN_DIR) + "/parity2";
   const fs::path Dir = Folder("parity2");
-  std::vector<double> Plain, Curve;
+  const std::vector<std::string> WithCurve{"--curve", "c.tsv"};
+  std::vector<double> Plain, Curve, OnDisk;
   bool CurveFirst = false;
+  auto Time = [&](const std::vector<std::string>& Args, std::vector<double>& Into) {
+    const auto Start = std::chrono::steady_clock::now();
+    const bool Ran = Run(Binary, Args, Dir);
+    Into.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+    return Ran;
+  };
   for (auto _ : State) {
-    for (int k = 0; k < 2; k++) {
-      const bool WithCurve = (k == 0) == CurveFirst;
-      const auto Start = std::chrono::steady_clock::now();
-      if (!Run(Binary, WithCurve ? std::vector<std::string>{"--curve", "c.tsv"} : std::vector<std::string>{}, Dir)) {
-        State.SkipWithError("failed: parity2");
-        return;
-      }
-      (WithCurve ? Curve : Plain)
-          .push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+    const bool Ran = CurveFirst ? Time(WithCurve, Curve) && Time({}, Plain) : Time({}, Plain) && Time(WithCurve, Curve);
+    const int Written = open((Dir / "c.tsv").c_str(), O_RDONLY);
+    if (!Ran || Written < 0 || fdatasync(Written) != 0 || close(Written) != 0 || !Time(WithCurve, OnDisk)) {
+      State.SkipWithError("failed: parity2");
+      return;
     }
     CurveFirst = !CurveFirst;
   }
   State.counters["parity2_ms"] = Median(Plain);
   State.counters["parity2_curve_ms"] = Median(Curve);
   State.counters["parity2_curve_vs_plain"] = Median(Curve) / Median(Plain);
+  State.counters["parity2_curve_on_disk_ms"] = Median(OnDisk);
+  State.counters["parity2_curve_on_disk_vs_plain"] = Median(OnDisk) / Median(Plain);
 }
 BENCHMARK(BM_CurveSideBySide)->Name("WholeRuns/CurveSideBySide")->Iterations(200)->Unit(benchmark::kMillisecond);
 
