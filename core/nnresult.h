@@ -3,8 +3,11 @@
 #pragma once
 
 #include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -163,15 +166,30 @@ inline std::FILE* CreateResultFile(const char* FileName) {
   return File;
 }
 
-// Closes Descriptor on a thread of its own where the run has more than one
-// processor, else here: the last reference to a file that was replaced,
-// whose blocks the file system frees at that close (on ext4 about half a
-// millisecond for a curve of 10,000 passes already written to disk, which
-// the run would otherwise wait for before its first pass).
+// Whether the start of the file open as Descriptor lies on the disk, not
+// only in memory waiting to be written (as the file system's map of its
+// extents tells; false where it tells nothing).
+inline bool StartsOnDisk(int Descriptor) {
+  alignas(fiemap) unsigned char Query[sizeof(fiemap) + sizeof(fiemap_extent)] = {};  // the map and one extent
+  fiemap* const Map = reinterpret_cast<fiemap*>(Query);
+  Map->fm_start = 0;
+  Map->fm_length = FIEMAP_MAX_OFFSET;
+  Map->fm_extent_count = 1;
+  return ioctl(Descriptor, FS_IOC_FIEMAP, Map) == 0 && Map->fm_mapped_extents >= 1 &&
+         (Map->fm_extents[0].fe_flags & (FIEMAP_EXTENT_DELALLOC | FIEMAP_EXTENT_UNKNOWN)) == 0;
+}
+
+// Closes Descriptor, the last reference to a file that was replaced, whose
+// blocks the file system frees at that close: on a thread of its own where
+// the file lies on the disk and the run has more than one processor (on
+// ext4 about half a millisecond for a curve of 10,000 passes, which the run
+// would otherwise wait for before its first pass), else here (a file still
+// in memory only is let go sooner than a thread starts).
 inline void CloseAside(int Descriptor) {
   cpu_set_t Processors;
   CPU_ZERO(&Processors);
-  if (sched_getaffinity(0, sizeof Processors, &Processors) == 0 && CPU_COUNT(&Processors) > 1) {
+  if (sched_getaffinity(0, sizeof Processors, &Processors) == 0 && CPU_COUNT(&Processors) > 1 &&
+      StartsOnDisk(Descriptor)) {
     pthread_attr_t Attributes;
     if (pthread_attr_init(&Attributes) == 0) {
       pthread_attr_setdetachstate(&Attributes, PTHREAD_CREATE_DETACHED);

@@ -1,6 +1,8 @@
 // The records a run writes beside its transcript: the learning curve
 // (--curve) and the saved network (--save-net).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -286,4 +288,25 @@ TEST(Records, ACurveOverAnExistingFileKeepsItsModeAndNames) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(ReadFile(F.dir / "other-name.tsv"), ReadFile(F.dir / "linked.tsv"));
   EXPECT_EQ(Lines(ReadFile(F.dir / "linked.tsv")).size(), 2u + 3);
+}
+
+// A curve over a long one already written to the disk (whose old blocks are
+// let go on a thread of their own where the run has processors to spare):
+// the new curve whole, nothing of the old one left, in the file or beside it.
+TEST(Records, ACurveOverOneOnTheDiskReplacesItWhole) {
+  Fixture F{{"nninputs.dat", "0 0\n0 1\n1 0\n1 1\n"}, {"nnoutput.dat", "0\n1\n1\n0\n"}};
+  std::string Old;
+  for (int k = 0; k < 20000; k++) Old += "old line " + std::to_string(k) + "\n";
+  WriteFile(F.dir / "c.tsv", Old);
+  const int Written = open((F.dir / "c.tsv").c_str(), O_RDONLY);
+  ASSERT_GE(Written, 0);
+  ASSERT_EQ(fdatasync(Written), 0);
+  close(Written);
+  ASSERT_EQ(
+      RunProgram("parity2", F.dir.path, "/dev/null", {"--no-wait", "--passes", "2000", "--curve", "c.tsv"}).status, 0);
+  const std::string Curve = ReadFile(F.dir / "c.tsv");
+  EXPECT_EQ(Curve.rfind("# parity2 2-2-1 rate=0.25 passes=2000 seed=1\npass\t", 0), 0u);
+  EXPECT_EQ(Lines(Curve).size(), 2u + 2000);
+  EXPECT_EQ(Curve.find("old line"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(F.dir.path), fs::directory_iterator{}), 3);
 }
