@@ -51,18 +51,40 @@ void Present(NetworkPair<C>& Nets, const PATTERNtype<C>& In, const PATTERNtype<C
       [&](const NNETtype<C>& Shown) { return UpDateWeightandThresh(Shown, Goal, Pattern); });
 }
 
+// A shape's rows, goals and network, presented row after row.
 template <class C>
-void BM_PresentAndLearn(benchmark::State& state) {
+struct Presentations {
   PATTERNtype<C> In{}, Goal{};
-  Fill(In, Goal);
   NetworkPair<C> Nets;
-  Nets.Start(InitNet<C>(NUMNODES<C>));
-  short Pattern = 0;
-  for (auto _ : state) {
+  short Pattern = 0;  // the row presented next
+  Presentations() {
+    Fill(In, Goal);
+    Nets.Start(InitNet<C>(NUMNODES<C>));
+  }
+  // The next row to another consumer (the outside library) in turn.
+  short TakeRow() {
+    const short Row = Pattern;
+    Pattern = static_cast<short>((Pattern + 1) % C::NUMPATTERNS);
+    return Row;
+  }
+  // Presents the next row, with its learning step.
+  void Next() {
     Present(Nets, In, Goal, Pattern);
     benchmark::DoNotOptimize(Nets);
-    Pattern = static_cast<short>((Pattern + 1) % C::NUMPATTERNS);
+    TakeRow();
   }
+  // Times Count presentations with their steps: nanoseconds a step.
+  double Time(int Count) {
+    const auto Start = std::chrono::steady_clock::now();
+    for (int k = 0; k < Count; k++) Next();
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - Start).count() / Count;
+  }
+};
+
+template <class C>
+void BM_PresentAndLearn(benchmark::State& state) {
+  Presentations<C> P;
+  for (auto _ : state) P.Next();
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -143,20 +165,6 @@ struct Wide64 {
   static constexpr short OUTPUTACTFN = 1;
 };
 
-// Times Count presentations with their steps, from row Pattern on (left at
-// the row after them): nanoseconds a step.
-template <class C>
-double TimeSteps(NetworkPair<C>& Nets, const PATTERNtype<C>& In, const PATTERNtype<C>& Goal, short& Pattern,
-                 int Count) {
-  const auto Start = std::chrono::steady_clock::now();
-  for (int k = 0; k < Count; k++) {
-    Present(Nets, In, Goal, Pattern);
-    benchmark::DoNotOptimize(Nets);
-    Pattern = static_cast<short>((Pattern + 1) % C::NUMPATTERNS);
-  }
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - Start).count() / Count;
-}
-
 double MedianOf(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0.0 : v[v.size() / 2];
@@ -165,10 +173,7 @@ double MedianOf(std::vector<double> v) {
 #ifdef NN_FANN
 template <class C>
 void BM_StepSideBySide(benchmark::State& State) {
-  PATTERNtype<C> In{}, Goal{};
-  Fill(In, Goal);
-  NetworkPair<C> Nets;
-  Nets.Start(InitNet<C>(NUMNODES<C>));
+  Presentations<C> P;
   const unsigned Layers = C::NUMLAYERS;
   unsigned Sizes[3] = {static_cast<unsigned>(C::NUMINPUTS), static_cast<unsigned>(C::HIDDENNODES[1]),
                        static_cast<unsigned>(C::NUMOUTPUTS)};
@@ -182,13 +187,12 @@ void BM_StepSideBySide(benchmark::State& State) {
   fann_set_training_algorithm(Ann, FANN_TRAIN_INCREMENTAL);
   constexpr int BLOCK = 2000;
   std::vector<double> Lab, Fann;
-  short Pattern = 0;
   for (auto _ : State) {
-    Lab.push_back(TimeSteps(Nets, In, Goal, Pattern, BLOCK));
+    Lab.push_back(P.Time(BLOCK));
     auto Middle = std::chrono::steady_clock::now();
     for (int k = 0; k < BLOCK; k++) {
-      fann_train(Ann, In.p[Pattern], Goal.p[Pattern]);
-      Pattern = static_cast<short>((Pattern + 1) % C::NUMPATTERNS);
+      const short Row = P.TakeRow();
+      fann_train(Ann, P.In.p[Row], P.Goal.p[Row]);
     }
     auto End = std::chrono::steady_clock::now();
     Fann.push_back(std::chrono::duration<double, std::nano>(End - Middle).count() / BLOCK);
@@ -217,23 +221,19 @@ BENCHMARK(BM_StepSideBySide<Wide64>)->Name("StepSideBySide/64-32-10")->Iteration
 // copies are shown as 0.
 template <class C>
 void BM_StepParts(benchmark::State& State) {
-  PATTERNtype<C> In{}, Goal{};
-  Fill(In, Goal);
-  NetworkPair<C> Nets;
-  Nets.Start(InitNet<C>(NUMNODES<C>));
+  Presentations<C> P;
   NetworkPair<C, false> Places;
-  Places.Start(Nets.Now());
+  Places.Start(P.Nets.Now());
   int Logistic = 0;
   for (int L = 1; L < C::NUMLAYERS; L++)
-    for (int u = 0; u < NUMNODES<C>[L]; u++) Logistic += Nets.Now().unit[L][u].actfn == ACT_LOGISTIC;
+    for (int u = 0; u < NUMNODES<C>[L]; u++) Logistic += P.Nets.Now().unit[L][u].actfn == ACT_LOGISTIC;
   const int Copies = C::MAXNODES <= 4 ? 0 : C::NUMLAYERS + 1;
   constexpr int BLOCK = 2000;
   std::vector<double> Step, Copy, Exp;
   std::vector<double> Arguments(BLOCK);
   for (int k = 0; k < BLOCK; k++) Arguments[k] = -4.0 + 8.0 * k / BLOCK;
-  short Pattern = 0;
   for (auto _ : State) {
-    Step.push_back(TimeSteps(Nets, In, Goal, Pattern, BLOCK));
+    Step.push_back(P.Time(BLOCK));
     auto Copied = std::chrono::steady_clock::now();
     for (int k = 0; k < BLOCK; k++) {
       Places.Next([&] { return Places.Now(); });

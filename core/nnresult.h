@@ -67,7 +67,7 @@ inline LineBlock Lines;
 // Hands the block's text to the stream.
 inline void WriteBlock() {
   if (Lines.Used != 0 && fwrite_unlocked(Lines.Text, 1, Lines.Used, Lines.File) != Lines.Used &&
-      Lines.Failed == 0)  // (the run has one thread)
+      Lines.Failed == 0)  // (only the run writes the block)
     Lines.Failed = errno != 0 ? errno : EIO;
   Lines.Used = 0;
 }
