@@ -336,9 +336,6 @@ TEST(SaveNet, EveryKPassesAReaderNeverSeesAPart) {
   EXPECT_EQ(Lines(ReadFile(Dir / "n.net"))[8], "trained 40000");
 }
 
-// The learning curve reaches a pipe pass by pass: a reader sees the first
-// passes of a slow run (digits: a pass of 1,797 presentations, a 60-byte
-// line) long before the run ends and a buffer of it would fill.
 // A run waiting for a key has handed its reader every pass so far: the
 // curve's kept lines are written out before the wait.
 TEST(Curve, AReaderHasEveryPassBeforeAKeyWait) {
@@ -368,6 +365,9 @@ TEST(Curve, AReaderHasEveryPassBeforeAKeyWait) {
   EXPECT_EQ(std::count(Whole.begin(), Whole.end(), '\n'), 2 + 10000);
 }
 
+// The learning curve reaches a pipe pass by pass: a reader sees the first
+// passes of a slow run (digits: a pass of 1,797 presentations, a 60-byte
+// line) long before the run ends and a buffer of it would fill.
 TEST(Curve, APipeGetsEachPassWhileTheRunGoesOn) {
   TempDir Dir;
   CopyExample("digits", Dir.path);
