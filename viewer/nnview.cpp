@@ -96,7 +96,34 @@ static int Emit(const std::string& Picture, const char* SvgFile) {
   return 0;
 }
 
-int main(int argc, char** argv) {
+// What the options say, whatever the picture.
+struct ViewOptions {
+  Style S;
+  const char* SvgFile = nullptr;
+  const char* Transcript = nullptr;
+  bool Log = false, WidthGiven = false;
+  std::string Column;
+};
+
+// The value of --width, or 0 when it is not a whole number from 20 to 1000.
+static int WidthOf(const char* Text) {
+  char* End = nullptr;
+  errno = 0;
+  const long w = std::strtol(Text, &End, 10);
+  if (*Text < '0' || *Text > '9' || *End != '\0' || errno != 0 || w < 20 || w > 1000) return 0;
+  return static_cast<int>(w);
+}
+
+// The usage error of the option getopt_long could not take.
+static int BadOption(char** argv) {
+  if (optopt > 0 && optopt < 128) return Usage(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+  return Usage(std::string(optopt != 0 ? "option '" : "unknown option '") + argv[optind - 1] +
+               (optopt != 0 ? "' takes no value" : "'"));
+}
+
+// Reads the options into V; -1 to go on, else nnview's exit status (after
+// --help, --version or a usage error).
+static int ParseOptions(int argc, char** argv, ViewOptions& V) {
   enum { SVG = 1000, ASCII, WIDTH, LOG, COLUMN, HELPOPT, VERSION, TRANSCRIPT };
   static const option Options[] = {{"svg", required_argument, nullptr, SVG},
                                    {"ascii", no_argument, nullptr, ASCII},
@@ -107,40 +134,31 @@ int main(int argc, char** argv) {
                                    {"help", no_argument, nullptr, HELPOPT},
                                    {"version", no_argument, nullptr, VERSION},
                                    {nullptr, 0, nullptr, 0}};
-  const char* Transcript = nullptr;
-  Style S;
-  const char* SvgFile = nullptr;
-  bool Log = false, WidthGiven = false;
-  std::string Column;
   opterr = 0;
   for (int Opt; (Opt = getopt_long(argc, argv, ":h", Options, nullptr)) != -1;) {
     switch (Opt) {
       case SVG:
         if (*optarg == '\0') return Usage("--svg: the file name is empty");
-        SvgFile = optarg;
+        V.SvgFile = optarg;
         break;
       case ASCII:
-        S.Ascii = true;
+        V.S.Ascii = true;
         break;
-      case WIDTH: {
-        char* End = nullptr;
-        errno = 0;
-        const long w = std::strtol(optarg, &End, 10);
-        if (*optarg < '0' || *optarg > '9' || *End != '\0' || errno != 0 || w < 20 || w > 1000)
+      case WIDTH:
+        V.S.Width = WidthOf(optarg);
+        if (V.S.Width == 0)
           return Usage(std::string("--width: '") + optarg + "' is not a whole number from 20 to 1000");
-        S.Width = static_cast<int>(w);
-        WidthGiven = true;
+        V.WidthGiven = true;
         break;
-      }
       case LOG:
-        Log = true;
+        V.Log = true;
         break;
       case COLUMN:
-        Column = optarg;
+        V.Column = optarg;
         break;
       case TRANSCRIPT:
         if (*optarg == '\0') return Usage("--transcript: the file name is empty");
-        Transcript = optarg;
+        V.Transcript = optarg;
         break;
       case 'h':
       case HELPOPT:
@@ -152,77 +170,92 @@ int main(int argc, char** argv) {
       case ':':
         return Usage(std::string(argv[optind - 1]) + " needs a value");
       default:
-        if (optopt > 0 && optopt < 128)
-          return Usage(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
-        return Usage(std::string(optopt != 0 ? "option '" : "unknown option '") + argv[optind - 1] +
-                     (optopt != 0 ? "' takes no value" : "'"));
+        return BadOption(argv);
     }
   }
+  return -1;
+}
+
+static int WatchCommand(const std::vector<std::string>& Args, const ViewOptions& V, const char* Argv0) {
+  if (V.SvgFile != nullptr) return Usage("watch draws in the terminal: --svg is for the other pictures");
+  if (Args.empty()) return Usage("watch: name the program to run, after --");
+  char Self[4096];
+  const ssize_t n = readlink("/proc/self/exe", Self, sizeof Self - 1);
+  const std::string Me = n > 0 ? std::string(Self, static_cast<size_t>(n)) : std::string(Argv0);
+  return Watch(Me, Args[0], std::vector<std::string>(Args.begin() + 1, Args.end()), V.S, V.WidthGiven, V.Transcript);
+}
+
+static int ScreenCommand(const std::vector<std::string>& Args, const ViewOptions& V) {
+  if (Args.empty() || Args.size() > 2) return Usage("screen: name a curve file and, if you like, a network file");
+  WatchState W;
+  std::vector<std::string> Lines;
+  std::string Error;
+  if (!ReadLines(Args[0], Lines, Error)) return Fault(Error);
+  for (size_t i = 0; i < Lines.size(); i++) AddCurveLine(W, Lines[i], i + 1 == Lines.size());
+  if (W.Series.Columns.empty()) return Fault(Args[0] + ": no column names: not a learning curve");
+  if (Args.size() > 1) {
+    if (!ReadNetwork(Args[1], W.Net, Error)) return Fault(Error);
+    W.HaveNet = true;
+  }
+  W.Program = W.Series.About.substr(0, W.Series.About.find(' '));
+  const std::string Screen = DrawScreen(W, V.S, 0);
+  return Emit(V.SvgFile ? SvgScreen(Screen, V.S) : Screen, V.SvgFile);
+}
+
+static int CurveCommand(const std::vector<std::string>& Args, const ViewOptions& V) {
+  if (Args.empty()) return Usage("curve: name at least one curve file");
+  std::vector<Curve> Curves(Args.size());
+  std::vector<int> Columns;
+  std::string Error;
+  for (size_t i = 0; i < Args.size(); i++) {
+    if (!ReadCurve(Args[i], Curves[i], Error)) return Fault(Error);
+    const int c = CurveColumn(Curves[i], V.Column);
+    if (c < 0) return Fault(Args[i] + ": no column named '" + V.Column + "'");
+    if (!Columns.empty() && Curves[i].Columns[c] != Curves[0].Columns[Columns[0]])
+      return Fault(Args[i] + ": its curve is of '" + Curves[i].Columns[c] + "', the first file's of '" +
+                   Curves[0].Columns[Columns[0]] + "'; choose one with --column");
+    Columns.push_back(c);
+  }
+  return Emit(V.SvgFile ? SvgCurves(Curves, Columns, V.Log) : DrawCurves(Curves, Columns, V.Log, V.S), V.SvgFile);
+}
+
+static int NetCommand(const std::vector<std::string>& Args, const ViewOptions& V) {
+  if (Args.size() != 1) return Usage("net: name one network file");
+  Network N;
+  std::string Error;
+  if (!ReadNetwork(Args[0], N, Error)) return Fault(Error);
+  return Emit(V.SvgFile ? SvgNetwork(N) : DrawNetwork(N, V.S), V.SvgFile);
+}
+
+static int CodesCommand(const std::vector<std::string>& Args, const ViewOptions& V) {
+  if (Args.empty() || Args.size() > 2)
+    return Usage("codes: name hidacts.out and, if you like, outnodes.out, or a --states file");
+  Codes C;
+  std::string Error;
+  if (!ReadCodes(Args[0], Args.size() > 1 ? Args[1] : "", C, Error)) return Fault(Error);
+  return Emit(V.SvgFile ? SvgCodes(C) : DrawCodes(C, V.S), V.SvgFile);
+}
+
+int main(int argc, char** argv) {
+  ViewOptions V;
+  if (const int Exit = ParseOptions(argc, argv, V); Exit >= 0) return Exit;
   std::vector<std::string> Args(argv + optind, argv + argc);
   if (Args.empty()) return Usage("say what to draw: curve, net, codes, watch or screen");
   const std::string Command = Args[0];
   Args.erase(Args.begin());
 
-  if (SvgFile == nullptr) {
-    S.Colour = isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr;
+  if (V.SvgFile == nullptr) {
+    V.S.Colour = isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr;
     winsize Size{};
-    if (!WidthGiven && isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &Size) == 0 && Size.ws_col >= 20)
-      S.Width = Size.ws_col;
+    if (!V.WidthGiven && isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &Size) == 0 && Size.ws_col >= 20)
+      V.S.Width = Size.ws_col;
   }
-  if ((Log || !Column.empty()) && Command != "curve") return Usage("--log and --column are for curves");
-  if (Transcript != nullptr && Command != "watch") return Usage("--transcript is for watch");
-  std::string Error;
-  if (Command == "watch") {
-    if (SvgFile != nullptr) return Usage("watch draws in the terminal: --svg is for the other pictures");
-    if (Args.empty()) return Usage("watch: name the program to run, after --");
-    const std::string Program = Args[0];
-    char Self[4096];
-    const ssize_t n = readlink("/proc/self/exe", Self, sizeof Self - 1);
-    const std::string Me = n > 0 ? std::string(Self, static_cast<size_t>(n)) : std::string(argv[0]);
-    return Watch(Me, Program, std::vector<std::string>(Args.begin() + 1, Args.end()), S, WidthGiven, Transcript);
-  }
-  if (Command == "screen") {
-    if (Args.empty() || Args.size() > 2) return Usage("screen: name a curve file and, if you like, a network file");
-    WatchState W;
-    std::vector<std::string> Lines;
-    if (!ReadLines(Args[0], Lines, Error)) return Fault(Error);
-    for (size_t i = 0; i < Lines.size(); i++) AddCurveLine(W, Lines[i], i + 1 == Lines.size());
-    if (W.Series.Columns.empty()) return Fault(Args[0] + ": no column names: not a learning curve");
-    if (Args.size() > 1) {
-      if (!ReadNetwork(Args[1], W.Net, Error)) return Fault(Error);
-      W.HaveNet = true;
-    }
-    W.Program = W.Series.About.substr(0, W.Series.About.find(' '));
-    return Emit(SvgFile ? SvgScreen(DrawScreen(W, S, 0), S) : DrawScreen(W, S, 0), SvgFile);
-  }
-
-  if (Command == "curve") {
-    if (Args.empty()) return Usage("curve: name at least one curve file");
-    std::vector<Curve> Curves(Args.size());
-    std::vector<int> Columns;
-    for (size_t i = 0; i < Args.size(); i++) {
-      if (!ReadCurve(Args[i], Curves[i], Error)) return Fault(Error);
-      const int c = CurveColumn(Curves[i], Column);
-      if (c < 0) return Fault(Args[i] + ": no column named '" + Column + "'");
-      if (!Columns.empty() && Curves[i].Columns[c] != Curves[0].Columns[Columns[0]])
-        return Fault(Args[i] + ": its curve is of '" + Curves[i].Columns[c] + "', the first file's of '" +
-                     Curves[0].Columns[Columns[0]] + "'; choose one with --column");
-      Columns.push_back(c);
-    }
-    return Emit(SvgFile ? SvgCurves(Curves, Columns, Log) : DrawCurves(Curves, Columns, Log, S), SvgFile);
-  }
-  if (Command == "net") {
-    if (Args.size() != 1) return Usage("net: name one network file");
-    Network N;
-    if (!ReadNetwork(Args[0], N, Error)) return Fault(Error);
-    return Emit(SvgFile ? SvgNetwork(N) : DrawNetwork(N, S), SvgFile);
-  }
-  if (Command == "codes") {
-    if (Args.empty() || Args.size() > 2)
-      return Usage("codes: name hidacts.out and, if you like, outnodes.out, or a --states file");
-    Codes C;
-    if (!ReadCodes(Args[0], Args.size() > 1 ? Args[1] : "", C, Error)) return Fault(Error);
-    return Emit(SvgFile ? SvgCodes(C) : DrawCodes(C, S), SvgFile);
-  }
+  if ((V.Log || !V.Column.empty()) && Command != "curve") return Usage("--log and --column are for curves");
+  if (V.Transcript != nullptr && Command != "watch") return Usage("--transcript is for watch");
+  if (Command == "watch") return WatchCommand(Args, V, argv[0]);
+  if (Command == "screen") return ScreenCommand(Args, V);
+  if (Command == "curve") return CurveCommand(Args, V);
+  if (Command == "net") return NetCommand(Args, V);
+  if (Command == "codes") return CodesCommand(Args, V);
   return Usage("unknown picture '" + Command + "': curve, net, codes, watch or screen");
 }

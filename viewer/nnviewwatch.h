@@ -192,6 +192,11 @@ inline std::string DrawScreen(const WatchState& W, const Style& S, int Height) {
 // ---------------------------------------------------------------------------
 // The run being watched.
 
+// The K of --every nnview gives a run of Passes passes: about 50 saves of
+// the network over the run, so a picture of it follows training at any
+// speed, at a cost that stays a small part of the run.
+inline long EveryFor(long Passes) { return std::max(1L, Passes / 50); }
+
 namespace watch {
 
 inline volatile sig_atomic_t Stop = 0;  // a signal asked to end
@@ -256,75 +261,88 @@ inline const std::string* OptionValue(const std::vector<std::string>& Options, c
   return nullptr;
 }
 
-}  // namespace watch
+inline int Usage(const std::string& Message) {
+  std::fprintf(stderr, "nnview: watch: %s (see nnview --help)\n", Message.c_str());
+  return 2;
+}
 
-// The K of --every nnview gives a run of Passes passes: about 50 saves of
-// the network over the run, so a picture of it follows training at any
-// speed, at a cost that stays a small part of the run.
-inline long EveryFor(long Passes) { return std::max(1L, Passes / 50); }
-
-// Watches Program (a name found beside nnview, Self, or a path) run with
-// Options in the current folder; returns nnview's exit status: the
-// program's, 2 for a usage error, 128 + the signal that ended the watch.
-inline int Watch(const std::string& Self, const std::string& Program, std::vector<std::string> Options, Style S,
-                 bool WidthGiven, const char* Transcript) {
-  auto Usage = [](const std::string& Message) {
-    std::fprintf(stderr, "nnview: watch: %s (see nnview --help)\n", Message.c_str());
-    return 2;
-  };
-  if (!isatty(STDOUT_FILENO))
-    return Usage("standard output is not a terminal: watching draws in one (run the program itself to record it)");
+// The program's path: a name is looked for beside nnview (Self); "" when
+// there is no such program to run, after telling so.
+inline std::string ProgramPath(const std::string& Self, const std::string& Program) {
   std::string Path = Program;
   if (Program.find('/') == std::string::npos) {
     const size_t Slash = Self.rfind('/');
     Path = (Slash == std::string::npos ? std::string(".") : Self.substr(0, Slash)) + "/" + Program;
   }
-  if (access(Path.c_str(), X_OK) != 0)
-    return Usage("no program " + Program + " to run" +
-                 (Program.find('/') == std::string::npos ? " beside nnview (" + Path + ")" : ""));
+  if (access(Path.c_str(), X_OK) != 0) {
+    Usage("no program " + Program + " to run" +
+          (Program.find('/') == std::string::npos ? " beside nnview (" + Path + ")" : ""));
+    return "";
+  }
+  return Path;
+}
 
-  WatchState W;
-  W.Program = Program.substr(Program.rfind('/') == std::string::npos ? 0 : Program.rfind('/') + 1);
-  // What the program says of itself: its passes by default and a pass's presentations.
-  const std::string Help = watch::OutputOf(Path, {"--help"});
+// What the program says of itself (its --help): its passes by default, or
+// those the options give, and a pass's presentations.
+inline void LearnOfProgram(const std::string& Path, const std::vector<std::string>& Options, WatchState& W) {
+  const std::string Help = OutputOf(Path, {"--help"});
   std::smatch Match;
-  if (const std::string* Given = watch::OptionValue(Options, "--passes"))
+  if (const std::string* Given = OptionValue(Options, "--passes"))
     W.Passes = std::atol(Given->c_str());
   else if (std::regex_search(Help, Match, std::regex(R"(N from [0-9]+ to [0-9]+ \(default ([0-9]+)\))")))
     W.Passes = std::atol(Match[1].str().c_str());
   if (std::regex_search(Help, Match, std::regex(R"(passes of ([0-9]+) presentations)")) ||
       std::regex_search(Help, Match, std::regex(R"(passes over the ([0-9]+) rows)")))
     W.PerPass = std::atol(Match[1].str().c_str());
+}
 
-  // The files followed: the user's, or nnview's own in a folder of its own.
-  char Folder[] = "/tmp/nnview-watch.XXXXXX";
-  if (mkdtemp(Folder) == nullptr) {
-    std::fprintf(stderr, "nnview: watch: cannot make a folder for the run's records: %s\n", std::strerror(errno));
-    return 1;
+// The files a watch follows: the user's, or nnview's own in a folder of its
+// own, removed at the end.
+struct Records {
+  char Folder[32] = "/tmp/nnview-watch.XXXXXX";
+  std::string OwnCurve, OwnNet, CurveFile;
+  const std::string *UserCurve = nullptr, *UserNet = nullptr;
+  bool Make(const std::vector<std::string>& Options) {
+    if (mkdtemp(Folder) == nullptr) {
+      std::fprintf(stderr, "nnview: watch: cannot make a folder for the run's records: %s\n", std::strerror(errno));
+      return false;
+    }
+    OwnCurve = std::string(Folder) + "/curve", OwnNet = std::string(Folder) + "/net";
+    UserCurve = OptionValue(Options, "--curve");
+    UserNet = OptionValue(Options, "--save-net");
+    CurveFile = UserCurve != nullptr ? *UserCurve : OwnCurve;
+    return true;
   }
-  const std::string OwnCurve = std::string(Folder) + "/curve", OwnNet = std::string(Folder) + "/net";
-  const std::string* UserCurve = watch::OptionValue(Options, "--curve");
-  const std::string CurveFile = UserCurve != nullptr ? *UserCurve : OwnCurve;
-  const std::string* UserNet = watch::OptionValue(Options, "--save-net");
-  NetFollower Nets{UserNet != nullptr ? *UserNet : OwnNet, {}};
-  // Options after a "--" of the user's would not be options: ours go first.
-  std::vector<std::string> Args{"--no-wait"};
-  if (UserCurve == nullptr) Args.insert(Args.end(), {"--curve", OwnCurve});
-  if (UserNet == nullptr) Args.insert(Args.end(), {"--save-net", OwnNet});
-  if (watch::OptionValue(Options, "--every") == nullptr)
-    Args.insert(Args.end(), {"--every", std::to_string(EveryFor(W.Passes))});
-  Args.insert(Args.end(), Options.begin(), Options.end());
+  std::string NetFile() const { return UserNet != nullptr ? *UserNet : OwnNet; }
+  void Remove() const { unlink(OwnCurve.c_str()), unlink(OwnNet.c_str()), rmdir(Folder); }
+};
 
-  CurveFollower Follow;
+// The program's arguments: nnview's options first (options after a "--" of
+// the user's would not be options), then the user's.
+inline std::vector<std::string> ProgramArgs(const Records& R, const std::vector<std::string>& Options, long Passes) {
+  std::vector<std::string> Args{"--no-wait"};
+  if (R.UserCurve == nullptr) Args.insert(Args.end(), {"--curve", R.OwnCurve});
+  if (R.UserNet == nullptr) Args.insert(Args.end(), {"--save-net", R.OwnNet});
+  if (OptionValue(Options, "--every") == nullptr)
+    Args.insert(Args.end(), {"--every", std::to_string(EveryFor(Passes))});
+  Args.insert(Args.end(), Options.begin(), Options.end());
+  return Args;
+}
+
+// Starts the program with its standard input from /dev/null, its standard
+// output to the transcript (or /dev/null) and its standard error into a
+// pipe, whose reading end (not blocking) goes to ErrorsFd; -1 when no pipe.
+inline pid_t StartProgram(const std::string& Path, const std::vector<std::string>& Args, const char* Transcript,
+                          int& ErrorsFd) {
   int Errors[2];
-  if (pipe(Errors) != 0) return 1;
+  if (pipe(Errors) != 0) return -1;
   for (int Signal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction Action {};
-    Action.sa_handler = watch::OnSignal;
+    Action.sa_handler = OnSignal;
     sigaction(Signal, &Action, nullptr);
   }
-  watch::Child = fork();
-  if (watch::Child == 0) {
+  const pid_t Pid = fork();
+  if (Pid == 0) {
     const int In = open("/dev/null", O_RDONLY);
     const int Out =
         Transcript != nullptr ? open(Transcript, O_WRONLY | O_CREAT | O_TRUNC, 0666) : open("/dev/null", O_WRONLY);
@@ -346,76 +364,118 @@ inline int Watch(const std::string& Self, const std::string& Program, std::vecto
   }
   close(Errors[1]);
   fcntl(Errors[0], F_SETFL, O_NONBLOCK);
+  ErrorsFd = Errors[0];
+  return Pid;
+}
 
+// Draws the screen over the last one, fitted to the terminal's size now
+// (the final picture whole).
+inline void DrawInPlace(const WatchState& W, const Style& S, bool WidthGiven, bool Final) {
+  winsize Size{};
+  const bool Known = ioctl(STDOUT_FILENO, TIOCGWINSZ, &Size) == 0;
+  Style Now = S;
+  if (!WidthGiven && Known && Size.ws_col >= 20) Now.Width = Size.ws_col;
+  const std::string Screen = DrawScreen(W, Now, Final || !Known ? 0 : Size.ws_row - 1);
+  std::string Out = "\x1b[H";
+  for (size_t Start = 0, End; Start < Screen.size(); Start = End + 1) {
+    End = Screen.find('\n', Start);
+    if (End == std::string::npos) End = Screen.size();
+    Out += Screen.substr(Start, End - Start) + "\x1b[K\n";
+  }
+  Out += "\x1b[J";
+  (void)!write(STDOUT_FILENO, Out.data(), Out.size());
+}
+
+// What a watch reads while the program runs: its standard error, its curve
+// (from where it was left, once the program made it) and its network.
+struct Followers {
+  int ErrorsFd = -1;
   std::string ErrorText;
-  auto ReadErrors = [&] {
+  std::string CurveFile;
+  CurveFollower Curve;
+  NetFollower Net;
+  void ReadErrors() {
     char Buffer[4096];
-    for (ssize_t n; (n = read(Errors[0], Buffer, sizeof Buffer)) > 0;) ErrorText.append(Buffer, static_cast<size_t>(n));
-  };
-  // The curve grows: read from where we left it, once the program made it.
-  auto ReadCurve = [&] {
-    if (Follow.Fd < 0) Follow.Fd = open(CurveFile.c_str(), O_RDONLY | O_NONBLOCK);
-    if (Follow.Fd >= 0) Follow.Read(W);
-  };
+    for (ssize_t n; (n = read(ErrorsFd, Buffer, sizeof Buffer)) > 0;) ErrorText.append(Buffer, static_cast<size_t>(n));
+  }
+  void ReadCurve(WatchState& W) {
+    if (Curve.Fd < 0) Curve.Fd = open(CurveFile.c_str(), O_RDONLY | O_NONBLOCK);
+    if (Curve.Fd >= 0) Curve.Read(W);
+  }
+};
+
+// Redraws a few times a second until the program ends (its status in
+// Status; true) or a signal asks to stop (the program is ended; false).
+inline bool FollowRun(WatchState& W, Followers& F, const Style& S, bool WidthGiven, int& Status) {
+  long long NextDraw = 0;
+  for (bool Running = true; Running;) {
+    pollfd Ready{F.ErrorsFd, POLLIN, 0};
+    const long long Wait = std::max(0LL, NextDraw - Now());
+    // The program's standard error closed: it is ending, so wait for it.
+    const bool Ending = poll(&Ready, 1, static_cast<int>(std::min(Wait, 50LL))) > 0 && (Ready.revents & POLLHUP) != 0;
+    F.ReadErrors();
+    F.ReadCurve(W);
+    if (Stop != 0) {
+      kill(Child, SIGTERM);
+      waitpid(Child, &Status, 0);
+      return false;
+    }
+    if (waitpid(Child, &Status, Ending ? 0 : WNOHANG) == Child) Running = false;
+    if (Running && Now() >= NextDraw) {
+      F.Net.Read(W);
+      DrawInPlace(W, S, WidthGiven, false);
+      NextDraw = Now() + 250;
+    }
+  }
+  return true;
+}
+
+}  // namespace watch
+
+// Watches Program (a name found beside nnview, Self, or a path) run with
+// Options in the current folder; returns nnview's exit status: the
+// program's, 2 for a usage error, 128 + the signal that ended the watch.
+inline int Watch(const std::string& Self, const std::string& Program, std::vector<std::string> Options, Style S,
+                 bool WidthGiven, const char* Transcript) {
+  if (!isatty(STDOUT_FILENO))
+    return watch::Usage(
+        "standard output is not a terminal: watching draws in one (run the program itself to record it)");
+  const std::string Path = watch::ProgramPath(Self, Program);
+  if (Path.empty()) return 2;
+  WatchState W;
+  W.Program = Program.substr(Program.rfind('/') == std::string::npos ? 0 : Program.rfind('/') + 1);
+  watch::LearnOfProgram(Path, Options, W);
+  watch::Records R;
+  if (!R.Make(Options)) return 1;
+  watch::Followers F;
+  F.CurveFile = R.CurveFile;
+  F.Net.File = R.NetFile();
+  watch::Child = watch::StartProgram(Path, watch::ProgramArgs(R, Options, W.Passes), Transcript, F.ErrorsFd);
+  if (F.ErrorsFd < 0) return 1;
+
   const char Hide[] = "\x1b[?25l\x1b[H\x1b[2J";
   (void)!write(STDOUT_FILENO, Hide, sizeof Hide - 1);
   watch::CursorHidden = true;
   std::atexit(watch::ShowCursor);
-  auto Draw = [&](bool Final) {
-    winsize Size{};
-    const bool Known = ioctl(STDOUT_FILENO, TIOCGWINSZ, &Size) == 0;
-    Style Now = S;
-    if (!WidthGiven && Known && Size.ws_col >= 20) Now.Width = Size.ws_col;
-    const std::string Screen = DrawScreen(W, Now, Final || !Known ? 0 : Size.ws_row - 1);
-    std::string Out = "\x1b[H";
-    for (size_t Start = 0, End; Start < Screen.size(); Start = End + 1) {
-      End = Screen.find('\n', Start);
-      if (End == std::string::npos) End = Screen.size();
-      Out += Screen.substr(Start, End - Start) + "\x1b[K\n";
-    }
-    Out += "\x1b[J";
-    (void)!write(STDOUT_FILENO, Out.data(), Out.size());
-  };
-
   int Status = 0;
-  long long NextDraw = 0;
-  bool Running = true;
-  while (Running) {
-    pollfd Ready{Errors[0], POLLIN, 0};
-    const long long Wait = std::max(0LL, NextDraw - watch::Now());
-    // The program's standard error closed: it is ending, so wait for it.
-    const bool Ending = poll(&Ready, 1, static_cast<int>(std::min(Wait, 50LL))) > 0 && (Ready.revents & POLLHUP) != 0;
-    ReadErrors();
-    ReadCurve();
-    if (watch::Stop != 0) {
-      kill(watch::Child, SIGTERM);
-      waitpid(watch::Child, &Status, 0);
-      watch::ShowCursor();
-      std::fputs("\nnnview: watch: stopped; the run was ended\n", stderr);
-      unlink(OwnCurve.c_str()), unlink(OwnNet.c_str()), rmdir(Folder);
-      return 128 + watch::Stop;
-    }
-    if (waitpid(watch::Child, &Status, Ending ? 0 : WNOHANG) == watch::Child) Running = false;
-    if (!Running || watch::Now() >= NextDraw) {
-      if (Running) {
-        Nets.Read(W);
-        Draw(false);
-        NextDraw = watch::Now() + 250;
-      }
-    }
+  if (!watch::FollowRun(W, F, S, WidthGiven, Status)) {
+    watch::ShowCursor();
+    std::fputs("\nnnview: watch: stopped; the run was ended\n", stderr);
+    R.Remove();
+    return 128 + watch::Stop;
   }
-  ReadErrors();
-  ReadCurve();
-  Nets.Read(W);
+  F.ReadErrors();
+  F.ReadCurve(W);
+  F.Net.Read(W);
   const int Exit = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
   W.Ending = W.Program + " ended with exit status " + std::to_string(Exit) +
-             (ErrorText.empty() ? "" : "; it said on standard error:");
-  Draw(true);
+             (F.ErrorText.empty() ? "" : "; it said on standard error:");
+  watch::DrawInPlace(W, S, WidthGiven, true);
   watch::ShowCursor();
-  std::fputs(ErrorText.c_str(), stdout);
+  std::fputs(F.ErrorText.c_str(), stdout);
   std::fflush(stdout);
-  if (Follow.Fd >= 0) close(Follow.Fd);
-  unlink(OwnCurve.c_str()), unlink(OwnNet.c_str()), rmdir(Folder);
+  if (F.Curve.Fd >= 0) close(F.Curve.Fd);
+  R.Remove();
   return Exit;
 }
 
