@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "nnformat.h"
+#include "nncurvefile.h"
 #include "nninputs.h"
 #include "nnprint.h"
 #include "nnresult.h"
@@ -67,22 +67,12 @@ struct KeptPasses {
 };
 inline KeptPasses Kept;
 
-// The kept lines as text: the pass and its three measures, as
-// "%ld\t%.9g\t%.9g\t%ld\n" prints them (nnformat.h's General9).
+// The kept lines as text (nncurvefile.h's CurvePassText).
 inline void MakeCurveLines() {
   for (int k = 0; k < Kept.Count; k++) {
     const PassError& E = Kept.Error[k];
     char* const Line = LineRoom();
-    char* const End = Line + LINEROOM;
-    char* At = std::to_chars(Line, End, Kept.Pass[k]).ptr;
-    *At++ = '\t';
-    At = General9(At, End, E.SumSquared);
-    *At++ = '\t';
-    At = General9(At, End, E.Largest);
-    *At++ = '\t';
-    At = std::to_chars(At, End, E.Right).ptr;
-    *At++ = '\n';
-    LineWritten(At);
+    LineWritten(CurvePassText(Line, Line + LINEROOM, Kept.Pass[k], E.SumSquared, E.Largest, E.Right));
   }
   Kept.Count = 0;
 }
@@ -96,7 +86,5 @@ inline void WriteCurvePass(std::FILE* Curve, long Pass, const PassError& E) {
   if (++Kept.Count == KEPTPASSES) MakeCurveLines();
   FollowedFlush(Curve);
 }
-
-inline constexpr const char* CURVECOLUMNS = "sse\tmax_error\tright";
 
 }  // namespace nn

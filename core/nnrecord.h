@@ -4,32 +4,7 @@
 // units' states (--states FILE).
 // Nothing of them ever reaches standard output.
 //
-// The curve is tab-separated text:
-//   # <program> <shape> rate=<r> passes=<n> seed=<s>
-//   <column names, tab-separated>
-//   one line per training pass
-//
-// The saved network is text, one item a line:
-//   nnlab-network 2
-//   program <name>              (the experiment's, whatever the program is called)
-//   sizes <live units of layer 0> <layer 1> ...
-//   activations <none|linear|logistic for each layer>
-//   grid <rows> <columns>       (how the inputs lie; 0 0 when not on a grid)
-//   rate <r>
-//   passes <n>                  (of the run that saved it)
-//   seed <s>
-//   trained <t>                 (passes in all, over the runs that led to it)
-//   generator <g>               (the generator's state when it was saved)
-//   layer <L> units <live units of L> inputs <live units of L-1>
-//   <threshold> <weight from unit 0 below> <weight from unit 1 below> ...
-//   ... one line per live unit, then the next layer
-//   changes <L> units <n> inputs <m>   (only after a run with momentum: the
-//   ...                                 last step's changes, laid out as the layers)
-//   end
-// Numbers are printed with "%.9g", so reading one back with strtof gives
-// the same single-precision value. Version 1 (the first line
-// "nnlab-network 1") has no trained, generator or changes lines, and its
-// program line is the name the program was run by.
+// The curve's format: nncurvefile.h; the saved network's: nnnetfile.h.
 #pragma once
 
 #include <cstddef>
@@ -40,10 +15,12 @@
 #include <iterator>
 #include <type_traits>
 
+#include "nncurvefile.h"
 #include "nnfiles.h"
 #include "nnoptions.h"
 #include "nnprint.h"
 #include "nnresult.h"
+#include "nnsaved.h"
 #include "nnstruct.h"
 
 namespace nn {
@@ -140,14 +117,8 @@ void WriteCurveHeader(std::FILE* Curve, const RunSettings& Settings, bool Single
   if (Curve == nullptr) return;
   char Rate[32];
   ShortestNumber(Rate, Settings.Rate, SingleRate);
-  std::fprintf(Curve, "# %s ", ProgramName());
-  for (int L = 0; L < C::NUMLAYERS; L++) std::fprintf(Curve, L == 0 ? "%d" : "-%d", NUMNODES<C>[L]);
-  std::fprintf(Curve, " rate=%s passes=%ld seed=%u\npass\t%s\n", Rate, Settings.Passes,
-               static_cast<unsigned>(Settings.Seed), Columns);
-}
-
-inline const char* ActivationName(short Code) {
-  return Code == ACT_LINEAR ? "linear" : Code == ACT_LOGISTIC ? "logistic" : "none";
+  WriteCurveHead(Curve, ProgramName(), NUMNODES<C>.data(), C::NUMLAYERS, Rate, Settings.Passes,
+                 static_cast<unsigned>(Settings.Seed), Columns);
 }
 
 // What a saved network records beyond its weights.
@@ -168,36 +139,25 @@ void SaveNet(std::FILE* File, const char* Name, const NNETtype<C>& Net, const Ru
   if (File == nullptr) return;
   char Rate[32];
   ShortestNumber(Rate, Settings.Rate, Info.SingleRate);
-  std::fprintf(File, "nnlab-network 2\nprogram %s\nsizes", Name);
-  for (int L = 0; L < C::NUMLAYERS; L++) std::fprintf(File, " %d", NUMNODES<C>[L]);
-  std::fputs("\nactivations", File);
-  // The input layer computes nothing; every other layer's code is that of
-  // its first live unit (all live units of a layer share it).
-  for (int L = 0; L < C::NUMLAYERS; L++)
-    std::fprintf(File, " %s", L == 0 || NUMNODES<C>[L] == 0 ? "none" : ActivationName(Net.unit[L][0].actfn));
-  std::fprintf(File, "\ngrid %d %d\nrate %s\npasses %ld\nseed %u\ntrained %ld\ngenerator %lu\n", Info.GridRows,
-               Info.GridColumns, Rate, Settings.Passes, static_cast<unsigned>(Settings.Seed), Info.Trained,
-               static_cast<unsigned long>(Info.Generator));
+  const char* Activations[C::NUMLAYERS];
+  int Sizes[C::NUMLAYERS];
+  for (int L = 0; L < C::NUMLAYERS; L++) Activations[L] = LayerActivation<C>(Net, L), Sizes[L] = NUMNODES<C>[L];
+  WriteNetHead(File, {Name, C::NUMLAYERS, Sizes, Activations, Info.GridRows, Info.GridColumns, Rate, Settings.Passes,
+                      static_cast<unsigned>(Settings.Seed), Info.Trained, static_cast<unsigned long>(Info.Generator)});
   for (int L = 1; L < C::NUMLAYERS; L++) {
-    std::fprintf(File, "layer %d units %d inputs %d\n", L, NUMNODES<C>[L], NUMNODES<C>[L - 1]);
-    for (int u = 0; u < NUMNODES<C>[L]; u++) {
-      std::fprintf(File, "%.9g", Unsigned(Net.unit[L][u].thresh));
-      for (int v = 0; v < NUMNODES<C>[L - 1]; v++) std::fprintf(File, " %.9g", Unsigned(Net.unit[L][u].weights[v]));
-      std::fputc('\n', File);
-    }
+    WriteNetBlock(File, "layer", L, NUMNODES<C>[L], NUMNODES<C>[L - 1]);
+    for (int u = 0; u < NUMNODES<C>[L]; u++)
+      WriteNetUnit(File, Net.unit[L][u].thresh, Net.unit[L][u].weights, NUMNODES<C>[L - 1]);
   }
   if constexpr (!std::is_same_v<Ch, std::nullptr_t>) {
     if (Changes != nullptr)
       for (int L = 1; L < C::NUMLAYERS; L++) {
-        std::fprintf(File, "changes %d units %d inputs %d\n", L, NUMNODES<C>[L], NUMNODES<C>[L - 1]);
-        for (int u = 0; u < NUMNODES<C>[L]; u++) {
-          std::fprintf(File, "%.9g", Unsigned(Changes->t[L][u]));
-          for (int v = 0; v < NUMNODES<C>[L - 1]; v++) std::fprintf(File, " %.9g", Unsigned(Changes->c[L][u][v]));
-          std::fputc('\n', File);
-        }
+        WriteNetBlock(File, "changes", L, NUMNODES<C>[L], NUMNODES<C>[L - 1]);
+        for (int u = 0; u < NUMNODES<C>[L]; u++)
+          WriteNetUnit(File, Changes->t[L][u], Changes->c[L][u], NUMNODES<C>[L - 1]);
       }
   }
-  std::fputs("end\n", File);
+  WriteNetEnd(File);
 }
 
 // Closes the records with every write checked; a failure is reported and

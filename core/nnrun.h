@@ -44,6 +44,7 @@
 #include "nnrecord.h"
 #include "nnsaved.h"
 #include "nnschedule.h"
+#include "nnstatesfile.h"
 #include "nnstruct.h"
 #include "nnwatch.h"
 
@@ -271,37 +272,20 @@ struct ChangesOf<M> {
   using Type = typename M::Changes;
 };
 
-// --states: the first lines, what run it is and the columns: the pass (a
-// number, "test" for the test pass, "tried" for the pass of --passes 0), the
-// row, then every live unit of every layer: in<u>, h<L>.<u>, out<u>.
+// --states (nnstatesfile.h): the first lines, then one line per
+// presentation: Pass (a number, or text where Label is given), the row, and
+// the states of Net's live units.
 template <class C>
 void WriteStatesHeader(std::FILE* File) {
-  if (File == nullptr) return;
-  std::fprintf(File, "# %s ", C::NAME);
-  for (int L = 0; L < C::NUMLAYERS; L++) std::fprintf(File, L == 0 ? "%d" : "-%d", NUMNODES<C>[L]);
-  std::fputs(" states\npass\trow", File);
-  for (int L = 0; L < C::NUMLAYERS; L++)
-    for (int u = 0; u < NUMNODES<C>[L]; u++)
-      if (L == 0)
-        std::fprintf(File, "\tin%d", u);
-      else if (L == C::NUMLAYERS - 1)
-        std::fprintf(File, "\tout%d", u);
-      else
-        std::fprintf(File, "\th%d.%d", L, u);
-  std::fputc('\n', File);
+  if (File != nullptr) WriteStatesHead(File, C::NAME, NUMNODES<C>.data(), C::NUMLAYERS);
 }
 
-// One line of --states: Pass (a number, or text where Label is given), the
-// row, and the states of Net's live units.
 template <class C>
 [[gnu::noinline]] void WriteStates(std::FILE* File, long Pass, const char* Label, short Row, const NNETtype<C>& Net) {
-  if (Label != nullptr)
-    std::fprintf(File, "%s\t%d", Label, static_cast<int>(Row));
-  else
-    std::fprintf(File, "%ld\t%d", Pass, static_cast<int>(Row));
+  WriteStatesStart(File, Pass, Label, Row);
   for (int L = 0; L < C::NUMLAYERS; L++)
-    for (int u = 0; u < NUMNODES<C>[L]; u++) std::fprintf(File, "\t%.9g", Unsigned(Net.unit[L][u].state));
-  std::fputc('\n', File);
+    for (int u = 0; u < NUMNODES<C>[L]; u++) WriteState(File, Net.unit[L][u].state);
+  EndStates(File);
 }
 
 // The whole run of experiment C with program P; the exit status.

@@ -49,9 +49,9 @@ inline size_t ExerciseViewer(const std::string& File) {
   // The screen nnview watch draws, from the bytes as a curve being written
   // (and as the network, where they are one).
   WatchState W;
-  std::vector<std::string> Lines;
-  if (ReadLines(File, Lines, Error))
-    for (size_t i = 0; i < Lines.size(); i++) AddCurveLine(W, Lines[i], i + 1 == Lines.size());
+  ForEachLine(
+      File, nn::CURVELINE, "a learning curve", [&](const std::string& Line, bool Last) { AddCurveLine(W, Line, Last); },
+      Error);
   W.Net = N;
   W.HaveNet = IsNetwork;
   for (const Style& S : Styles) Drawn += DrawScreen(W, S, 24).size();

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "nncurvefile.h"
 #include "nnresult.h"
 #include "nnstruct.h"
 
@@ -64,8 +65,6 @@ struct Winners {
   int unit[C::NUMPATTERNS];
 };
 
-inline constexpr const char* WINNERCOLUMNS = "win0\twin1\twin2\twin3\tchanged";
-
 // One line of the curve: the pass, its winners, and how many presentations
 // had another winner than in the pass before (Before; the pass itself for
 // pass 0, so 0 changed).
@@ -73,12 +72,8 @@ template <class C>
 void WriteWinners(std::FILE* Curve, long Pass, const Winners<C>& Won, const Winners<C>& Before) {
   if (Curve == nullptr) return;
   int Changed = 0;
-  std::fprintf(Curve, "%ld", Pass);
-  for (int P = 0; P < C::NUMPATTERNS; P++) {
-    std::fprintf(Curve, "\t%d", Won.unit[P]);
-    Changed += Won.unit[P] != Before.unit[P];
-  }
-  std::fprintf(Curve, "\t%d\n", Changed);
+  for (int P = 0; P < C::NUMPATTERNS; P++) Changed += Won.unit[P] != Before.unit[P];
+  WriteWinnersLine(Curve, Pass, Won.unit, C::NUMPATTERNS, Changed);
   FollowedFlush(Curve);
 }
 

@@ -188,10 +188,9 @@ static int WatchCommand(const std::vector<std::string>& Args, const ViewOptions&
 static int ScreenCommand(const std::vector<std::string>& Args, const ViewOptions& V) {
   if (Args.empty() || Args.size() > 2) return Usage("screen: name a curve file and, if you like, a network file");
   WatchState W;
-  std::vector<std::string> Lines;
   std::string Error;
-  if (!ReadLines(Args[0], Lines, Error)) return Fault(Error);
-  for (size_t i = 0; i < Lines.size(); i++) AddCurveLine(W, Lines[i], i + 1 == Lines.size());
+  auto Add = [&](const std::string& Line, bool Last) { AddCurveLine(W, Line, Last); };
+  if (!ForEachLine(Args[0], nn::CURVELINE, "a learning curve", Add, Error)) return Fault(Error);
   if (W.Series.Columns.empty()) return Fault(Args[0] + ": no column names: not a learning curve");
   if (Args.size() > 1) {
     if (!ReadNetwork(Args[1], W.Net, Error)) return Fault(Error);
@@ -209,6 +208,7 @@ static int CurveCommand(const std::vector<std::string>& Args, const ViewOptions&
   std::string Error;
   for (size_t i = 0; i < Args.size(); i++) {
     if (!ReadCurve(Args[i], Curves[i], Error)) return Fault(Error);
+    if (!Curves[i].Note.empty()) std::fprintf(stderr, "nnview: note: %s\n", Curves[i].Note.c_str());
     const int c = CurveColumn(Curves[i], V.Column);
     if (c < 0) return Fault(Args[i] + ": no column named '" + V.Column + "'");
     if (!Columns.empty() && Curves[i].Columns[c] != Curves[0].Columns[Columns[0]])

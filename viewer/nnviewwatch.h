@@ -56,22 +56,20 @@ struct WatchState {
 inline void AddCurveLine(WatchState& W, std::string_view Line, bool Last) {
   if (Line.empty()) return;
   if (Line.substr(0, 2) == "# ") {
-    const std::string Text(Line);
-    W.Series.About = Text.substr(2);
-    const size_t At = Text.find(" passes=");
-    if (At != std::string::npos) W.Passes = std::atol(Text.c_str() + At + 8);
+    W.Series.About = std::string(Line.substr(2));
+    if (const long Passes = nn::CurvePasses(W.Series.About); Passes != 0) W.Passes = Passes;
     return;
   }
   if (W.Series.Columns.empty()) {  // "pass" and at least one more, or not a curve's names
     const std::vector<std::string> Names = Words(std::string(Line), '\t');
-    if (Names.size() >= 2 && Names[0] == "pass") W.Series.Columns = Names;
+    if (nn::CurveColumns(Names)) W.Series.Columns = Names;
     return;
   }
   const bool Kept = W.Seen++ % W.Stride == 0;
   if (!Kept && !Last) return;  // (the lines passed over are not even copied)
   std::vector<double> Row;
   std::string Bad;
-  if (!ParseNumbers(Words(std::string(Line), '\t'), Row, Bad) || Row.size() != W.Series.Columns.size()) return;
+  if (!nn::CurveRow(std::string(Line), W.Series.Columns.size(), Row, Bad)) return;
   if (Last) W.Latest = Row;
   if (Kept) W.Series.Rows.push_back(Row);
   if (W.Series.Rows.size() >= 2000) {  // half of them, and every other line from now on

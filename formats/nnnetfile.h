@@ -1,0 +1,302 @@
+// The saved network (--save-net, read back by --load-net and nnview): its
+// one writer and its one reader. Text, one item a line:
+//   nnlab-network 2
+//   program <name>              (the experiment's, whatever the program is called)
+//   sizes <live units of layer 0> <layer 1> ...
+//   activations <none|linear|logistic for each layer>
+//   grid <rows> <columns>       (how the inputs lie; 0 0 when not on a grid)
+//   rate <r>
+//   passes <n>                  (of the run that saved it)
+//   seed <s>
+//   trained <t>                 (passes in all, over the runs that led to it)
+//   generator <g>               (the generator's state when it was saved)
+//   layer <L> units <live units of L> inputs <live units of L-1>
+//   <threshold> <weight from unit 0 below> <weight from unit 1 below> ...
+//   ... one line per live unit, then the next layer
+//   changes <L> units <n> inputs <m>   (only after a run with momentum: the
+//   ...                                 last step's changes, laid out as the layers)
+//   end
+// Numbers are printed with "%.9g", so reading one back with strtof gives
+// the same single-precision value. Version 1 (the first line
+// "nnlab-network 1") has no trained, generator or changes lines, and its
+// program line is the name the program was run by.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "nnlines.h"
+#include "nnprint.h"
+
+namespace nn {
+
+// Layers of a saved network: 2 to 12, each of at most 64 live units; a
+// unit's line holds at most 65 numbers of at most 15 characters.
+inline constexpr int NETFILELAYERS = 12;
+inline constexpr int NETFILEUNITS = 64;
+inline constexpr std::size_t NETFILELINE = 4096;
+
+// ---------------------------------------------------------------------------
+// Writing.
+
+// The lines before the layers. Rate is the run's rate as text.
+struct NetFileHead {
+  const char* Program;
+  int Layers;
+  const int* Sizes;                // live units of each layer
+  const char* const* Activations;  // the name of each layer's
+  int GridRows, GridColumns;
+  const char* Rate;
+  long Passes;
+  unsigned Seed;
+  long Trained;
+  unsigned long Generator;
+};
+
+inline void WriteNetHead(std::FILE* File, const NetFileHead& Head) {
+  std::fprintf(File, "nnlab-network 2\nprogram %s\nsizes", Head.Program);
+  for (int L = 0; L < Head.Layers; L++) std::fprintf(File, " %d", Head.Sizes[L]);
+  std::fputs("\nactivations", File);
+  for (int L = 0; L < Head.Layers; L++) std::fprintf(File, " %s", Head.Activations[L]);
+  std::fprintf(File, "\ngrid %d %d\nrate %s\npasses %ld\nseed %u\ntrained %ld\ngenerator %lu\n", Head.GridRows,
+               Head.GridColumns, Head.Rate, Head.Passes, Head.Seed, Head.Trained, Head.Generator);
+}
+
+// "layer L units N inputs M" or "changes L ...": the head of a block.
+inline void WriteNetBlock(std::FILE* File, const char* Kind, int L, int Units, int Inputs) {
+  std::fprintf(File, "%s %d units %d inputs %d\n", Kind, L, Units, Inputs);
+}
+
+// One unit's line: its threshold, then its weights from the Inputs below.
+inline void WriteNetUnit(std::FILE* File, float Threshold, const float* Weights, int Inputs) {
+  std::fprintf(File, "%.9g", Unsigned(Threshold));
+  for (int v = 0; v < Inputs; v++) std::fprintf(File, " %.9g", Unsigned(Weights[v]));
+  std::fputc('\n', File);
+}
+
+inline void WriteNetEnd(std::FILE* File) { std::fputs("end\n", File); }
+
+// ---------------------------------------------------------------------------
+// Reading.
+
+// What a saved network holds, as its lines give it.
+struct NetFile {
+  int Version = 0;
+  std::string Program;
+  std::vector<int> Sizes;                // live units of every layer, the input first
+  std::vector<std::string> Activations;  // of every layer
+  int GridRows = 0, GridColumns = 0;
+  std::string RateText, PassesText, SeedText;  // as written (PassesText: trained, in version 2)
+  std::uint16_t Seed = 1;
+  long Trained = 0;  // passes in all (version 1: the passes of its run)
+  bool HasGenerator = false;
+  std::uint32_t Generator = 0;
+  // Layers[L - 1][unit]: the threshold, then the weights from the live
+  // units below; Changes the same for the last step's changes, when the
+  // run that saved it had momentum (empty otherwise).
+  std::vector<std::vector<std::vector<float>>> Layers, Changes;
+};
+
+namespace netfile {
+
+inline const char* const KIND = "a network saved with --save-net";
+
+// The version from the first line, 0 when it is not one of a saved network.
+inline int Version(const std::string& Line, std::string& Error, const std::string& Where) {
+  const std::vector<std::string> w = Words(Line);
+  int Version = 0;
+  if (w.size() == 2 && w[0] == "nnlab-network" && ParseCount(w[1], 1000000, Version) && Version > 2) {
+    Error = Where + "a network saved in version " + w[1] +
+            " of the format, later than this program reads (versions 1 and 2): load it with a later lab";
+    return 0;
+  }
+  if (w.size() != 2 || w[0] != "nnlab-network" || (w[1] != "1" && w[1] != "2")) {
+    Error = Where + "not a network saved with --save-net (it begins 'nnlab-network 1' or 'nnlab-network 2')";
+    return 0;
+  }
+  return w[1][0] - '0';
+}
+
+// The words of the next line, which must begin with Key and hold Count
+// words in all (0: at least two).
+inline bool Keyed(LineReader& In, const char* Key, std::size_t Count, std::vector<std::string>& w, std::string& Error) {
+  std::string Line;
+  if (!In.Next(Line, Error)) {
+    if (Error.empty()) Error = In.Where() + "expected '" + Key + " ...'";
+    return false;
+  }
+  w = Words(Line);
+  if (w.size() < 2 || w[0] != Key || (Count != 0 && w.size() != Count)) {
+    Error = In.Where() + "expected '" + Key + " ...'";
+    return false;
+  }
+  return true;
+}
+
+inline bool Fault(std::string& Error, const LineReader& In, const std::string& What) {
+  Error = In.Where() + What;
+  return false;
+}
+
+// sizes and activations: one live count and one activation for each layer.
+inline bool ReadShape(LineReader& In, NetFile& Out, std::string& Error) {
+  std::vector<std::string> w;
+  if (!Keyed(In, "sizes", 0, w, Error)) return false;
+  for (std::size_t k = 1; k < w.size(); k++) {
+    int n = 0;
+    if (!ParseCount(w[k], NETFILEUNITS, n))
+      return Fault(Error, In, "'" + w[k] + "' is not a layer size (0 to 64 live units)");
+    Out.Sizes.push_back(n);
+  }
+  if (Out.Sizes.size() < 2 || Out.Sizes.size() > NETFILELAYERS)
+    return Fault(Error, In, "a network has 2 to 12 layers, not " + std::to_string(Out.Sizes.size()));
+  if (!Keyed(In, "activations", 0, w, Error)) return false;
+  Out.Activations.assign(w.begin() + 1, w.end());
+  if (Out.Activations.size() != Out.Sizes.size())
+    return Fault(Error, In, "needs one activation for each of the " + std::to_string(Out.Sizes.size()) + " layers");
+  for (const std::string& a : Out.Activations)
+    if (a != "none" && a != "linear" && a != "logistic")
+      return Fault(Error, In, "'" + a + "' is not an activation (none, linear or logistic)");
+  return true;
+}
+
+// grid: the inputs as ROWS x COLUMNS, or 0 0.
+inline bool ReadGrid(LineReader& In, NetFile& Out, std::string& Error) {
+  std::vector<std::string> w;
+  if (!Keyed(In, "grid", 3, w, Error)) return false;
+  const bool Counts = ParseCount(w[1], 1000000, Out.GridRows) && ParseCount(w[2], 1000000, Out.GridColumns);
+  const long long Cells = static_cast<long long>(Out.GridRows) * Out.GridColumns;  // (no int overflows)
+  const bool None = Out.GridRows == 0 && Out.GridColumns == 0;
+  if (!Counts || !(None || (Cells != 0 && Cells == Out.Sizes[0])))
+    return Fault(
+        Error, In,
+        "the grid must be 'grid ROWS COLUMNS' holding the " + std::to_string(Out.Sizes[0]) + " inputs (or 'grid 0 0')");
+  return true;
+}
+
+// rate, passes, seed and (version 2) trained and generator.
+inline bool ReadSettings(LineReader& In, NetFile& Out, std::string& Error) {
+  std::vector<std::string> w;
+  double Rate = 0;
+  if (!Keyed(In, "rate", 2, w, Error)) return false;
+  if (!ParseNumber(w[1], Rate) || !std::isfinite(Rate)) return Fault(Error, In, "'" + w[1] + "' is not a rate");
+  Out.RateText = w[1];
+  unsigned long long v = 0;
+  if (!Keyed(In, "passes", 2, w, Error)) return false;
+  if (!ParseCount(w[1], 1000000000000ULL, v)) return Fault(Error, In, "'" + w[1] + "' is not a count of passes");
+  Out.PassesText = w[1];
+  Out.Trained = static_cast<long>(v);
+  if (!Keyed(In, "seed", 2, w, Error)) return false;
+  if (!ParseCount(w[1], 65535, v)) return Fault(Error, In, "'" + w[1] + "' is not a seed from 0 to 65535");
+  Out.SeedText = w[1];
+  Out.Seed = static_cast<std::uint16_t>(v);
+  if (Out.Version == 1) return true;
+  if (!Keyed(In, "trained", 2, w, Error)) return false;
+  if (!ParseCount(w[1], 1000000000000ULL, v)) return Fault(Error, In, "'" + w[1] + "' is not a count of passes");
+  Out.PassesText = w[1];
+  Out.Trained = static_cast<long>(v);
+  if (!Keyed(In, "generator", 2, w, Error)) return false;
+  if (!ParseCount(w[1], 0xFFFFFFFFULL, v)) return Fault(Error, In, "'" + w[1] + "' is not a generator state");
+  Out.Generator = static_cast<std::uint32_t>(v);
+  Out.HasGenerator = true;
+  return true;
+}
+
+// The lines of a block after its head: a line per unit of layer L, each
+// its threshold and its weights. Finite: refuse nan and inf.
+inline bool ReadUnits(LineReader& In, const NetFile& Net, int L, bool Finite, std::vector<std::vector<float>>& Units,
+                      std::string& Error) {
+  const std::size_t Numbers = static_cast<std::size_t>(Net.Sizes[L - 1]) + 1;
+  for (int u = 0; u < Net.Sizes[L]; u++) {
+    std::string Line;
+    if (!In.Next(Line, Error) && !Error.empty()) return false;
+    const std::vector<std::string> w = Words(Line);
+    if (w.size() != Numbers)
+      return Fault(Error, In,
+                   "unit " + std::to_string(u) + " of layer " + std::to_string(L) + " needs " +
+                       std::to_string(Numbers) + " numbers (threshold and weights), found " + std::to_string(w.size()));
+    std::vector<float> Row(Numbers);
+    for (std::size_t k = 0; k < Numbers; k++) {
+      if (!ParseFloat(w[k], Row[k])) return Fault(Error, In, "'" + w[k] + "' is not a number");
+      if (Finite && !std::isfinite(Row[k]))
+        return Fault(Error, In,
+                     "'" + w[k] + "' is not a finite " + (k == 0 ? "threshold" : "weight") +
+                         ": the run that saved it diverged, and the network cannot be trained on");
+    }
+    Units.push_back(Row);
+  }
+  return true;
+}
+
+// A block's head line, Head exactly; Got is the line read.
+inline bool Headed(LineReader& In, const std::string& Head, std::string& Got, std::string& Error) {
+  if (!In.Next(Got, Error) && !Error.empty()) return false;
+  if (Got != Head) return Fault(Error, In, "expected '" + Head + "'");
+  return true;
+}
+
+inline std::string BlockHead(const char* Kind, const NetFile& Net, int L) {
+  return std::string(Kind) + " " + std::to_string(L) + " units " + std::to_string(Net.Sizes[L]) + " inputs " +
+         std::to_string(Net.Sizes[L - 1]);
+}
+
+// The layers, the changes where the next line begins them, and "end", the last line.
+inline bool ReadBlocks(LineReader& In, NetFile& Out, bool Finite, std::string& Error) {
+  const int Layers = static_cast<int>(Out.Sizes.size());
+  std::string Line;
+  Out.Layers.resize(Layers - 1);
+  for (int L = 1; L < Layers; L++)
+    if (!Headed(In, BlockHead("layer", Out, L), Line, Error) ||
+        !ReadUnits(In, Out, L, Finite, Out.Layers[L - 1], Error))
+      return false;
+  if (!In.Next(Line, Error) && !Error.empty()) return false;
+  if (Out.Version == 2 && Line.rfind("changes ", 0) == 0) {
+    Out.Changes.resize(Layers - 1);
+    for (int L = 1; L < Layers; L++) {
+      if (L > 1 && !Headed(In, BlockHead("changes", Out, L), Line, Error)) return false;
+      if (L == 1 && Line != BlockHead("changes", Out, 1))
+        return Fault(Error, In, "expected '" + BlockHead("changes", Out, 1) + "'");
+      if (!ReadUnits(In, Out, L, Finite, Out.Changes[L - 1], Error)) return false;
+    }
+    if (!In.Next(Line, Error) && !Error.empty()) return false;
+  }
+  if (Line != "end") return Fault(Error, In, "expected 'end'");
+  if (In.Next(Line, Error)) return Fault(Error, In, "text after 'end'");
+  return Error.empty();
+}
+
+}  // namespace netfile
+
+// Reads the saved network in File, whose first line In has read (First).
+// After the lines before the layers, Check(Out, Error) may refuse the
+// network (the programs check it is of their experiment) before its layers
+// are read. Finite refuses weights that are nan or inf. False with Error
+// set to one line ("FILE:LINE: what is wrong") at the first line that is
+// not what the format holds there.
+template <class F>
+bool ReadNetFileAfter(LineReader& In, const std::string& First, NetFile& Out, std::string& Error, F&& Check,
+                      bool Finite) {
+  Out = NetFile{};
+  if ((Out.Version = netfile::Version(First, Error, In.Where())) == 0) return false;
+  std::vector<std::string> w;
+  if (!netfile::Keyed(In, "program", 2, w, Error)) return false;
+  Out.Program = w[1];
+  if (!netfile::ReadShape(In, Out, Error) || !netfile::ReadGrid(In, Out, Error) ||
+      !netfile::ReadSettings(In, Out, Error) || !Check(Out, Error))
+    return false;
+  return netfile::ReadBlocks(In, Out, Finite, Error);
+}
+
+// The same from the start of a file.
+template <class F>
+bool ReadNetFile(const std::string& File, NetFile& Out, std::string& Error, F&& Check, bool Finite) {
+  LineReader In(File, NETFILELINE, netfile::KIND);
+  std::string First;
+  if (!In.Open(Error)) return false;
+  if (!In.Next(First, Error) && !Error.empty()) return false;
+  return ReadNetFileAfter(In, First, Out, Error, Check, Finite);
+}
+
+}  // namespace nn
