@@ -272,17 +272,36 @@ struct ChangesOf<M> {
   using Type = typename M::Changes;
 };
 
+// Whether the rows of experiment C are of classes (the goal's highest output
+// names the row's class).
+template <class C>
+constexpr bool OfClasses() {
+  if constexpr (requires { C::CLASSES; })
+    return C::CLASSES;
+  else
+    return false;
+}
+
 // --states (nnstatesfile.h): the first lines, then one line per
-// presentation: Pass (a number, or text where Label is given), the row, and
+// presentation: Pass (a number, or text where Label is given), the row, in
+// an experiment of classes the class of Goal (the output whose goal is
+// highest, the first of equal ones; none where the goals are not known), and
 // the states of Net's live units.
 template <class C>
 void WriteStatesHeader(std::FILE* File) {
-  if (File != nullptr) WriteStatesHead(File, C::NAME, NUMNODES<C>.data(), C::NUMLAYERS);
+  if (File != nullptr) WriteStatesHead(File, C::NAME, NUMNODES<C>.data(), C::NUMLAYERS, OfClasses<C>());
 }
 
 template <class C>
-[[gnu::noinline]] void WriteStates(std::FILE* File, long Pass, const char* Label, short Row, const NNETtype<C>& Net) {
+[[gnu::noinline]] void WriteStates(std::FILE* File, long Pass, const char* Label, short Row, const NNETtype<C>& Net,
+                                   const float* Goal) {
   WriteStatesStart(File, Pass, Label, Row);
+  if constexpr (OfClasses<C>()) {
+    int Class = Goal != nullptr ? 0 : -1;
+    for (int u = 1; Goal != nullptr && u < NUMNODES<C>[C::NUMLAYERS - 1]; u++)
+      if (Goal[u] > Goal[Class]) Class = u;
+    WriteStatesClass(File, Class);
+  }
   for (int L = 0; L < C::NUMLAYERS; L++)
     for (int u = 0; u < NUMNODES<C>[L]; u++) WriteState(File, Net.unit[L][u].state);
   EndStates(File);
@@ -394,7 +413,7 @@ int RunExperiment(int argc, char** argv) {
         const short Row = InFileOrder ? Pattern : Rows[Pattern];
         auto Show = [&](const NNETtype<C>& Shown) {
           if (Measured) Measure = M::Add(Measure, Shown, Goals, Row, Pattern);
-          if (States != nullptr) WriteStates<C>(States, LCV, nullptr, Row, Shown);
+          if (States != nullptr) WriteStates<C>(States, LCV, nullptr, Row, Shown, Goals.p[Row]);
           if (!Quiet) {
             P::Show(Shown, Goals.p[Row], Row, Here);
             if (C::WAITS == WaitsAt::EachShownPresentation && Here.Shown)
@@ -458,7 +477,7 @@ int RunExperiment(int argc, char** argv) {
         const short Row = Rows[Pattern];
         Net = Presented<C, M>(UpDateInputAct(InPatterns, Row, Net));
         Measure = M::Add(Measure, Net, Goals, Row, Pattern);
-        if (Records.States != nullptr) WriteStates<C>(Records.States, 0, "tried", Row, Net);
+        if (Records.States != nullptr) WriteStates<C>(Records.States, 0, "tried", Row, Net, Goals.p[Row]);
         if (!Quiet) P::Show(Net, Goals.p[Row], Row, Here);
       }
       if (!Quiet) {
@@ -486,7 +505,8 @@ int RunExperiment(int argc, char** argv) {
     for (short Row = 0; Row < C::NUMTESTPATTERNS; Row++) {
       Net = Presented<C, M>(UpDateInputAct(Test, Row, Net));
       if constexpr (TestGoals) Tested = M::Add(Tested, Net, TestGoal, Row, Row);
-      if (Records.States != nullptr) WriteStates<C>(Records.States, 0, "test", Row, Net);
+      if (Records.States != nullptr)
+        WriteStates<C>(Records.States, 0, "test", Row, Net, TestGoals && Goaled ? TestGoal.p[Row] : nullptr);
       if (!Quiet) P::Show(Net, TestGoal.p[Row], Row, Place{-1, NUMPASSES, true, true});
     }
     if (!Quiet) P::AfterTest();
@@ -498,6 +518,13 @@ int RunExperiment(int argc, char** argv) {
                     Unsigned(Tested.SumSquared));
     if (C::WAITS != WaitsAt::Never && !Quiet) KeyWait(Waits, -1);
   }
+  // --passes 0 of a program that records its rows (hiddenmap): the states of
+  // its recording pass, every row once in file order.
+  if constexpr (WritesResults<P> && !C::TESTPASS)
+    if (NUMPASSES == 0 && Records.States != nullptr)
+      for (short Row = 0; Row < C::NUMPATTERNS; Row++)
+        WriteStates<C>(Records.States, 0, "tried", Row, Presented<C, M>(UpDateInputAct(InPatterns, Row, Net)),
+                       Goals.p[Row]);
   if constexpr (WritesResults<P>) P::WriteResults(Net, InPatterns);
   CloseRecords(Records, Settings);
   return ExitCode;

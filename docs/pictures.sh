@@ -4,6 +4,8 @@
 #   gridspot-weights.svg    gridspot's nine weight maps
 #   clusternet-weights.svg  clusternet's four unit maps
 #   hiddenmap-codes.svg     hiddenmap's hidden and output codes
+#   hiddenmap-tree.svg      hiddenmap's hidden codes clustered
+#   hiddenmap-pca.svg       hiddenmap's hidden codes on their principal components
 #   parity2-watch.svg       the screen nnview watch ends a parity2 run with
 #   pictures.sh BIN_DIR EXAMPLES_DIR OUT_DIR
 set -euo pipefail
@@ -31,7 +33,11 @@ run gridspot --save-net gridspot.net
 (cd "$work/gridspot" && "$bin/nnview" net gridspot.net --svg "$out/gridspot-weights.svg")
 run clusternet --save-net clusternet.net
 (cd "$work/clusternet" && "$bin/nnview" net clusternet.net --svg "$out/clusternet-weights.svg")
-run hiddenmap
+run hiddenmap --save-net hiddenmap.net
 (cd "$work/hiddenmap" && "$bin/nnview" codes hidacts.out outnodes.out --svg "$out/hiddenmap-codes.svg")
+# The trained network tried on every row once, in file order, for the analyses.
+(cd "$work/hiddenmap" && "$bin/hiddenmap" --load-net hiddenmap.net --passes 0 --states states.tsv >/dev/null)
+(cd "$work/hiddenmap" && "$bin/nnview" cluster states.tsv --svg "$out/hiddenmap-tree.svg")
+(cd "$work/hiddenmap" && "$bin/nnview" pca states.tsv --svg "$out/hiddenmap-pca.svg")
 run parity2 --curve watch.tsv --save-net watch.net
 (cd "$work/parity2" && "$bin/nnview" screen watch.tsv watch.net --svg "$out/parity2-watch.svg")

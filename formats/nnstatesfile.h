@@ -1,9 +1,11 @@
 // The states file (--states, read by nnview codes): its one writer and its
 // one reader. Tab-separated text:
 //   # <program> <shape> states
-//   pass<TAB>row<TAB><a name per live unit: in<u>, h<L>.<u>, out<u>>
+//   pass<TAB>row<TAB>[class<TAB>]<a name per live unit: in<u>, h<L>.<u>, out<u>>
 //   one line per presentation: the pass (a number, "test" for the test
-//   pass, "tried" for the pass of --passes 0), the row, each unit's state
+//   pass, "tried" for the pass of --passes 0), the row, in an experiment of
+//   classes the row's class (its output unit, "-" where the goals are not
+//   known), each unit's state
 #pragma once
 
 #include <cstdio>
@@ -21,11 +23,12 @@ inline constexpr std::size_t STATESLINE = 16384;
 // ---------------------------------------------------------------------------
 // Writing.
 
-// The first two lines, of Program with Layers layers of Shape live units.
-inline void WriteStatesHead(std::FILE* File, const char* Program, const short* Shape, int Layers) {
+// The first two lines, of Program with Layers layers of Shape live units,
+// its rows of classes or not.
+inline void WriteStatesHead(std::FILE* File, const char* Program, const short* Shape, int Layers, bool Classes) {
   std::fprintf(File, "# %s ", Program);
   for (int L = 0; L < Layers; L++) std::fprintf(File, L == 0 ? "%d" : "-%d", Shape[L]);
-  std::fputs(" states\npass\trow", File);
+  std::fputs(Classes ? " states\npass\trow\tclass" : " states\npass\trow", File);
   for (int L = 0; L < Layers; L++)
     for (int u = 0; u < Shape[L]; u++)
       if (L == 0)
@@ -38,12 +41,19 @@ inline void WriteStatesHead(std::FILE* File, const char* Program, const short* S
 }
 
 // The start of a presentation's line: Pass (a number, or Label where it is
-// given) and the row; then WriteState for each unit, then EndStates.
+// given) and the row; then, in a file of classes, WriteStatesClass; then
+// WriteState for each unit, then EndStates.
 inline void WriteStatesStart(std::FILE* File, long Pass, const char* Label, int Row) {
   if (Label != nullptr)
     std::fprintf(File, "%s\t%d", Label, Row);
   else
     std::fprintf(File, "%ld\t%d", Pass, Row);
+}
+inline void WriteStatesClass(std::FILE* File, int Class) {
+  if (Class >= 0)
+    std::fprintf(File, "\t%d", Class);
+  else
+    std::fputs("\t-", File);
 }
 inline void WriteState(std::FILE* File, float State) { std::fprintf(File, "\t%.9g", Unsigned(State)); }
 inline void EndStates(std::FILE* File) { std::fputc('\n', File); }
@@ -55,8 +65,10 @@ inline void EndStates(std::FILE* File) { std::fputc('\n', File); }
 struct StatesFile {
   std::string About;                        // the first line, without "# "
   std::vector<std::string> Columns;         // "pass", "row", then a name per unit
+  bool HasClass = false;                    // a "class" column after "row" (not among Columns)
   std::vector<std::string> Passes;          // of each line: a number, "test" or "tried"
   std::vector<long> Rows;                   // of each line
+  std::vector<int> Classes;                 // of each line where HasClass: its class, -1 for "-"
   std::vector<std::vector<double>> States;  // of each line: a state per unit
 };
 
@@ -69,11 +81,20 @@ namespace statesfile {
 
 // One presentation's line into Out; false with Error (what is wrong).
 inline bool ReadLine(const std::string& Line, StatesFile& Out, std::string& Error) {
-  const std::vector<std::string> w = Words(Line, '\t');
-  if (w.size() != Out.Columns.size()) {
-    Error = "holds " + std::to_string(w.size()) + " values, not " + std::to_string(Out.Columns.size()) +
-            " (one per column)";
+  std::vector<std::string> w = Words(Line, '\t');
+  const std::size_t Wanted = Out.Columns.size() + (Out.HasClass ? 1 : 0);
+  if (w.size() != Wanted) {
+    Error = "holds " + std::to_string(w.size()) + " values, not " + std::to_string(Wanted) + " (one per column)";
     return false;
+  }
+  if (Out.HasClass) {
+    unsigned long long Class = 0;
+    if (w[2] != "-" && !ParseCount(w[2], 63, Class)) {
+      Error = "class '" + w[2] + "' is not a class (an output unit, 0 to 63, or -)";
+      return false;
+    }
+    Out.Classes.push_back(w[2] == "-" ? -1 : static_cast<int>(Class));
+    w.erase(w.begin() + 2);
   }
   unsigned long long Pass = 0, Row = 0;
   if (w[0] != "test" && w[0] != "tried" && !ParseCount(w[0], 1000000000000ULL, Pass)) {
@@ -107,6 +128,8 @@ inline bool ReadStatesAfter(LineReader& In, const std::string& First, StatesFile
   std::string Line;
   if (In.Next(Line, Error)) Out.Columns = Words(Line, '\t');
   if (!Error.empty()) return false;
+  Out.HasClass = Out.Columns.size() > 2 && Out.Columns[2] == "class";
+  if (Out.HasClass) Out.Columns.erase(Out.Columns.begin() + 2);
   if (Out.Columns.size() < 3 || Out.Columns[0] != "pass" || Out.Columns[1] != "row") {
     Error = In.Where() + "the column names must begin with 'pass' and 'row'";
     return false;

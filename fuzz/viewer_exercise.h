@@ -1,7 +1,8 @@
 // What the viewer's fuzz target does with one input, shared with the test
 // that replays the kept inputs: the bytes as a learning curve, a saved
-// network (or weights.out), a file of codes or states, and the watch
-// screen, each drawn in every style and as SVG when it reads.
+// network (or weights.out), a file of codes or states, a states file's
+// layers clustered and projected, and the watch screen, each drawn in every
+// style and as SVG when it reads.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "nnviewcluster.h"
 #include "nnviewdraw.h"
 #include "nnviewio.h"
+#include "nnviewpca.h"
 #include "nnviewsvg.h"
 #include "nnviewwatch.h"
 
@@ -44,6 +47,25 @@ inline size_t ExerciseViewer(const std::string& File) {
     if (ReadCodes(File, Second, K, Error)) {
       for (const Style& S : Styles) Drawn += DrawCodes(K, S).size();
       Drawn += SvgCodes(K).size();
+    }
+  }
+  // Every layer of a states file as a tree and as its components.
+  StateTable T;
+  if (ReadStateTable(File, T, Error)) {
+    const std::vector<std::string> Given = RowsGiven(T);
+    for (int L = 0; L < T.Layers; L++) {
+      LayerCodes K;
+      if (!PickLayer(T, L, K, Error)) continue;
+      if (K.Codes.size() <= MAXTREEROWS) {
+        const Tree Tr = AverageLinkage(K.Codes);
+        for (const Style& S : Styles) Drawn += DrawTree(K, Tr, Given, S).size();
+        Drawn += SvgTree(K, Tr, Given).size();
+      }
+      Projection P;
+      if (PrincipalComponents(K.Codes, P)) {
+        for (const Style& S : Styles) Drawn += DrawProjection(K, P, Given, S).size();
+        Drawn += SvgProjection(K, P, Given).size();
+      }
     }
   }
   // The screen nnview watch draws, from the bytes as a curve being written

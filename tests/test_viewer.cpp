@@ -149,7 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"codes.txt", {"codes", "snapshots/hiddenmap/hidacts.out", "snapshots/hiddenmap/outnodes.out"}},
         PictureCase{"codes-ascii.txt",
                     {"codes", "--ascii", "snapshots/hiddenmap/hidacts.out", "snapshots/hiddenmap/outnodes.out"}},
-        PictureCase{"codes.svg", {"codes", "snapshots/hiddenmap/hidacts.out", "snapshots/hiddenmap/outnodes.out"}}),
+        PictureCase{"codes.svg", {"codes", "snapshots/hiddenmap/hidacts.out", "snapshots/hiddenmap/outnodes.out"}},
+        PictureCase{"cluster.txt", {"cluster", "fixtures/nnview/hiddenmap-states.tsv"}},
+        PictureCase{"cluster-ascii.txt", {"cluster", "--ascii", "--width=50", "fixtures/nnview/hiddenmap-states.tsv"}},
+        PictureCase{"cluster.svg", {"cluster", "fixtures/nnview/hiddenmap-states.tsv"}},
+        PictureCase{"pca.txt", {"pca", "fixtures/nnview/hiddenmap-states.tsv"}},
+        PictureCase{"pca-layer2-ascii.txt", {"pca", "--ascii", "--layer", "2", "fixtures/nnview/hiddenmap-states.tsv"}},
+        PictureCase{"pca.svg", {"pca", "fixtures/nnview/hiddenmap-states.tsv"}}),
     [](const auto& info) {
       std::string Name = info.param.name;
       for (char& ch : Name)
@@ -185,8 +191,10 @@ TEST(ViewerErrors, OneLineAndTheExitStatus) {
       {{"net", "cut.net", "--svg", "no/such/dir/x.svg"},
        1,
        "nnview: cut.net:10: unit 0 of layer 1 needs 3 numbers (threshold and weights), found 2\n"},
-      {{}, 2, "nnview: say what to draw: curve, net, codes, watch or screen (see nnview --help)\n"},
-      {{"draw"}, 2, "nnview: unknown picture 'draw': curve, net, codes, watch or screen (see nnview --help)\n"},
+      {{}, 2, "nnview: say what to draw: curve, net, codes, cluster, pca, watch or screen (see nnview --help)\n"},
+      {{"draw"},
+       2,
+       "nnview: unknown picture 'draw': curve, net, codes, cluster, pca, watch or screen (see nnview --help)\n"},
       {{"net", "a", "b"}, 2, "nnview: net: name one network file (see nnview --help)\n"},
       {{"curve", "--width", "5", "x"},
        2,

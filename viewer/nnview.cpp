@@ -1,7 +1,9 @@
 // nnview: pictures of what the lab's programs write. Learning curves
 // (--curve files), Hinton diagrams of networks (--save-net files and
-// hiddenmap's weights.out) and hiddenmap's hidden codes (hidacts.out with
-// outnodes.out), drawn in the terminal or written as SVG.
+// hiddenmap's weights.out), hiddenmap's hidden codes (hidacts.out with
+// outnodes.out) and, from a --states file, the codes of a layer clustered
+// into a tree or projected on their principal components, drawn in the
+// terminal or written as SVG.
 #include <getopt.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -13,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "nnviewcluster.h"
 #include "nnviewdraw.h"
 #include "nnviewio.h"
+#include "nnviewpca.h"
 #include "nnviewsvg.h"
 #include "nnviewwatch.h"
 
@@ -30,6 +34,7 @@ static const char HELP[] =
     "Usage: nnview curve FILE... [--log] [--column NAME]\n"
     "       nnview net FILE\n"
     "       nnview codes HIDACTS [OUTNODES] | nnview codes STATES\n"
+    "       nnview cluster STATES [--layer L] | nnview pca STATES [--layer L]\n"
     "       nnview watch [--transcript FILE] [VIEW OPTIONS] -- PROGRAM [OPTIONS]\n"
     "       nnview screen CURVE [NETWORK]\n"
     "\n"
@@ -45,6 +50,17 @@ static const char HELP[] =
     "         with the output code (outnodes.out) beside it; or, from a file any\n"
     "         program writes with --states, the hidden and output states of each\n"
     "         row of its last pass and test pass\n"
+    "  cluster the rows' codes in layer L of a --states file (0 the inputs; by\n"
+    "         default the last hidden layer) clustered hierarchically by average\n"
+    "         linkage on Euclidean distance (two clusters' distance: the mean\n"
+    "         distance between a row of one and a row of the other), drawn as a\n"
+    "         tree with the distance of each join on a scale; rows labelled by\n"
+    "         number, and by class where the file has classes\n"
+    "  pca    the same codes projected on their first two principal components,\n"
+    "         a point per row, with each component's share of the variance (its\n"
+    "         sign: its largest coordinate positive), and every row's coordinates.\n"
+    "         Both say which rows of which pass they were given: analyse the\n"
+    "         states of a --load-net NET --passes 0 run, which hold every row once\n"
     "  watch  runs PROGRAM (a lab program beside nnview, or a path) in the\n"
     "         current folder with --no-wait and draws its training live: the\n"
     "         curve so far, the network's Hinton diagram, the pass and the latest\n"
@@ -103,6 +119,7 @@ struct ViewOptions {
   const char* Transcript = nullptr;
   bool Log = false, WidthGiven = false;
   std::string Column;
+  int Layer = -1;  // --layer: -1 for the last hidden layer
 };
 
 // The value of --width, or 0 when it is not a whole number from 20 to 1000.
@@ -124,16 +141,13 @@ static int BadOption(char** argv) {
 // Reads the options into V; -1 to go on, else nnview's exit status (after
 // --help, --version or a usage error).
 static int ParseOptions(int argc, char** argv, ViewOptions& V) {
-  enum { SVG = 1000, ASCII, WIDTH, LOG, COLUMN, HELPOPT, VERSION, TRANSCRIPT };
-  static const option Options[] = {{"svg", required_argument, nullptr, SVG},
-                                   {"ascii", no_argument, nullptr, ASCII},
-                                   {"width", required_argument, nullptr, WIDTH},
-                                   {"log", no_argument, nullptr, LOG},
-                                   {"column", required_argument, nullptr, COLUMN},
-                                   {"transcript", required_argument, nullptr, TRANSCRIPT},
-                                   {"help", no_argument, nullptr, HELPOPT},
-                                   {"version", no_argument, nullptr, VERSION},
-                                   {nullptr, 0, nullptr, 0}};
+  enum { SVG = 1000, ASCII, WIDTH, LOG, COLUMN, HELPOPT, VERSION, TRANSCRIPT, LAYER };
+  static const option Options[] = {
+      {"svg", required_argument, nullptr, SVG},       {"ascii", no_argument, nullptr, ASCII},
+      {"width", required_argument, nullptr, WIDTH},   {"log", no_argument, nullptr, LOG},
+      {"column", required_argument, nullptr, COLUMN}, {"transcript", required_argument, nullptr, TRANSCRIPT},
+      {"layer", required_argument, nullptr, LAYER},   {"help", no_argument, nullptr, HELPOPT},
+      {"version", no_argument, nullptr, VERSION},     {nullptr, 0, nullptr, 0}};
   opterr = 0;
   for (int Opt; (Opt = getopt_long(argc, argv, ":h", Options, nullptr)) != -1;) {
     switch (Opt) {
@@ -155,6 +169,10 @@ static int ParseOptions(int argc, char** argv, ViewOptions& V) {
         break;
       case COLUMN:
         V.Column = optarg;
+        break;
+      case LAYER:
+        if (!nn::ParseCount(optarg, 64, V.Layer))
+          return Usage(std::string("--layer: '") + optarg + "' is not a layer number");
         break;
       case TRANSCRIPT:
         if (*optarg == '\0') return Usage("--transcript: the file name is empty");
@@ -236,11 +254,36 @@ static int CodesCommand(const std::vector<std::string>& Args, const ViewOptions&
   return Emit(V.SvgFile ? SvgCodes(C) : DrawCodes(C, V.S), V.SvgFile);
 }
 
+// nnview cluster and nnview pca: a layer's codes from a states file.
+static int AnalysisCommand(const std::string& Command, const std::vector<std::string>& Args, const ViewOptions& V) {
+  if (Args.size() != 1) return Usage(Command + ": name one --states file");
+  StateTable T;
+  std::string Error;
+  if (!ReadStateTable(Args[0], T, Error)) return Fault(Error);
+  if (V.Layer >= T.Layers)
+    return Usage("--layer " + std::to_string(V.Layer) + ": " + Args[0] + " holds layers 0 to " +
+                 std::to_string(T.Layers - 1));
+  LayerCodes K;
+  if (!PickLayer(T, V.Layer < 0 ? DefaultLayer(T) : V.Layer, K, Error)) return Fault(Error);
+  const std::vector<std::string> Given = RowsGiven(T);
+  if (Command == "pca") {
+    Projection P;
+    if (!PrincipalComponents(K.Codes, P))
+      return Fault(Args[0] + ": the rows' codes in " + K.LayerName + " are all the same: no components");
+    return Emit(V.SvgFile ? SvgProjection(K, P, Given) : DrawProjection(K, P, Given, V.S), V.SvgFile);
+  }
+  if (K.Codes.size() > MAXTREEROWS)
+    return Fault(Args[0] + ": " + std::to_string(K.Codes.size()) + " rows; a tree is drawn for at most " +
+                 std::to_string(MAXTREEROWS));
+  const Tree Tr = AverageLinkage(K.Codes);
+  return Emit(V.SvgFile ? SvgTree(K, Tr, Given) : DrawTree(K, Tr, Given, V.S), V.SvgFile);
+}
+
 int main(int argc, char** argv) {
   ViewOptions V;
   if (const int Exit = ParseOptions(argc, argv, V); Exit >= 0) return Exit;
   std::vector<std::string> Args(argv + optind, argv + argc);
-  if (Args.empty()) return Usage("say what to draw: curve, net, codes, watch or screen");
+  if (Args.empty()) return Usage("say what to draw: curve, net, codes, cluster, pca, watch or screen");
   const std::string Command = Args[0];
   Args.erase(Args.begin());
 
@@ -252,10 +295,12 @@ int main(int argc, char** argv) {
   }
   if ((V.Log || !V.Column.empty()) && Command != "curve") return Usage("--log and --column are for curves");
   if (V.Transcript != nullptr && Command != "watch") return Usage("--transcript is for watch");
+  if (V.Layer >= 0 && Command != "cluster" && Command != "pca") return Usage("--layer is for cluster and pca");
   if (Command == "watch") return WatchCommand(Args, V, argv[0]);
   if (Command == "screen") return ScreenCommand(Args, V);
   if (Command == "curve") return CurveCommand(Args, V);
   if (Command == "net") return NetCommand(Args, V);
   if (Command == "codes") return CodesCommand(Args, V);
-  return Usage("unknown picture '" + Command + "': curve, net, codes, watch or screen");
+  if (Command == "cluster" || Command == "pca") return AnalysisCommand(Command, Args, V);
+  return Usage("unknown picture '" + Command + "': curve, net, codes, cluster, pca, watch or screen");
 }

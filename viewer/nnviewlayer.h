@@ -1,0 +1,175 @@
+// The rows of a --states file as codes of one layer, for nnview cluster and
+// nnview pca: each row's code in the layer asked for, its label, and which
+// rows of which pass the file held.
+#pragma once
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "nnlines.h"
+#include "nnstatesfile.h"
+#include "nnviewdraw.h"
+#include "nnviewio.h"
+
+namespace nnview {
+
+// A --states file (read by its module, nnstatesfile.h) with every state
+// column's layer.
+struct StateTable {
+  std::string File;
+  nn::StatesFile In;
+  std::vector<int> LayerOf;  // of each state column: 0 the inputs, the outputs last
+  int Layers = 0;            // layers in the file
+};
+
+// The codes of one layer: a row each, labelled.
+struct LayerCodes {
+  std::string File, About, LayerName;
+  std::vector<std::string> Rows;     // of each: its row, "test R" for a test row
+  std::vector<std::string> Labels;   // the row and, where the file has classes, its class
+  std::vector<std::string> Classes;  // empty where the file has no class column
+  std::vector<std::vector<double>> Codes;
+};
+
+// The layer a state column belongs to (in<u>: 0, h<L>.<u>: L, out<u>: -1 for
+// "the last"), or -2 when the name is none of these.
+inline int ColumnLayer(const std::string& Name) {
+  auto Digits = [](const std::string& t) {
+    return !t.empty() && t.size() <= 6 && t.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (Name.rfind("in", 0) == 0 && Digits(Name.substr(2))) return 0;
+  if (Name.rfind("out", 0) == 0 && Digits(Name.substr(3))) return -1;
+  const size_t Dot = Name.find('.');
+  if (Name[0] == 'h' && Dot != std::string::npos && Digits(Name.substr(1, Dot - 1)) && Digits(Name.substr(Dot + 1))) {
+    const int L = std::stoi(Name.substr(1, Dot - 1));
+    return L >= 1 && L <= 64 ? L : -2;
+  }
+  return -2;
+}
+
+// A --states file, a line at a time; refused at the first line that cannot
+// be one, and where a column is none of a layer's.
+inline bool ReadStateTable(const std::string& File, StateTable& Out, std::string& Error) {
+  Out = StateTable{};
+  Out.File = File;
+  nn::LineReader In(File, nn::STATESLINE, "a states file");
+  std::string First;
+  if (!In.Open(Error)) return false;
+  if (!In.Next(First, Error) && !Error.empty()) return false;
+  if (!nn::StatesFirstLine(First)) {
+    Error = File + ":1: expected '# PROGRAM SHAPE states': not a --states file";
+    return false;
+  }
+  if (!nn::ReadStatesAfter(In, First, Out.In, Error)) return false;
+  int Hidden = 0;
+  for (size_t c = 2; c < Out.In.Columns.size(); c++) {
+    const int L = ColumnLayer(Out.In.Columns[c]);
+    if (L == -2) {
+      Error = File + ":2: column '" + Out.In.Columns[c] + "' is none of in<u>, h<L>.<u>, out<u>";
+      return false;
+    }
+    Hidden = std::max(Hidden, L);
+    Out.LayerOf.push_back(L);
+  }
+  Out.Layers = Hidden + 2;
+  for (int& L : Out.LayerOf)
+    if (L < 0) L = Out.Layers - 1;
+  if (Out.In.States.empty()) {
+    Error = File + ": no rows: the states file holds its columns only";
+    return false;
+  }
+  return true;
+}
+
+// The layer nnview analyses unless told: the last hidden layer, or the
+// outputs of a network with none.
+inline int DefaultLayer(const StateTable& T) { return T.Layers > 2 ? T.Layers - 2 : T.Layers - 1; }
+
+inline std::string LayerName(const StateTable& T, int L) {
+  if (L == 0) return "the inputs";
+  if (L == T.Layers - 1) return "the outputs";
+  return "hidden layer " + std::to_string(L);
+}
+
+// "pass P" (or "test", "tried"), the name of a line's pass.
+inline std::string PassName(const std::string& Pass) {
+  return Pass == "test" || Pass == "tried" ? Pass : "pass " + Pass;
+}
+
+// The largest size of a state compared: beyond it squared distances
+// would not be finite.
+inline constexpr double MAXSTATE = 1e100;
+
+// Layer L's codes of every line, labelled by row (and class); false when a
+// state is not finite or beyond MAXSTATE: codes that diverged cannot be
+// compared.
+
+inline bool PickLayer(const StateTable& T, int L, LayerCodes& Out, std::string& Error) {
+  Out = LayerCodes{};
+  Out.File = T.File;
+  Out.About = T.In.About;
+  Out.LayerName = LayerName(T, L);
+  const nn::StatesFile& In = T.In;
+  for (size_t r = 0; r < In.States.size(); r++) {
+    std::vector<double> Code;
+    for (size_t c = 0; c < T.LayerOf.size(); c++) {
+      if (T.LayerOf[c] != L) continue;
+      if (!(std::fabs(In.States[r][c]) <= MAXSTATE)) {
+        Error = T.File + ": row " + std::to_string(In.Rows[r]) + " of " + PassName(In.Passes[r]) + ": " +
+                In.Columns[c + 2] + " is " + Number("%g", In.States[r][c]) +
+                ": codes that are not finite (or beyond 1e100) cannot be compared";
+        return false;
+      }
+      Code.push_back(In.States[r][c]);
+    }
+    Out.Codes.push_back(Code);
+    Out.Rows.push_back((In.Passes[r] == "test" ? "test " : "") + std::to_string(In.Rows[r]));
+    Out.Labels.push_back(Out.Rows.back());
+    if (In.HasClass) {
+      Out.Classes.push_back(In.Classes[r] < 0 ? "-" : std::to_string(In.Classes[r]));
+      Out.Labels.back() += " (class " + Out.Classes.back() + ")";
+    }
+  }
+  return true;
+}
+
+// Which rows the file held, a line per pass in the order they come: the
+// number of lines and of rows, whether every row came once and in order, and
+// which came more than once; then, where some did, a word on the file that
+// holds each row once.
+inline std::vector<std::string> RowsGiven(const StateTable& T) {
+  std::vector<std::string> Out;
+  bool Repeats = false;
+  const std::vector<std::string>& Pass = T.In.Passes;
+  for (size_t r = 0; r < Pass.size();) {
+    size_t End = r;
+    while (End < Pass.size() && Pass[End] == Pass[r]) End++;
+    std::map<long, int> Times;  // of each row
+    bool InOrder = true;
+    for (size_t k = r; k < End; k++) {
+      Times[T.In.Rows[k]]++;
+      InOrder = InOrder && T.In.Rows[k] == static_cast<long>(k - r);
+    }
+    std::string Text = "rows given: " + PassName(Pass[r]) + ", " + Counted(End - r, "line") + ", ";
+    if (Times.size() == End - r) {
+      Text += InOrder ? "rows 0 to " + std::to_string(End - r - 1) + " once each in file order"
+                      : Counted(End - r, "row") + " once each, not in file order";
+    } else {
+      Text += Counted(Times.size(), "row") + ", more than once:";
+      for (const auto& [Row, n] : Times)
+        if (n > 1) Text += " " + std::to_string(Row) + " (" + (n == 2 ? "twice" : std::to_string(n) + " times") + ")";
+      Repeats = true;
+    }
+    Out.push_back(Text);
+    r = End;
+  }
+  if (Repeats) Out.push_back("(the states of a --load-net NET --passes 0 run hold every row once)");
+  return Out;
+}
+
+}  // namespace nnview
