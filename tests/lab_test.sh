@@ -22,7 +22,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 [ "$(grep -c '^Inputs:' out)" -eq 12 ] || fail "--passes 3 did not reach parity2: $(grep -c '^Inputs:' out) report lines"
 cmp -s mine/nninputs.dat examples/parity2/nninputs.dat || fail "mine/ did not get the example's files"
 grep -q "a new folder with the example's pattern files" err || fail "the new folder was not told: $(cat err)"
-[ ! -e build/bin/nn_tests ] || fail "lab run built the tests"
+! ls build/bin/nn_*_tests >/dev/null 2>&1 || fail "lab run built the tests"
 [ ! -e build/bin/gridspot ] || fail "lab run parity2 built the other programs too"
 grep -q 'no work to do' err && fail "build noise on standard error: $(cat err)"
 
@@ -69,8 +69,8 @@ fi
 grep -q '^pass 4999  sse ' out || fail "lab run xor printed no last pass: $(tail -3 out)"
 [ "$(grep -c '^row ' out)" -eq 4 ] || fail "lab run xor printed $(grep -c '^row ' out) rows of the last pass, not 4"
 if [ "${2:-}" = full ]; then
-  (cmake --build build --target nn_tests >build-tests.log 2>&1 &&
-    build/bin/nn_tests --gtest_filter='*xor*:*Readme*' >tests.log 2>&1) || fail "the tests with xor: $(tail -5 tests.log build-tests.log 2>/dev/null)"
+  (cmake --build build --target nn_experiment_tests >build-tests.log 2>&1 &&
+    build/bin/nn_experiment_tests --gtest_filter='*xor*:*Readme*' >tests.log 2>&1) || fail "the tests with xor: $(tail -5 tests.log build-tests.log 2>/dev/null)"
   grep -q 'PASSED' tests.log && [ "$(grep -c 'xor' tests.log)" -gt 10 ] || fail "the generic tests did not take xor in: $(tail -3 tests.log)"
   rm -f build-tests.log tests.log
 fi

@@ -2,7 +2,7 @@
 // copies of their transcripts and result files. These prove only that
 // nothing changed: any change in output shows up here, and in review as a
 // change to tests/snapshots/. After a deliberate change, refresh them with
-//   NN_UPDATE_SNAPSHOTS=1 build/bin/nn_tests --gtest_filter='Snapshot*'
+//   NN_UPDATE_SNAPSHOTS=1 build/bin/nn_experiment_tests --gtest_filter='*Snapshot*'
 #include <gtest/gtest.h>
 
 #include <cstdlib>
