@@ -1,47 +1,107 @@
 #!/usr/bin/env bash
-# `./lab run` as a newcomer uses it, in a fresh copy of the tree (every file
-# git tracks or would track, as a clone of this work would hold): it builds
-# the programs alone, makes a working folder with the example's files, keeps
-# the files a user edited there, runs in a folder of the user's own, and
-# hands the arguments after the name to the program.
-#   lab_test.sh SOURCE_DIR [full]   (full: also build the tests there)
+# What a newcomer does with a fresh copy of the tree (every file git tracks
+# or would track, as a clone of this work would hold): the README's first
+# command, its example commands, an experiment of one's own made and run,
+# and the generic tests taking that one in. The lab's builds run in
+# parallel here; the programs' own behaviour is the other tests' business.
+#   lab_test.sh SOURCE_DIR
 set -euo pipefail
 source=$1
 command -v git >/dev/null && git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || {
   echo "not a git work tree: nothing to copy"; exit 0; }
 fresh=$(mktemp -d)
-trap 'rm -rf "$fresh" "${commands:-}"' EXIT
+trap 'rm -rf "$fresh"' EXIT
 (cd "$source" && git ls-files -z -co --exclude-standard | xargs -0 cp --parents -t "$fresh")
 cd "$fresh"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# The checkout as it came, so what a command leaves in it shows.
+git init -q . && git add -A && git -c user.name=t -c user.email=t@t commit -qm fresh
 
-# A folder of the user's own that does not exist yet: made, with the
-# example's pattern files, and only the programs are built.
-./lab run parity2 mine --passes 3 </dev/null >out 2>err || fail "lab run parity2 mine: status $?"
-[ "$(grep -c '^Inputs:' out)" -eq 12 ] || fail "--passes 3 did not reach parity2: $(grep -c '^Inputs:' out) report lines"
-cmp -s mine/nninputs.dat examples/parity2/nninputs.dat || fail "mine/ did not get the example's files"
+# The README's first command: parity2 alone is built, its folder made with
+# the example's files, and the run is the example's transcript.
+./lab run parity2 </dev/null >out 2>err || fail "lab run parity2: status $?: $(cat err)"
+cmp -s out tests/snapshots/parity2/stdout || fail "lab run parity2 did not print the example's transcript"
+cmp -s build/runs/parity2/nninputs.dat examples/parity2/nninputs.dat || fail "build/runs/parity2 did not get the example's files"
 grep -q "a new folder with the example's pattern files" err || fail "the new folder was not told: $(cat err)"
-! ls build/bin/nn_*_tests >/dev/null 2>&1 || fail "lab run built the tests"
-[ ! -e build/bin/gridspot ] || fail "lab run parity2 built the other programs too"
 grep -q 'no work to do' err && fail "build noise on standard error: $(cat err)"
+built=$(ls build/bin)
+[ "$built" = parity2 ] || fail "lab run parity2 built more than parity2: $built"
 
-# The user's edited goals are used, in that folder and in build/runs/NAME.
-printf '1\n1\n1\n1\n' >mine/nnoutput.dat
-./lab run parity2 mine --passes 1 </dev/null >out 2>err
-[ "$(grep -c 'Goal: 1.00' out)" -eq 4 ] || fail "the edited nnoutput.dat in mine/ was not used"
-grep -q "as they are" err || fail "the existing folder was not told: $(cat err)"
-./lab run parity2 --passes 1 </dev/null >/dev/null 2>&1
+# A pattern file edited in the run's folder is used, not replaced; a folder
+# of one's own gets the example's files once; a wrong name is a usage error.
 printf '0\n0\n0\n0\n' >build/runs/parity2/nnoutput.dat
-./lab run parity2 --passes 1 </dev/null >out 2>/dev/null
+./lab run parity2 --passes 1 </dev/null >out 2>err || fail "lab run parity2 --passes 1: status $?: $(cat err)"
 [ "$(grep -c 'Goal: 0.00' out)" -eq 4 ] || fail "lab run replaced the edited build/runs/parity2/nnoutput.dat"
-
-# Arguments reach the program; a wrong name is a usage error.
-./lab run parity2 --help >out 2>/dev/null || fail "lab run parity2 --help: status $?"
-grep -q 'Usage: parity2' out || fail "--help did not reach parity2"
+grep -q "as they are" err || fail "the existing folder was not told: $(cat err)"
+./lab run parity2 mine --passes 1 </dev/null >/dev/null 2>&1 || fail "lab run parity2 mine: status $?"
+cmp -s mine/nninputs.dat examples/parity2/nninputs.dat || fail "mine/ did not get the example's files"
+printf '1\n1\n1\n1\n' >mine/nnoutput.dat
+./lab run parity2 mine --passes 1 </dev/null >out 2>/dev/null || fail "lab run parity2 mine, again: status $?"
+[ "$(grep -c 'Goal: 1.00' out)" -eq 4 ] || fail "the edited nnoutput.dat in mine/ was not used"
 status=0
-./lab run nosuch >/dev/null 2>err || status=$?
+./lab run nosuch >/dev/null 2>&1 || status=$?
 [ "$status" -eq 2 ] || fail "lab run nosuch: status $status, not 2"
+rm -rf mine out err
+
+# The README's own experiment: made in one command, run with ./lab run,
+# and the generic tests of every experiment take it in at once (what its
+# second command, ./lab test, would find).
+make_xor3='./lab new xor3 --shape 2-3-1 --data xor.csv'
+grep -qF "$make_xor3" README.md || fail "the README no longer makes xor3 with: $make_xor3"
+printf 'x1,x2,xor\n0,0,0\n0,1,1\n1,0,1\n1,1,0\n' >xor.csv
+$make_xor3 </dev/null >out 2>err || fail "lab new xor3: $(cat err)"
+for made in programs/xor3.h programs/xor3.cpp examples/xor3/README.md tests/snapshots/xor3/stdout build/bin/xor3; do
+  [ -e "$made" ] || fail "lab new xor3 did not make $made"
+done
+if command -v clang-format >/dev/null; then
+  clang-format --dry-run --Werror programs/xor3.h programs/xor3.cpp 2>/dev/null ||
+    fail "the files lab new wrote do not follow .clang-format"
+fi
+./lab run xor3 </dev/null >out 2>err || fail "lab run xor3: status $?: $(cat err)"
+cmp -s out tests/snapshots/xor3/stdout || fail "lab run xor3 printed other than its snapshot: $(tail -3 out)"
+if cmake --build build --target nn_experiment_tests -j "$(nproc)" >build-tests.log 2>&1; then
+  build/bin/nn_experiment_tests --gtest_filter='*xor3*:ExampleReadmes.*' >tests.log 2>&1 ||
+    fail "the generic tests with xor3: $(grep -E '^\[  FAILED' tests.log | head -5)"
+  [ "$(grep -c '^\[       OK \].*xor3' tests.log)" -gt 10 ] || fail "the generic tests did not take xor3 in: $(tail -3 tests.log)"
+else
+  fail "building the generic tests with xor3: $(tail -5 build-tests.log)"
+fi
+rm -f xor.csv out err build-tests.log tests.log
+git add -A && git -c user.name=t -c user.email=t@t commit -qm xor3
+
+# The README's commands that run experiments or draw pictures: those
+# without a placeholder (NAME, DIR) work, and every file they make lands
+# under build/. Commands of code blocks (a loop whole, to its `done`) and of
+# inline code, their comments cut off.
+commands=$(mktemp -d)
+found=0
+awk -v dir="$commands" '
+  function emit(text) { sub(/  +# .*$/, "", text); f = sprintf("%s/%03d", dir, ++n); print text > f; close(f) }
+  /^```/ { fenced = !fenced; next }
+  fenced && loop != "" { loop = loop "\n" $0; if ($0 ~ /^done/) { emit(loop); loop = "" } next }
+  fenced && /^for / { if ($0 ~ /; done/) emit($0); else loop = $0; next }
+  fenced && /^(\.\/lab (run|view|sweep)|echo) / { emit($0); next }
+  !fenced {
+    line = $0
+    while (match(line, /`(\.\/lab (run|view|sweep)|echo) [^`]*`/)) {
+      emit(substr(line, RSTART + 1, RLENGTH - 2)); line = substr(line, RSTART + RLENGTH)
+    }
+  }' README.md
+for file in "$commands"/*; do
+  command=$(cat "$file")
+  found=$((found + 1))
+  status=0
+  timeout 120 bash -c "$command" </dev/null >/dev/null 2>err || status=$?
+  if [ "$status" -ne 0 ] && ! grep -qE '\b(NAME|DIR)\b' <<<"$command"; then
+    fail "'$command' failed (status $status): $(head -3 err)"
+  fi
+  rm -f err
+  left=$(git status --porcelain)
+  [ -z "$left" ] || { fail "'$command' left files in the checkout: $left"; git clean -qfd; }
+done
+[ "$found" -ge 10 ] || fail "only $found README commands found"
+rm -rf "$commands"
 
 # A build folder configured by hand with another generator is used as it
 # is: ./lab keeps the generator it finds.
@@ -49,51 +109,7 @@ rm -rf build
 cmake -S . -B build -G "Unix Makefiles" >/dev/null 2>&1 || fail "configuring with Unix Makefiles"
 ./lab run parity2 --passes 1 </dev/null >out 2>err || fail "lab run after a hand-made build folder: $(cat err)"
 [ "$(grep -c '^Inputs:' out)" -eq 4 ] || fail "lab run after a hand-made build folder printed no run"
-
-# ./lab new makes a working experiment in one command: exclusive-or with
-# three hidden units from a four-row CSV file. It is built, has its
-# snapshot, runs with ./lab run, and the generic tests take it in at once
-# (where this is not the sanitizer build, which would take long for it).
-printf 'x1,x2,xor\n0,0,0\n0,1,1\n1,0,1\n1,1,0\n' >"$fresh/xor.csv"
-./lab new xor --shape 2-3-1 --data xor.csv --passes 5000 </dev/null >out 2>err || fail "lab new xor: $(cat err)"
-for made in programs/xor.h programs/xor.cpp examples/xor/nninputs.dat examples/xor/nnoutput.dat examples/xor/README.md \
-  tests/snapshots/xor/stdout build/bin/xor; do
-  [ -e "$made" ] || fail "lab new xor did not make $made"
-done
-grep -q '^xor ' programs/experiments.txt || fail "lab new xor did not add its line to programs/experiments.txt"
-if command -v clang-format >/dev/null; then
-  clang-format --dry-run --Werror programs/xor.h programs/xor.cpp 2>/dev/null || fail "the files lab new wrote do not follow .clang-format"
-fi
-[ "$(cat examples/xor/nninputs.dat)" = "$(printf '0 0\n0 1\n1 0\n1 1')" ] || fail "examples/xor/nninputs.dat: $(cat examples/xor/nninputs.dat)"
-./lab run xor </dev/null >out 2>err || fail "lab run xor: status $?: $(cat err)"
-grep -q '^pass 4999  sse ' out || fail "lab run xor printed no last pass: $(tail -3 out)"
-[ "$(grep -c '^row ' out)" -eq 4 ] || fail "lab run xor printed $(grep -c '^row ' out) rows of the last pass, not 4"
-if [ "${2:-}" = full ]; then
-  (cmake --build build --target nn_experiment_tests >build-tests.log 2>&1 &&
-    build/bin/nn_experiment_tests --gtest_filter='*xor*:*Readme*' >tests.log 2>&1) || fail "the tests with xor: $(tail -5 tests.log build-tests.log 2>/dev/null)"
-  grep -q 'PASSED' tests.log && [ "$(grep -c 'xor' tests.log)" -gt 10 ] || fail "the generic tests did not take xor in: $(tail -3 tests.log)"
-  rm -f build-tests.log tests.log
-fi
-./lab remove xor >/dev/null 2>&1 || fail "lab remove xor"
-rm -f xor.csv out err
-[ ! -e programs/xor.h ] && [ ! -e examples/xor ] && ! grep -q '^xor ' programs/experiments.txt || fail "lab remove xor left files"
-
-# The README's commands that run experiments or draw pictures leave the
-# checkout as it was: every file they make lands under build/.
-rm -f out err
-commands=$(mktemp)
-if git init -q . && git add -A && git -c user.name=t -c user.email=t@t commit -qm fresh; then
-  # Commands in code blocks and in inline code, their comments cut off;
-  # placeholders (NAME, DIR) fail, which is fine: only the tree is checked.
-  { sed -n '/^```/,/^```/p' README.md | grep -E '^(\./lab (run|view)|echo|for s in) ' | sed 's/  *# .*$//'
-    grep -oE '`(\./lab (run|view)|echo) [^`]*`' README.md | tr -d '`'; } >"$commands"
-  while IFS= read -r command; do
-    timeout 120 bash -c "$command" </dev/null >/dev/null 2>&1 || true
-    left=$(git status --porcelain)
-    [ -z "$left" ] || { fail "'$command' left files in the checkout: $left"; git clean -qfd; }
-  done <"$commands"
-  [ "$(wc -l <"$commands")" -ge 10 ] || fail "only $(wc -l <"$commands") README commands found"
-fi
+grep -q '^CMAKE_GENERATOR:INTERNAL=Unix Makefiles$' build/CMakeCache.txt || fail "lab run changed the hand-made build's generator"
 
 if [ "$failures" -ne 0 ]; then exit 1; fi
-echo "lab run and lab new: new and existing folders, edited files kept, arguments passed on, an experiment of one's own made, run and removed, the README's commands leave the tree clean"
+echo "a fresh copy: lab run parity2 built it alone and ran the example, edited files kept, the README's commands work and leave the tree clean, xor3 made, run and taken in by the generic tests"
