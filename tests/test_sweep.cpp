@@ -1,0 +1,180 @@
+// nnsweep: an experiment over seeds and lists of settings. Its table must
+// say what the same runs made one at a time say in their curves; a run that
+// fails is shown failed and the rest go on; a bad value runs nothing; an
+// ending signal ends every run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "programrun.h"
+
+using namespace testutil;
+
+namespace {
+
+// A copy of an example's pattern files in a fresh folder.
+void CopyExample(const std::string& Program, const fs::path& Dir) {
+  for (const auto& Entry : fs::directory_iterator(SourceDir() / "examples" / Program))
+    if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename());
+}
+
+// nnsweep over Program's pattern files in Dir, its runs in Runs.
+RunResult Sweep(const std::string& Program, const fs::path& Dir, const fs::path& Runs, std::vector<std::string> Args) {
+  Args.insert(Args.begin(), {(BinDir() / Program).string(), Dir.string(), "--runs", Runs.string()});
+  return RunProgram("nnsweep", Dir, "/dev/null", Args);
+}
+
+std::vector<std::string> Words(const std::string& Line) {
+  std::istringstream In(Line);
+  std::vector<std::string> Out;
+  for (std::string w; In >> w;) Out.push_back(w);
+  return Out;
+}
+
+// What a curve says: the pass of its first line with every one of Rows
+// right ("-" for none) and its last line's sse, read with the README's
+// rule (awk -F'\t' 'NR > 2 && $4 == ROWS').
+struct CurveSays {
+  std::string Learned = "-", Sse;
+};
+CurveSays ReadCurve(const fs::path& File, int Rows) {
+  CurveSays Out;
+  const std::vector<std::string> L = Lines(ReadFile(File));
+  for (size_t i = 2; i < L.size(); i++) {
+    const std::vector<std::string> F = Words(L[i]);
+    if (Out.Learned == "-" && F.at(3) == std::to_string(Rows)) Out.Learned = F[0];
+    Out.Sse = F.at(1);
+  }
+  return Out;
+}
+
+std::string MedianText(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const double m = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  char Text[32];
+  std::snprintf(Text, sizeof Text, "%.10g", m);
+  return Text;
+}
+
+}  // namespace
+
+// Three seeds and two momenta: each row is what that run alone writes in
+// its curve, and each setting's line counts and takes the median of them.
+TEST(Sweep, TableIsWhatTheSingleRunsCurvesSay) {
+  TempDir Dir, Runs;
+  CopyExample("parity2", Dir.path);
+  const RunResult R = Sweep("parity2", Dir.path, Runs.path, {"--seeds", "1-3", "--momentum", "0,0.9"});
+  ASSERT_EQ(R.status, 0) << R.err;
+  const std::vector<std::string> Out = Lines(R.out);
+  ASSERT_EQ(Out.size(), 1u + 6 + 1 + 2) << R.out;
+  EXPECT_EQ(Words(Out[0]), (std::vector<std::string>{"momentum", "seed", "learned", "sse"}));
+  size_t Row = 1;
+  for (const std::string Momentum : {"0", "0.9"}) {
+    std::vector<double> Learned;
+    for (const std::string Seed : {"1", "2", "3"}) {
+      SCOPED_TRACE("momentum " + Momentum + ", seed " + Seed);
+      TempDir Single;
+      CopyExample("parity2", Single.path);
+      ASSERT_EQ(RunProgram("parity2", Single.path, "/dev/null",
+                           {"--no-wait", "--seed", Seed, "--momentum", Momentum, "--curve", "c.tsv"})
+                    .status,
+                0);
+      const CurveSays Says = ReadCurve(Single / "c.tsv", 4);
+      EXPECT_EQ(Words(Out[Row++]), (std::vector<std::string>{Momentum, Seed, Says.Learned, Says.Sse}));
+      if (Says.Learned != "-") Learned.push_back(std::stod(Says.Learned));
+      EXPECT_TRUE(fs::exists(Runs / ("momentum=" + Momentum + ",seed=" + Seed) / "curve.tsv"));
+    }
+    const std::string Line = Out[8 + (Momentum == "0.9")];
+    EXPECT_EQ(Line.rfind("momentum " + Momentum + ":", 0), 0u) << Line;
+    EXPECT_NE(Line.find("learned " + std::to_string(Learned.size()) + " of 3, median pass " + MedianText(Learned)),
+              std::string::npos)
+        << Line;
+  }
+}
+
+// unitfit5 on inputs up to 20 diverges at the default rate (exit status 1)
+// and not at a small one: the one run is shown failed, the other finishes.
+TEST(Sweep, FailedRunIsShownAndTheSweepGoesOn) {
+  TempDir Dir, Runs;
+  CopyExample("unitfit5", Dir.path);
+  WriteFile(Dir / "nninputs.dat", "0 5 10 15 20\n");
+  const RunResult R = Sweep("unitfit5", Dir.path, Runs.path, {"--seeds", "1", "--rate", "0.25,0.002", "--jobs", "1"});
+  EXPECT_EQ(R.status, 1);
+  const std::vector<std::string> Out = Lines(R.out);
+  ASSERT_EQ(Out.size(), 1u + 2 + 1 + 2) << R.out;
+  EXPECT_EQ(Words(Out[1]), (std::vector<std::string>{"0.25", "1", "failed", "(exit", "status", "1)"}));
+  const std::vector<std::string> Good = Words(Out[2]);
+  ASSERT_EQ(Good.size(), 4u) << Out[2];
+  EXPECT_EQ(Good[0], "0.002");
+  EXPECT_EQ(Good[3], ReadCurve(Runs / "rate=0.002,seed=1" / "curve.tsv", 5).Sse);
+  EXPECT_NE(Out[4].find("(1 failed)"), std::string::npos) << Out[4];
+  EXPECT_EQ(Out[5].find("failed"), std::string::npos) << Out[5];
+  EXPECT_NE(R.err.find("rate=0.25,seed=1 failed (exit status 1): unitfit5: the network diverged"), std::string::npos)
+      << R.err;
+}
+
+// A bad value or option is one line and exit status 2; nothing runs.
+TEST(Sweep, BadValuesRunNothing) {
+  const struct {
+    std::vector<std::string> args;
+    const char* said;  // the start of the one line on standard error
+  } Cases[] = {
+      {{"--momentum", "0,1.5"}, "nnsweep: parity2: --momentum: '1.5' is not a number"},
+      {{"--momentum", "0,,0.9"}, "nnsweep: --momentum: '0,,0.9' has an empty value"},
+      {{"--order", "file,file"}, "nnsweep: --order: 'file' is listed twice"},
+      {{"--seeds", "9-2"}, "nnsweep: --seeds: '9-2' ends before it begins"},
+      {{"--seeds", "1-70000"}, "nnsweep: --seeds: '1-70000' is not a seed"},
+      {{"--jobs", "0"}, "nnsweep: --jobs: '0' is not a whole number"},
+      {{"--seed", "3"}, "nnsweep: --seed: the sweep gives each run its seed"},
+      {{"--no-wait"}, "nnsweep: --no-wait: the sweep gives every run"},
+      {{"--frobnicate", "1"}, "nnsweep: parity2: unknown option '--frobnicate'"},
+      {{"--passes", "0"}, "nnsweep: --passes: 0 trains nothing"},
+      {{"--svg", "/nonexistent-folder/p.svg"}, "nnsweep: --svg: cannot write /nonexistent-folder/p.svg"},
+  };
+  TempDir Dir, Runs;
+  CopyExample("parity2", Dir.path);
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.args[0]);
+    const RunResult R = Sweep("parity2", Dir.path, Runs / "sweep", c.args);
+    EXPECT_EQ(R.status, 2);
+    EXPECT_EQ(R.out, "");
+    EXPECT_EQ(R.err.rfind(c.said, 0), 0u) << R.err;
+    EXPECT_EQ(Count(R.err, "\n"), 1) << R.err;
+    EXPECT_FALSE(fs::exists(Runs / "sweep"));
+  }
+}
+
+// Ctrl-C (SIGINT) at a sweep of long runs ends every run it started: once
+// it has exited, no process is left working in any run's folder.
+TEST(Sweep, InterruptEndsEveryRun) {
+  TempDir Dir, Runs, Streams;
+  CopyExample("parity2", Dir.path);
+  const int In = open("/dev/null", O_RDONLY);
+  const int Out = open((Streams / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const pid_t Pid = Start("nnsweep", Dir.path, In, Out, Out,
+                          {(BinDir() / "parity2").string(), Dir.path.string(), "--runs", Runs.path.string(), "--seeds",
+                           "1-4", "--jobs", "2", "--passes", "10000000"});
+  close(In);
+  close(Out);
+  // Both running runs have begun their curves.
+  const auto Begun = [&](const char* Seed) {
+    return fs::exists(Runs / ("passes=10000000,seed=" + std::string(Seed)) / "curve.tsv");
+  };
+  for (int i = 0; i < 2000 && !(Begun("1") && Begun("2")); i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(Begun("1") && Begun("2"));
+  kill(Pid, SIGINT);
+  int WaitStatus = 0;
+  waitpid(Pid, &WaitStatus, 0);
+  EXPECT_TRUE(WIFSIGNALED(WaitStatus) && WTERMSIG(WaitStatus) == SIGINT) << WaitStatus;
+  for (const auto& Entry : fs::directory_iterator("/proc")) {
+    std::error_code Error;
+    const fs::path Cwd = fs::read_symlink(Entry.path() / "cwd", Error);
+    if (!Error) {
+      EXPECT_NE(Cwd.string().rfind(Runs.path.string(), 0), 0u) << Entry.path() << " is still in " << Cwd;
+    }
+  }
+  EXPECT_FALSE(fs::exists(Runs / "passes=10000000,seed=3" / "stdout"));  // never started
+  EXPECT_NE(ReadFile(Streams / "out").find("ended by a signal after 0 of 4 runs"), std::string::npos);
+}
