@@ -1,15 +1,16 @@
 // What nnsweep makes of each run's files (its --quiet summary and its
-// learning curve) and the table and summary lines it prints of them. Text
-// in, text out: no training code.
+// learning curve, read with the curve format's own reader) and the table
+// and summary lines it prints of them. Text in, text out: no training code.
 #pragma once
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "nncurvefile.h"
 
 namespace sweep {
 
@@ -53,57 +54,45 @@ inline void ReadSummary(const std::string& Line, Outcome& Out) {
   if (const size_t W = Line.find(Wins); W != std::string::npos) Out.Wins = Line.substr(W + std::strlen(Wins));
 }
 
-// The tab-separated fields of a line.
-inline std::vector<std::string> Fields(const std::string& Line) {
-  std::vector<std::string> Out;
-  size_t Start = 0;
-  for (size_t Tab; (Tab = Line.find('\t', Start)) != std::string::npos; Start = Tab + 1)
-    Out.push_back(Line.substr(Start, Tab - Start));
-  Out.push_back(Line.substr(Start));
-  return Out;
-}
-
-// Reads a learning curve a line at a time: "# PROGRAM SHAPE ... passes=N
-// ...", the column names, a line per pass. Keeps the pass of the first line
-// whose right count is every presentation (ReadSummary first gives their
-// number) and the last line's sse.
+// Reads a learning curve a line at a time (a long run's curve is never
+// held whole): keeps the passes its first line names, the pass of the
+// first line whose right count is every presentation (ReadSummary first
+// gives their number) and the last line's sse as written.
 inline bool ReadCurve(const std::string& File, Outcome& Out, std::string& Error) {
-  std::ifstream In(File, std::ios::binary);
-  std::string Header, Names;
-  if (!In || !std::getline(In, Header) || !std::getline(In, Names)) {
-    Error = File + ": no learning curve (the run wrote none, or only part of its start)";
-    return false;
-  }
-  if (const size_t P = Header.find(" passes="); Header.rfind("# ", 0) == 0 && P != std::string::npos)
-    Out.Passes = std::strtol(Header.c_str() + P + 8, nullptr, 10);
-  const std::vector<std::string> Columns = Fields(Names);
+  nn::LineReader In(File, nn::CURVELINE, "a learning curve");
+  std::string Line, Last;
+  if (!In.Open(Error)) return false;
+  if (In.Next(Line, Error) && Line.rfind("# ", 0) == 0)
+    Out.Passes = nn::CurvePasses(Line.substr(2)), In.Next(Line, Error);
+  const std::vector<std::string> Columns = nn::Words(Line, '\t');
+  if (Error.empty() && !nn::CurveColumns(Columns)) Error = In.Where() + "no column names: not a learning curve";
+  if (!Error.empty()) return false;
   const auto Column = [&](const char* Name) {
     const auto At = std::find(Columns.begin(), Columns.end(), Name);
-    return At == Columns.end() ? -1L : static_cast<long>(At - Columns.begin());
+    return At == Columns.end() ? std::size_t{0} : static_cast<std::size_t>(At - Columns.begin());
   };
-  const long Right = Column("right"), Sse = Column("sse");
-  Out.Supervised = Right >= 0 && Sse >= 0;
-  if (Columns[0] != "pass" || (Out.Supervised && Out.Presentations < 0)) {
-    Error = File + ": not a learning curve of a --quiet run (its columns or the summary are missing)";
+  const std::size_t Right = Column("right"), Sse = Column("sse");
+  Out.Supervised = Right > 0 && Sse > 0;
+  if (Out.Supervised && Out.Presentations < 0) {
+    Error = File + ": the run printed no summary line to count its presentations by";
     return false;
   }
-  const std::string All = std::to_string(Out.Presentations);
-  long Lines = 0;
-  for (std::string Line; std::getline(In, Line); Lines++) {
-    if (!Out.Supervised) continue;
-    const std::vector<std::string> F = Fields(Line);
-    if (F.size() != Columns.size()) {
-      Error = File + ":" + std::to_string(Lines + 3) + ": holds " + std::to_string(F.size()) + " values, not " +
-              std::to_string(Columns.size());
+  std::vector<double> Row;
+  while (In.Next(Line, Error)) {
+    if (!nn::CurveRow(Line, Columns.size(), Row, Error)) {
+      Error = In.Where() + Error;
       return false;
     }
-    if (Out.Learned.empty() && F[Right] == All) Out.Learned = F[0];
-    Out.Sse = F[Sse];
+    if (Out.Supervised && Out.Learned.empty() && Row[Right] == static_cast<double>(Out.Presentations))
+      Out.Learned = std::to_string(static_cast<long>(Row[0]));
+    Last.swap(Line);
   }
-  if (Lines == 0) {
+  if (!Error.empty()) return false;
+  if (Last.empty()) {
     Error = File + ": no passes in the curve";
     return false;
   }
+  if (Out.Supervised) Out.Sse = nn::Words(Last, '\t')[Sse];
   return true;
 }
 
