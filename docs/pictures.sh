@@ -7,6 +7,7 @@
 #   hiddenmap-tree.svg      hiddenmap's hidden codes clustered
 #   hiddenmap-pca.svg       hiddenmap's hidden codes on their principal components
 #   parity2-watch.svg       the screen nnview watch ends a parity2 run with
+#   parity2-momentum.svg    parity2 learning over ten seeds, with and without momentum
 #   pictures.sh BIN_DIR EXAMPLES_DIR OUT_DIR
 set -euo pipefail
 bin=$(realpath "$1")
@@ -41,3 +42,5 @@ run hiddenmap --save-net hiddenmap.net
 (cd "$work/hiddenmap" && "$bin/nnview" pca states.tsv --svg "$out/hiddenmap-pca.svg")
 run parity2 --curve watch.tsv --save-net watch.net
 (cd "$work/parity2" && "$bin/nnview" screen watch.tsv watch.net --svg "$out/parity2-watch.svg")
+"$bin/nnsweep" "$bin/parity2" "$examples/parity2" --runs "$work/sweep" --momentum 0,0.9 \
+  --svg "$out/parity2-momentum.svg" >/dev/null

@@ -45,6 +45,27 @@ bool Shows(const std::vector<std::string>& Sample, size_t s, const std::vector<s
   return Same && Shows(Sample, s + 1, Actual, a + 1);
 }
 
+// The README's `./lab sweep` commands (a line of a "```sh" block), each
+// with the output block that follows it.
+std::vector<std::pair<std::string, std::string>> SweepExamples(const std::string& Text) {
+  std::vector<std::pair<std::string, std::string>> Out;
+  std::string Command, Block;
+  bool Inside = false, Output = false;
+  for (const std::string& Line : Lines(Text)) {
+    if (Line.rfind("```", 0) == 0) {
+      if (Inside && Output && !Command.empty()) Out.push_back({Command, Block}), Command.clear();
+      if (!Inside) Output = Line == "```";
+      Inside = !Inside;
+      Block.clear();
+    } else if (Inside && !Output && Line.rfind("./lab sweep ", 0) == 0) {
+      Command = Line;
+    } else if (Inside) {
+      Block += Line + "\n";
+    }
+  }
+  return Out;
+}
+
 // The README's block that begins with First.
 std::string ReadmeBlock(const std::string& First) {
   for (const std::string& Block : Blocks(ReadFile(SourceDir() / "README.md")))
@@ -84,5 +105,26 @@ TEST(Readme, FileFormatSamplesComeFromRealRuns) {
     const std::string Sample = ReadmeBlock(c.first);
     ASSERT_FALSE(Sample.empty()) << "no sample in the README";
     EXPECT_TRUE(Shows(Lines(Sample), 0, Lines(ReadFile(Dir / "record")), 0)) << Sample;
+  }
+}
+
+// Each sweep the README shows prints what the README says it does (the
+// sweep run directly, over the example's files, its picture kept aside).
+TEST(Readme, SweepsPrintWhatItShows) {
+  const auto Examples = SweepExamples(ReadFile(SourceDir() / "README.md"));
+  EXPECT_EQ(Examples.size(), 3u);
+  for (const auto& [Command, Sample] : Examples) {
+    SCOPED_TRACE(Command);
+    std::vector<std::string> Words;
+    std::istringstream In(Command.substr(std::string("./lab sweep ").size()));
+    for (std::string w; In >> w;) Words.push_back(w);
+    TempDir Runs;
+    std::vector<std::string> Args{(BinDir() / Words[0]).string(), (SourceDir() / "examples" / Words[0]).string(),
+                                  "--runs", Runs.path.string()};
+    for (size_t i = 1; i < Words.size(); i++)
+      Args.push_back(i > 1 && Words[i - 1] == "--svg" ? (Runs / "picture.svg").string() : Words[i]);
+    const RunResult R = RunProgram("nnsweep", Runs.path, "/dev/null", Args);
+    ASSERT_EQ(R.status, 0) << R.err;
+    EXPECT_TRUE(Shows(Lines(Sample), 0, Lines(R.out), 0)) << R.out;
   }
 }
