@@ -1,66 +1,66 @@
-// nnnew: what ./lab new, ./lab data and ./lab remove do. It turns a CSV
-// file into pattern files and, for a new experiment, writes its
-// configuration, its short main, its example folder with a README, and its
-// line in programs/experiments.txt.
+// nnnew: what ./lab new, ./lab data, ./lab remove and ./lab predict do. It
+// turns a CSV file into pattern files and, for a new experiment, writes its
+// configuration, its short main, its example folder with a README and the
+// description of its columns, and its line in programs/experiments.txt;
+// predict turns new rows into a test table with that description and runs
+// the experiment's program on them.
 //
 //   nnnew new TOP NAME --shape I-H...-O --data FILE.csv [OPTION...]
-//   nnnew data TOP FILE.csv --shape I-H...-O [OPTION...] [DIR]
+//   nnnew data TOP FILE.csv --shape I-H...-O [OPTION...] DIR
 //   nnnew remove TOP NAME
+//   nnnew predict TOP NAME --load-net NET --data FILE.csv [--output FILE]
 //
 // Everything is checked before anything is written: a mistake is one line
 // on standard error and exit status 2, with nothing written. Nothing from
 // the CSV file or the command line reaches the generated source but the
 // checked name and checked numbers; class labels, column names and the file
-// name go only into text files (the README, the pattern files' neighbours).
-#include <sys/stat.h>
+// name go only into text files (the README, the description).
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
-#include <string>
-#include <vector>
 
+#include "nncsv.h"
 #include "nnstruct.h"
 
+extern char** environ;
+
 namespace fs = std::filesystem;
+using nncsv::Fail;
+using nncsv::Trim;
 
 namespace {
-
-[[noreturn]] void Fail(const std::string& Message) {
-  std::fprintf(stderr, "lab: %s\n", Message.c_str());
-  std::exit(2);
-}
 
 // The seven programs the lab was built with: never replaced or removed.
 const std::set<std::string> LABSOWN = {"hiddenmap", "traintest", "gridspot",  "parity2",
                                        "unitfit5",  "unitfit10", "clusternet"};
-// Words a name may not be: the lab's commands and the names of its parts.
-const std::set<std::string> RESERVED = {"all",      "bench", "build",  "clean", "data",     "fuzz",   "help",
-                                        "install",  "new",   "nnview", "nnnew", "pictures", "remove", "run",
-                                        "sanitize", "test",  "tests",  "view",  "watch",    "format", "lab"};
+// Names the build tool keeps for its own targets.
+const std::set<std::string> BUILDTOOLS = {"all",     "clean",  "help",       "install",       "test",
+                                          "package", "depend", "edit_cache", "rebuild_cache", "tests"};
 // The text every generated configuration carries, by which remove and
 // --force know an experiment of one's own.
 const char* MARK = "made with ./lab new";
+// The rate an experiment of logistic outputs learns at by default.
+const double LOGISTICRATE = 0.25;
 
 struct Request {
-  std::string Command, Top, Name, Csv, Dir;
+  std::string Command, Top, Name, Csv, Dir, LoadNet, Output;
   std::vector<int> Shape;
-  bool Linear = false, Classes = false, Scale = false, Force = false;
-  std::vector<std::string> ClassNames;
+  bool Linear = false, Classes = false, Scale = false, Force = false, MissingDrop = false;
+  std::vector<std::string> ClassNames, Goal, Ignore;
   long Test = 0, SplitSeed = 1, Passes = 1000;
   double ScaleMax = 1.0;  // --scale maps each input column to 0..ScaleMax
   std::string ScaleMaxText = "1";
-  double Rate = 0.25;
-  std::string RateText = "0.25";
+  double Rate = LOGISTICRATE;
+  std::string RateText;  // empty: the output's default
   bool Random = false;
   int GridRows = 0, GridColumns = 0;
   std::string About;
@@ -73,19 +73,12 @@ bool Whole(const std::string& Text, long Min, long Max, long& Value) {
   return Value >= Min && Value <= Max;
 }
 
-// A field as one whole finite number (strtod in the C locale reads all of it).
-bool Number(const std::string& Text, double& Value) {
-  if (Text.empty()) return false;
-  char* End = nullptr;
-  errno = 0;
-  Value = std::strtod(Text.c_str(), &End);
-  return *End == '\0' && std::isfinite(Value) && errno != ERANGE;
-}
-
-std::string Trim(const std::string& Text) {
-  const size_t First = Text.find_first_not_of(" \t\r\n");
-  if (First == std::string::npos) return "";
-  return Text.substr(First, Text.find_last_not_of(" \t\r\n") - First + 1);
+std::vector<std::string> CommaList(const std::string& Text) {
+  std::vector<std::string> Items;
+  std::stringstream In(Text);
+  for (std::string Item; std::getline(In, Item, ',');) Items.push_back(Trim(Item));
+  if (!Text.empty() && Text.back() == ',') Items.push_back("");
+  return Items;
 }
 
 std::vector<int> ParseShape(const std::string& Text) {
@@ -103,114 +96,253 @@ std::vector<int> ParseShape(const std::string& Text) {
   return Sizes;
 }
 
-Request Parse(int argc, char** argv) {
-  Request R;
-  if (argc < 3) Fail("usage: nnnew new|data|remove TOP ...");
-  R.Command = argv[1];
-  R.Top = argv[2];
-  std::vector<std::string> Args(argv + 3, argv + argc);
-  // The command as the README records it: --about's paragraph stands there
-  // on its own.
-  R.Line = "lab " + R.Command;
+void SetClassNames(Request& R, const std::string& Value) {
+  R.ClassNames = CommaList(Value);
+  std::set<std::string> Seen;
+  for (const std::string& Name : R.ClassNames) {
+    if (Name.empty()) Fail("--class-names: '" + Value + "' holds an empty name");
+    if (!Seen.insert(Name).second) Fail("--class-names names '" + Name + "' twice");
+  }
+  R.Classes = true;
+}
+
+void SetRate(Request& R, const std::string& Value) {
+  double v = 0;
+  if (!nncsv::Number(Value, v) || !(v > 0) || Value.find_first_of("xXnNiI") != std::string::npos ||
+      !(static_cast<float>(v) > 0.0f))
+    Fail("--rate: '" + Value + "' is not a positive number single precision holds");
+  R.Rate = v;
+  R.RateText = Value;
+}
+
+void SetGrid(Request& R, const std::string& Value) {
+  const size_t x = Value.find('x');
+  long Rows = 0, Columns = 0;
+  if (x == std::string::npos || !Whole(Value.substr(0, x), 1, 64, Rows) || !Whole(Value.substr(x + 1), 1, 64, Columns))
+    Fail("--grid: '" + Value + "' is not RxC (8x8, say)");
+  R.GridRows = static_cast<int>(Rows), R.GridColumns = static_cast<int>(Columns);
+}
+
+// The options: name, whether a value follows, what it sets, and its help.
+struct OptionRow {
+  const char* Name;
+  bool TakesValue;
+  void (*Set)(Request&, const std::string&);
+  const char* Help;
+};
+
+const OptionRow OPTIONS[] = {
+    {"--shape", true, [](Request& R, const std::string& V) { R.Shape = ParseShape(V); },
+     "I-H1-...-O: the layer sizes, 1 to 64 units each, up to ten hidden layers of logistic units"},
+    {"--data", true, [](Request& R, const std::string& V) { R.Csv = V; },
+     "FILE.csv: each row holds the inputs and the goals (or, with --classes, a class); fields separated by "
+     "commas, semicolons, tabs or spaces, one way in a file; the first lines that cannot be rows are a header"},
+    {"--goal", true, [](Request& R, const std::string& V) { R.Goal = CommaList(V); },
+     "COLUMN[,...]: the goal columns, by header name or number from 1 (default the last O, or the last one with "
+     "--classes); the other columns are the inputs, in their order"},
+    {"--ignore", true, [](Request& R, const std::string& V) { R.Ignore = CommaList(V); },
+     "COLUMN[,...]: columns that are neither inputs nor goals (an identifier, say)"},
+    {"--classes", false, [](Request& R, const std::string&) { R.Classes = true; },
+     "the goal column holds a class label (any text): the goals are its one-hot code, one output a class, in "
+     "order of first appearance"},
+    {"--class-names", true, SetClassNames,
+     "a,b,c: the classes, in this order; or, where the labels found are others, the names of the labels found "
+     "in their sorted order (0,1,2 named setosa,versicolor,virginica)"},
+    {"--missing", true,
+     [](Request& R, const std::string& V) {
+       if (V != "drop" && V != "refuse") Fail("--missing: '" + V + "' is not drop or refuse");
+       R.MissingDrop = V == "drop";
+     },
+     "drop|refuse: a row with an empty, NA or ? field is left out (and counted), or refused (the default)"},
+    {"--test", true,
+     [](Request& R, const std::string& V) {
+       if (!Whole(V, 0, nn::MAXROWS, R.Test)) Fail("--test: '" + V + "' is not a whole number of rows from 0 to 32767");
+     },
+     "N: N rows, chosen with the system's generator from --split-seed S (default 1), test; the rest train"},
+    {"--split-seed", true,
+     [](Request& R, const std::string& V) {
+       if (!Whole(V, 0, 65535, R.SplitSeed)) Fail("--split-seed: '" + V + "' is not a whole number from 0 to 65535");
+     },
+     "S: the seed of the split"},
+    {"--scale", false, [](Request& R, const std::string&) { R.Scale = true; },
+     "map each input column to 0..1 by its least and largest value over the training rows"},
+    {"--scale-max", true,
+     [](Request& R, const std::string& V) {
+       if (!nncsv::Number(V, R.ScaleMax) || !(R.ScaleMax > 0) || R.ScaleMax > 1e6)
+         Fail("--scale-max: '" + V + "' is not a positive number up to 1000000");
+       R.ScaleMaxText = V;
+       R.Scale = true;
+     },
+     "M: with --scale, to 0..M instead: many inputs into few units want small ones, since every starting weight "
+     "is positive (digits: 64 inputs, 0..0.1)"},
+    {"--grid", true, SetGrid, "RxC: how the inputs lie (8x8 for digits), for nnview"},
+    {"--output", true,
+     [](Request& R, const std::string& V) {
+       if (V != "logistic" && V != "linear") Fail("--output: '" + V + "' is not logistic or linear");
+       R.Linear = V == "linear";
+     },
+     "logistic|linear: the output units (default logistic, for goals from 0 to 1)"},
+    {"--passes", true,
+     [](Request& R, const std::string& V) {
+       if (!Whole(V, 1, 10000000, R.Passes)) Fail("--passes: '" + V + "' is not a whole number from 1 to 10000000");
+     },
+     "P: the experiment's passes by default (1000)"},
+    {"--rate", true, SetRate,
+     "R: the experiment's rate by default (logistic outputs 0.25; linear outputs a rate from the goals' spread)"},
+    {"--order", true,
+     [](Request& R, const std::string& V) {
+       if (V != "file" && V != "random") Fail("--order: '" + V + "' is not file or random");
+       R.Random = V == "random";
+     },
+     "file|random: the order of each pass (default file)"},
+    {"--about", true, [](Request& R, const std::string& V) { R.About = V; },
+     "TEXT: a paragraph for the README (where the data is from)"},
+    {"--force", false, [](Request& R, const std::string&) { R.Force = true; },
+     "replace an experiment made with ./lab new before (its run folder is set aside, not deleted)"},
+    {"--load-net", true, [](Request& R, const std::string& V) { R.LoadNet = V; },
+     "NET: (predict) the network saved with --save-net to run on the rows"},
+    {"--output-file", true, [](Request& R, const std::string& V) { R.Output = V; }, nullptr},
+};
+
+void PrintHelp() {
+  std::fputs(
+      "Usage: ./lab new NAME --shape I-H1[-H2...]-O --data FILE.csv [OPTION...]\n"
+      "       ./lab data FILE.csv --shape I-H...-O [OPTION...] DIR\n"
+      "       ./lab remove NAME\n"
+      "       ./lab predict NAME --load-net NET --data FILE.csv [--output FILE]\n\n"
+      "./lab new makes a working experiment of your own: its configuration and main in\n"
+      "programs/, its example folder examples/NAME/ (the pattern files, a README\n"
+      "recording this command, and description.txt: how a row of the CSV file becomes\n"
+      "the network's inputs and goals), its line in programs/experiments.txt and its\n"
+      "snapshot; then ./lab run NAME runs it. ./lab data writes only the pattern files,\n"
+      "in DIR. ./lab predict runs a saved network of the experiment on new rows and\n"
+      "writes a CSV file: the rows' inputs, then the class and the outputs.\n\n",
+      stdout);
+  for (const OptionRow& O : OPTIONS) {
+    if (O.Help == nullptr) continue;
+    std::string Text = O.Help, Line = std::string("  ") + O.Name;
+    const size_t Colon = Text.find(": ");
+    if (O.TakesValue && Colon != std::string::npos && Colon < 20) {
+      Line += " " + Text.substr(0, Colon);
+      Text = Text.substr(Colon + 2);
+    }
+    // The help's words wrapped at 79 columns, indented under the option.
+    std::printf("%s\n", Line.c_str());
+    std::string Out = "     ";
+    std::stringstream Words(Text);
+    for (std::string Word; Words >> Word;) {
+      if (Out.size() + Word.size() + 1 > 79) std::printf("%s\n", Out.c_str()), Out = "     ";
+      Out += " " + Word;
+    }
+    std::printf("%s\n", Out.c_str());
+  }
+  std::fputs(
+      "\nThe name: a lower-case word of letters and digits that is not a lab command, a\n"
+      "part the build makes, an experiment or a folder of the lab. The lab's own seven\n"
+      "are never replaced or removed. A mistake is one line and exit status 2, with\n"
+      "nothing written; a warning (inputs that want --scale, say) is one line and the\n"
+      "experiment is made all the same.\n",
+      stdout);
+}
+
+// The command as the README records it: --about's paragraph stands there
+// on its own, and --force says nothing of the experiment.
+std::string CommandLine(const std::string& Command, const std::vector<std::string>& Args) {
+  std::string Line = "./lab " + Command;
   for (size_t i = 0; i < Args.size(); i++) {
     if (Args[i].rfind("--about", 0) == 0) {
       i += Args[i] == "--about";
       continue;
     }
     if (Args[i] == "--force") continue;
-    R.Line += " " + (Args[i].find(' ') != std::string::npos ? "'" + Args[i] + "'" : Args[i]);
+    Line += " " + (Args[i].find(' ') != std::string::npos ? "'" + Args[i] + "'" : Args[i]);
   }
+  return Line;
+}
+
+// The arguments that are not options, in their order.
+std::vector<std::string> ParseOptions(Request& R, const std::vector<std::string>& Args) {
   std::vector<std::string> Plain;
   for (size_t i = 0; i < Args.size(); i++) {
     std::string Option = Args[i], Value;
-    const bool Flag = Option == "--classes" || Option == "--scale" || Option == "--force";
     if (Option.rfind("--", 0) != 0) {
       Plain.push_back(Option);
       continue;
     }
-    if (const size_t Equals = Option.find('='); Equals != std::string::npos) {
-      Value = Option.substr(Equals + 1);
-      Option = Option.substr(0, Equals);
-    }
-    static const std::set<std::string> Known = {"--shape", "--data",       "--output", "--classes",   "--class-names",
-                                                "--test",  "--split-seed", "--scale",  "--scale-max", "--passes",
-                                                "--rate",  "--order",      "--grid",   "--about",     "--force"};
-    if (!Known.count(Option)) Fail("unknown option '" + Option + "' (see ./lab new --help)");
-    if (Args[i].find('=') != std::string::npos) {
-    } else if (!Flag) {
+    const size_t Equals = Option.find('=');
+    if (Equals != std::string::npos) Value = Option.substr(Equals + 1), Option = Option.substr(0, Equals);
+    // predict's --output names the file written, not the output units.
+    if (R.Command == "predict" && Option == "--output") Option = "--output-file";
+    const OptionRow* Row = nullptr;
+    for (const OptionRow& O : OPTIONS)
+      if (Option == O.Name && (O.Help != nullptr || R.Command == "predict")) Row = &O;
+    if (Row == nullptr) Fail("unknown option '" + Args[i].substr(0, Equals) + "' (see ./lab new --help)");
+    if (Row->TakesValue && Equals == std::string::npos) {
       if (i + 1 >= Args.size()) Fail(Option + " needs a value (see ./lab new --help)");
       Value = Args[++i];
+    } else if (!Row->TakesValue && Equals != std::string::npos) {
+      Fail(Option + " takes no value (see ./lab new --help)");
     }
-    long Whole_ = 0;
-    if (Option == "--shape") {
-      R.Shape = ParseShape(Value);
-    } else if (Option == "--data") {
-      R.Csv = Value;
-    } else if (Option == "--output") {
-      if (Value != "logistic" && Value != "linear") Fail("--output: '" + Value + "' is not logistic or linear");
-      R.Linear = Value == "linear";
-    } else if (Option == "--classes") {
-      R.Classes = true;
-    } else if (Option == "--class-names") {
-      std::stringstream In(Value);
-      std::string Name;
-      while (std::getline(In, Name, ',')) R.ClassNames.push_back(Trim(Name));
-      R.Classes = true;
-    } else if (Option == "--test") {
-      if (!Whole(Value, 0, nn::MAXROWS, R.Test))
-        Fail("--test: '" + Value + "' is not a whole number of rows from 0 to 32767");
-    } else if (Option == "--split-seed") {
-      if (!Whole(Value, 0, 65535, R.SplitSeed))
-        Fail("--split-seed: '" + Value + "' is not a whole number from 0 to 65535");
-    } else if (Option == "--scale") {
-      R.Scale = true;
-    } else if (Option == "--scale-max") {
-      if (!Number(Value, R.ScaleMax) || !(R.ScaleMax > 0) || R.ScaleMax > 1e6)
-        Fail("--scale-max: '" + Value + "' is not a positive number up to 1000000");
-      R.ScaleMaxText = Value;
-      R.Scale = true;
-    } else if (Option == "--passes") {
-      if (!Whole(Value, 1, 10000000, R.Passes))
-        Fail("--passes: '" + Value + "' is not a whole number from 1 to 10000000");
-    } else if (Option == "--rate") {
-      double v = 0;
-      if (!Number(Value, v) || !(v > 0) || Value.find_first_of("xXnNiI") != std::string::npos ||
-          !(static_cast<float>(v) > 0.0f) || std::isinf(static_cast<float>(v)))
-        Fail("--rate: '" + Value + "' is not a positive number single precision holds");
-      R.Rate = v;
-      R.RateText = Value;
-    } else if (Option == "--order") {
-      if (Value != "file" && Value != "random") Fail("--order: '" + Value + "' is not file or random");
-      R.Random = Value == "random";
-    } else if (Option == "--grid") {
-      const size_t x = Value.find('x');
-      long Rows = 0, Columns = 0;
-      if (x == std::string::npos || !Whole(Value.substr(0, x), 1, 64, Rows) ||
-          !Whole(Value.substr(x + 1), 1, 64, Columns))
-        Fail("--grid: '" + Value + "' is not RxC (8x8, say)");
-      R.GridRows = static_cast<int>(Rows), R.GridColumns = static_cast<int>(Columns);
-    } else if (Option == "--about") {
-      R.About = Value;
-    } else if (Option == "--force") {
-      R.Force = true;
-    } else {
-      Fail("unknown option '" + Option + "' (see ./lab new --help)");
-    }
-    (void)Whole_;
+    Row->Set(R, Value);
   }
-  if (R.Command == "new" || R.Command == "remove") {
-    if (Plain.empty()) Fail("name the experiment (see ./lab new --help)");
-    R.Name = Plain[0];
-    if (Plain.size() > 1) Fail("unexpected argument '" + Plain[1] + "'");
-  } else if (R.Command == "data") {
-    if (Plain.empty()) Fail("name the CSV file (see ./lab new --help)");
-    R.Csv = Plain[0];
-    R.Dir = Plain.size() > 1 ? Plain[1] : ".";
-    if (Plain.size() > 2) Fail("unexpected argument '" + Plain[2] + "'");
-  } else {
+  return Plain;
+}
+
+Request Parse(int argc, char** argv) {
+  Request R;
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    PrintHelp();
+    std::exit(0);
+  }
+  if (argc < 3) Fail("usage: nnnew new|data|remove|predict TOP ... (see ./lab new --help)");
+  R.Command = argv[1];
+  R.Top = argv[2];
+  const std::vector<std::string> Args(argv + 3, argv + argc);
+  R.Line = CommandLine(R.Command, Args);
+  const std::vector<std::string> Plain = ParseOptions(R, Args);
+  const std::string What = R.Command == "data" ? "the CSV file" : "the experiment";
+  if (R.Command != "new" && R.Command != "remove" && R.Command != "data" && R.Command != "predict")
     Fail("unknown command '" + R.Command + "'");
+  if (Plain.empty()) Fail("name " + What + " (see ./lab new --help)");
+  (R.Command == "data" ? R.Csv : R.Name) = Plain[0];
+  const size_t Most = R.Command == "data" ? 2 : 1;
+  if (Plain.size() > Most) Fail("unexpected argument '" + Plain[Most] + "'");
+  if (R.Command == "data") {
+    if (Plain.size() < 2) Fail("name the folder for the pattern files: ./lab data FILE.csv --shape ... DIR");
+    R.Dir = Plain[1];
   }
   return R;
+}
+
+// The lab's commands, read from the dispatch of its front door (the case
+// labels of the `lab` script), so that a new command is reserved at once.
+std::set<std::string> LabCommands(const std::string& Top) {
+  std::ifstream In(fs::path(Top) / "lab");
+  std::set<std::string> Names;
+  const std::regex Label("^  ([a-z-]+( \\| [a-z-]+)*)\\)$");
+  std::smatch Match;
+  for (std::string Line; std::getline(In, Line);) {
+    if (!std::regex_match(Line, Match, Label)) continue;
+    std::stringstream Words(Match[1].str());
+    for (std::string Word; Words >> Word;)
+      if (Word != "|") Names.insert(Word);
+  }
+  return Names;
+}
+
+// The targets the build makes besides the experiments (nncore, nnview,
+// programs, ...): an experiment of that name would be a second target.
+std::set<std::string> BuildTargets(const std::string& Top) {
+  std::set<std::string> Names;
+  const std::regex Target("add_(executable|library|custom_target)\\(\\s*([A-Za-z0-9_]+)");
+  for (const auto& Entry : fs::recursive_directory_iterator(Top, fs::directory_options::skip_permission_denied)) {
+    if (Entry.path().filename() != "CMakeLists.txt" || Entry.path().string().find("/build") != std::string::npos)
+      continue;
+    std::ifstream In(Entry.path());
+    const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    for (std::sregex_iterator m(Text.begin(), Text.end(), Target), End; m != End; ++m) Names.insert((*m)[2].str());
+  }
+  return Names;
 }
 
 // The experiments of the list, and whether NAME is one made with ./lab new.
@@ -235,10 +367,17 @@ void CheckName(const Request& R) {
     Fail(
         "'" + n +
         "' is not a name for an experiment: a lower-case word of letters and digits, starting with a letter, up to 32");
-  if (RESERVED.count(n)) Fail("'" + n + "' is a command or a part of the lab: choose another name");
   if (LABSOWN.count(n)) Fail("'" + n + "' is one of the lab's own experiments, which cannot be replaced or removed");
   const std::vector<std::string> Listed = ListedExperiments(R.Top);
   const bool Exists = std::find(Listed.begin(), Listed.end(), n) != Listed.end();
+  if (R.Command == "predict") {
+    if (!Exists) Fail("there is no experiment '" + n + "'");
+    return;
+  }
+  if (LabCommands(R.Top).count(n) || BUILDTOOLS.count(n) || n == "lab")
+    Fail("'" + n + "' is a command or a part of the lab: choose another name");
+  if (!Exists && BuildTargets(R.Top).count(n))
+    Fail("'" + n + "' is the name of a part the build makes: choose another name");
   if (R.Command == "remove") {
     if (!Exists) Fail("there is no experiment '" + n + "'");
     if (!MadeWithLabNew(R.Top, n)) Fail("'" + n + "' was not made with ./lab new: it is not removed");
@@ -252,140 +391,280 @@ void CheckName(const Request& R) {
     Fail("'" + n + "' has files in programs/ or examples/ already: choose another name");
 }
 
-// The rows of the CSV file: inputs and goals, the header's names and the
-// class names in their order.
-struct Data {
-  std::vector<std::vector<double>> Inputs, Goals;
-  std::vector<std::string> Header, ClassNames;
+// Where the fields of a row go: the columns (from 0) of the inputs and of
+// the goals (one with classes), out of Fields; the rest are ignored.
+struct Layout {
+  int Fields = 0;
+  std::vector<int> Inputs, Goals;
 };
 
-Data ReadCsv(const Request& R) {
-  const int I = R.Shape.front(), O = R.Shape.back();
-  std::ifstream In(R.Csv, std::ios::binary);
-  if (!In) Fail("cannot open " + R.Csv + ": " + std::strerror(errno));
-  Data D;
-  D.ClassNames = R.ClassNames;
-  std::map<std::string, int> ClassOf;
-  for (size_t k = 0; k < D.ClassNames.size(); k++) ClassOf[D.ClassNames[k]] = static_cast<int>(k);
-  const bool Named = !D.ClassNames.empty();
-  char Separator = 0;  // decided by the first line that holds one
-  long LineNumber = 0;
-  const int Fields = I + (R.Classes ? 1 : O);
-  for (std::string Line; std::getline(In, Line);) {
-    LineNumber++;
-    if (LineNumber == 1 && Line.rfind("\xEF\xBB\xBF", 0) == 0) Line = Line.substr(3);  // a byte-order mark
-    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-    if (Trim(Line).empty()) continue;
-    const std::string Where = R.Csv + ":" + std::to_string(LineNumber) + ": ";
-    // Separators are looked for outside quoted fields ("a;b" is one field;
-    // a quote opens a field only at its start).
-    std::string Bare = Line;
-    for (size_t k = 0; k < Bare.size(); k++) {
-      if (Bare[k] != '"' || (k > 0 && std::strchr(",;\t", Bare[k - 1]) == nullptr)) continue;
-      size_t End = k + 1;
-      while (End < Bare.size() && !(Bare[End] == '"' && (End + 1 == Bare.size() || Bare[End + 1] != '"')))
-        End += Bare[End] == '"' ? 2 : 1;
-      for (size_t q = k; q < End && q < Bare.size(); q++) Bare[q] = 'q';
-      k = End;
-    }
-    std::string Kinds;
-    for (char c : {',', ';', '\t'})
-      if (Bare.find(c) != std::string::npos) Kinds += c;
-    // Semicolons with commas between digits: decimal commas.
-    if (Kinds == ",;") {
-      std::stringstream Parts(Line);
-      int Field = 0;
-      for (std::string Part; std::getline(Parts, Part, ';');) {
-        Field++;
-        const size_t Comma = Part.find(',');
-        if (Comma != std::string::npos && Comma > 0 && std::isdigit(static_cast<unsigned char>(Part[Comma - 1])) &&
-            Comma + 1 < Part.size() && std::isdigit(static_cast<unsigned char>(Part[Comma + 1])))
-          Fail(Where + "field " + std::to_string(Field) + " '" + Trim(Part) +
-               "' has a decimal comma: write a decimal point ('0.5')");
-      }
-    }
-    if (Kinds.size() > 1) {
-      std::vector<std::string> Names;
-      for (char c : Kinds) Names.push_back(c == ',' ? "commas" : c == ';' ? "semicolons" : "tabs");
-      std::string List = Names[0];
-      for (size_t k = 1; k < Names.size(); k++) List += (k + 1 == Names.size() ? " and " : ", ") + Names[k];
-      Fail(Where + "mixes separators (" + List + "): a file separates its fields one way");
-    }
-    const char Here = Kinds.empty() ? ' ' : Kinds[0];
-    if (Separator == 0) Separator = Here;
-    if (Here != Separator && !(Here == ' ' && Separator != ' '))
-      Fail(Where + "is separated otherwise than the lines before it: a file separates its fields one way");
-    std::vector<std::string> Cells;
-    if (Separator == ' ') {
-      std::stringstream Words(Line);
-      for (std::string w; Words >> w;) Cells.push_back(w);
-    } else {
-      // Fields between separators; a field in double quotes may hold the
-      // separator, and "" stands for one quote.
-      std::string Cell;
-      bool Quoted = false, Started = false;
-      for (size_t k = 0; k < Line.size(); k++) {
-        const char c = Line[k];
-        if (Quoted && c == '"' && k + 1 < Line.size() && Line[k + 1] == '"')
-          Cell += '"', k++;
-        else if (Quoted && c == '"')
-          Quoted = false;
-        else if (!Started && c == '"')
-          Quoted = Started = true;
-        else if (!Quoted && c == Separator)
-          Cells.push_back(Trim(Cell)), Cell.clear(), Started = false;
-        else
-          Cell += c, Started = Started || c != ' ';
-      }
-      Cells.push_back(Trim(Cell));
-    }
-    // A first line whose input fields are not all numbers is a header.
-    bool InputsAreNumbers = static_cast<int>(Cells.size()) >= I;
-    for (int k = 0; k < I && InputsAreNumbers; k++) {
-      double v;
-      InputsAreNumbers = Number(Cells[k], v);
-    }
-    if (D.Inputs.empty() && D.Header.empty() && !InputsAreNumbers) {
-      D.Header = Cells;
-      continue;
-    }
-    if (static_cast<int>(Cells.size()) != Fields)
-      Fail(Where + "holds " + std::to_string(Cells.size()) + " fields, not " + std::to_string(Fields) + " (" +
-           std::to_string(I) + " inputs and " + (R.Classes ? std::string("a class") : std::to_string(O) + " goals") +
-           ")");
-    std::vector<double> Row(I), Goal(O, 0.0);
-    for (int k = 0; k < Fields; k++) {
-      if (R.Classes && k == I) break;
-      double v = 0;
-      if (!Number(Cells[k], v)) {
-        if (Separator == ';' && Cells[k].find(',') != std::string::npos)
-          Fail(Where + "field " + std::to_string(k + 1) + " '" + Cells[k] +
-               "' has a decimal comma: write a decimal point ('0.5')");
-        Fail(Where + "field " + std::to_string(k + 1) + " '" + Cells[k] + "' is not a number");
-      }
-      (k < I ? Row[k] : Goal[k - I]) = v;
-    }
-    if (R.Classes) {
-      const std::string Label = Cells[I];
-      auto Found = ClassOf.find(Label);
-      if (Found == ClassOf.end()) {
-        if (Named) Fail(Where + "class '" + Label + "' is not one of --class-names");
-        ClassOf[Label] = static_cast<int>(D.ClassNames.size());
-        D.ClassNames.push_back(Label);
-        Found = ClassOf.find(Label);
-      }
-      if (Found->second >= O)
-        Fail(Where + "class '" + Label + "' is the " + std::to_string(Found->second + 1) +
-             "th class, more classes than the " + std::to_string(O) + " outputs");
-      Goal[Found->second] = 1.0;
-    }
-    D.Inputs.push_back(Row);
-    D.Goals.push_back(Goal);
+// A column named by number (from 1) or by a name of the header Names.
+int ColumnOf(const std::string& Ref, int Fields, const std::vector<std::string>& Names, const std::string& Option,
+             const std::string& Csv) {
+  long Number = 0;
+  if (Whole(Ref, 1, 1000000, Number)) {
+    if (Number > Fields)
+      Fail(Option + ": column " + Ref + " is beyond the " + std::to_string(Fields) + " fields of a row of " + Csv);
+    return static_cast<int>(Number - 1);
   }
+  const auto Found = std::find(Names.begin(), Names.end(), Ref);
+  if (Found == Names.end())
+    Fail(Option + ": '" + Ref + "' is no column of " + Csv + "'s header" + (Names.empty() ? " (it has none)" : ""));
+  return static_cast<int>(Found - Names.begin());
+}
+
+bool AllNumbers(const std::vector<std::string>& Refs) {
+  for (const std::string& Ref : Refs)
+    if (Ref.empty() || Ref.find_first_not_of("0123456789") != std::string::npos) return false;
+  return true;
+}
+
+// The layout the options give: Fields is the inputs, the goals and the
+// ignored columns; a name is looked up in the first of the file's first two
+// lines with that many fields that holds it.
+Layout MakeLayout(const Request& R, const std::vector<nncsv::Line>& Lines) {
+  const int I = R.Shape.front(), G = R.Classes ? 1 : R.Shape.back();
+  Layout L;
+  L.Fields = I + G + static_cast<int>(R.Ignore.size());
+  std::vector<std::string> Names;
+  if (!AllNumbers(R.Goal) || !AllNumbers(R.Ignore))
+    for (size_t k = 0; k < 2 && k < Lines.size() && Names.empty(); k++)
+      if (static_cast<int>(Lines[k].Fields.size()) == L.Fields) {
+        Names = Lines[k].Fields;
+        for (const auto* Refs : {&R.Goal, &R.Ignore})
+          for (const std::string& Ref : *Refs)
+            if (!AllNumbers({Ref}) && std::find(Names.begin(), Names.end(), Ref) == Names.end()) Names.clear();
+      }
+  std::vector<bool> Taken(L.Fields, false);
+  auto Take = [&](const std::string& Ref, const std::string& Option) {
+    const int Column = ColumnOf(Ref, L.Fields, Names, Option, R.Csv);
+    if (Taken[Column]) Fail(Option + ": column " + std::to_string(Column + 1) + " is named twice");
+    Taken[Column] = true;
+    return Column;
+  };
+  for (const std::string& Ref : R.Ignore) Take(Ref, "--ignore");
+  if (!R.Goal.empty() && static_cast<int>(R.Goal.size()) != G)
+    Fail("--goal names " + std::to_string(R.Goal.size()) + " columns for " +
+         (R.Classes ? std::string("the class") : "the " + std::to_string(G) + " outputs"));
+  for (const std::string& Ref : R.Goal) L.Goals.push_back(Take(Ref, "--goal"));
+  for (int c = L.Fields - 1; c >= 0 && static_cast<int>(L.Goals.size()) < G; c--)
+    if (!Taken[c]) L.Goals.insert(L.Goals.begin(), c), Taken[c] = true;
+  for (int c = 0; c < L.Fields; c++)
+    if (!Taken[c]) L.Inputs.push_back(c);
+  return L;
+}
+
+// The rows of a CSV file: raw inputs, goals (or labels), the header's names
+// and what the reader noted.
+struct Data {
+  std::vector<std::vector<double>> Inputs, Goals;
+  std::vector<std::string> Labels;               // with classes: each row's label
+  std::vector<std::vector<std::string>> Fields;  // each row's fields as given
+  std::vector<long> LineOf;                      // each row's line in the file
+  std::vector<std::string> Names, ClassNames;    // the columns' names; the classes, by output
+  std::vector<std::string> ClassLabels;          // the label of each output's class in the file
+  std::vector<std::string> Notes;                // told on standard error once all is read
+  bool HasGoals = true;                          // (predict) the rows hold the goal columns
+};
+
+bool IsMissing(const std::string& Field) { return Field.empty() || Field == "NA" || Field == "?"; }
+
+// Whether a line can be a row of the layout: its field count, and its
+// input fields numbers (or, where Missing allows, missing).
+bool CanBeRow(const nncsv::Line& Line, const Layout& L, bool Missing = true) {
+  if (static_cast<int>(Line.Fields.size()) != L.Fields) return false;
+  double v;
+  for (int c : L.Inputs)
+    if (!nncsv::Number(Line.Fields[c], v) && !(Missing && IsMissing(Line.Fields[c]))) return false;
+  return true;
+}
+
+// How many of the first lines are a header: the first line where it
+// cannot be a row, and the second too where it cannot be one and the first
+// is no whole row (a line of counts with empty fields, then the names).
+size_t HeaderLines(const std::vector<nncsv::Line>& Lines, const Layout& L) {
+  if (Lines.size() < 2) return 0;
+  if (Lines.size() > 2 && !CanBeRow(Lines[1], L) && !CanBeRow(Lines[0], L, false)) return 2;
+  return CanBeRow(Lines[0], L) ? 0 : 1;
+}
+
+// The header's lines, told where they are not plainly one; the last of them
+// with a row's field count names the columns.
+size_t ReadHeader(const std::string& Csv, const std::vector<nncsv::Line>& Lines, const Layout& L, Data& D) {
+  const size_t Count = HeaderLines(Lines, L);
+  for (size_t k = 0; k < Count; k++) {
+    const nncsv::Line& Line = Lines[k];
+    const std::string Where = Csv + ":" + std::to_string(Line.Number) + ": ";
+    if (static_cast<int>(Line.Fields.size()) != L.Fields)
+      D.Notes.push_back(Where + std::to_string(Line.Fields.size()) + " fields where the rows have " +
+                        std::to_string(L.Fields) + ": taken as a header");
+    else
+      D.Names = Line.Fields;
+    if (k == 1 && static_cast<int>(Line.Fields.size()) == L.Fields)
+      D.Notes.push_back(Where + "taken as a header too (its fields name the columns)");
+  }
+  return Count;
+}
+
+double FieldNumber(const std::string& Field, int Column, const std::string& Where) {
+  double v = 0;
+  switch (nncsv::ReadNumber(Field, v)) {
+    case nncsv::NumberIs::Good:
+      return v;
+    case nncsv::NumberIs::TooLarge:
+      Fail(Where + "field " + std::to_string(Column + 1) + " '" + Field +
+           "' is beyond single precision (at most 3.4e38 either way)");
+    case nncsv::NumberIs::NotANumber:
+      break;
+  }
+  Fail(Where + "field " + std::to_string(Column + 1) + " '" + Field + "' is not a number");
+}
+
+// One row into D, or false where --missing drop leaves it out.
+bool AddRow(const Request& R, const nncsv::Line& Line, const Layout& L, bool Classes, Data& D) {
+  const std::string Where = R.Csv + ":" + std::to_string(Line.Number) + ": ";
+  const int I = static_cast<int>(L.Inputs.size()), G = static_cast<int>(L.Goals.size());
+  if (static_cast<int>(Line.Fields.size()) != L.Fields) {
+    const int Ignored = L.Fields - I - G;
+    const std::string Goals = Classes ? "a class" : G > 0 ? std::to_string(G) + " goals" : "";
+    Fail(Where + "holds " + std::to_string(Line.Fields.size()) + " fields, not " + std::to_string(L.Fields) + " (" +
+         std::to_string(I) + " inputs" + (Goals.empty() ? "" : (Ignored ? ", " : " and ") + Goals) +
+         (Ignored ? " and " + std::to_string(Ignored) + " ignored" : "") + ")");
+  }
+  std::vector<int> Used = L.Inputs;
+  Used.insert(Used.end(), L.Goals.begin(), L.Goals.end());
+  for (int c : Used)
+    if (IsMissing(Line.Fields[c])) {
+      if (R.MissingDrop) return false;
+      Fail(Where + "field " + std::to_string(c + 1) + " is missing ('" + Line.Fields[c] +
+           "'): --missing drop leaves out the rows with a missing value");
+    }
+  std::vector<double> Row;
+  for (int c : L.Inputs) Row.push_back(FieldNumber(Line.Fields[c], c, Where));
+  std::vector<double> Goal;
+  if (Classes)
+    D.Labels.push_back(Line.Fields[L.Goals[0]]);
+  else
+    for (int c : L.Goals) Goal.push_back(FieldNumber(Line.Fields[c], c, Where));
+  D.Inputs.push_back(Row);
+  D.Goals.push_back(Goal);
+  D.Fields.push_back(Line.Fields);
+  D.LineOf.push_back(Line.Number);
+  return true;
+}
+
+// The rows of the file under the layout, after its header.
+void ReadRows(const Request& R, const std::vector<nncsv::Line>& Lines, size_t From, const Layout& L, bool Classes,
+              Data& D) {
+  long Dropped = 0;
+  for (size_t k = From; k < Lines.size(); k++) Dropped += !AddRow(R, Lines[k], L, Classes, D);
+  if (Dropped > 0)
+    D.Notes.push_back(R.Csv + ": " + std::to_string(Dropped) + " row" + (Dropped == 1 ? "" : "s") +
+                      " with a missing value (empty, NA or ?) left out");
   if (D.Inputs.empty()) Fail(R.Csv + ": holds no rows of data");
-  if (Named && static_cast<int>(D.ClassNames.size()) > O)
-    Fail("--class-names names " + std::to_string(D.ClassNames.size()) + " classes, more than the " + std::to_string(O) +
-         " outputs");
+}
+
+// Orders labels as numbers where they all are, else as text.
+std::vector<std::string> Sorted(std::vector<std::string> Labels) {
+  double a, b;
+  const bool Numbers =
+      std::all_of(Labels.begin(), Labels.end(), [&](const std::string& s) { return nncsv::Number(s, a); });
+  std::sort(Labels.begin(), Labels.end(), [&](const std::string& x, const std::string& y) {
+    return Numbers ? (nncsv::Number(x, a), nncsv::Number(y, b), a < b) : x < y;
+  });
+  return Labels;
+}
+
+// The classes by output, and each row's one-hot goals: the labels in order
+// of first appearance, or of --class-names; or, where the labels found are
+// not the names, the names given to the labels found in sorted order.
+void NameClasses(const Request& R, Data& D) {
+  std::vector<std::string> Found;
+  for (const std::string& Label : D.Labels)
+    if (std::find(Found.begin(), Found.end(), Label) == Found.end()) Found.push_back(Label);
+  std::vector<std::string> Order = Found;  // the label of each output
+  D.ClassNames = Found;
+  if (!R.ClassNames.empty()) {
+    const auto Unnamed = std::find_if(D.Labels.begin(), D.Labels.end(), [&](const std::string& Label) {
+      return std::find(R.ClassNames.begin(), R.ClassNames.end(), Label) == R.ClassNames.end();
+    });
+    D.ClassNames = R.ClassNames;
+    if (Unnamed == D.Labels.end()) {
+      Order = R.ClassNames;
+    } else if (Found.size() == R.ClassNames.size()) {
+      Order = Sorted(Found);
+      std::string Told = "--class-names name the classes of " + R.Csv + ":";
+      for (size_t k = 0; k < Order.size(); k++) Told += (k ? ", " : " ") + Order[k] + " " + R.ClassNames[k];
+      D.Notes.push_back(Told);
+    } else {
+      const long Line = D.LineOf[Unnamed - D.Labels.begin()];
+      Fail(R.Csv + ":" + std::to_string(Line) + ": class '" + *Unnamed + "' is not one of --class-names (" +
+           std::to_string(R.ClassNames.size()) + " names; the file holds " + std::to_string(Found.size()) +
+           " classes)");
+    }
+  }
+  const int O = R.Shape.back();
+  if (static_cast<int>(D.ClassNames.size()) != O) {
+    std::vector<int> Fits = R.Shape;
+    Fits.back() = static_cast<int>(D.ClassNames.size());
+    std::string Shape;
+    for (size_t k = 0; k < Fits.size(); k++) Shape += (k ? "-" : "") + std::to_string(Fits[k]);
+    Fail("--shape has " + std::to_string(O) + " outputs for the " + std::to_string(D.ClassNames.size()) +
+         " classes of " + R.Csv + ": one output a class (--shape " + Shape + ")");
+  }
+  D.ClassLabels = Order;
+  for (size_t Row = 0; Row < D.Goals.size(); Row++) {
+    D.Goals[Row].assign(O, 0.0);
+    D.Goals[Row][std::find(Order.begin(), Order.end(), D.Labels[Row]) - Order.begin()] = 1.0;
+  }
+}
+
+// The name of column c: the header's, or "column N".
+std::string ColumnName(const Data& D, int c) {
+  std::string Name =
+      c < static_cast<int>(D.Names.size()) && !D.Names[c].empty() ? D.Names[c] : "column " + std::to_string(c + 1);
+  for (char& ch : Name)
+    if (static_cast<unsigned char>(ch) < 32) ch = ' ';  // the description is tab-separated
+  return Name;
+}
+
+// Warnings (the experiment is still made) and refusals where the data make
+// a poor result likely.
+void Guide(const Request& R, const Layout& L, Data& D) {
+  if (!R.Linear && !R.Classes)
+    for (size_t Row = 0; Row < D.Goals.size(); Row++)
+      for (size_t g = 0; g < D.Goals[Row].size(); g++)
+        if (!(D.Goals[Row][g] >= 0.0 && D.Goals[Row][g] <= 1.0))
+          Fail(R.Csv + ":" + std::to_string(D.LineOf[Row]) + ": goal " + D.Fields[Row][L.Goals[g]] + " (field " +
+               std::to_string(L.Goals[g] + 1) +
+               ") lies outside 0..1, where logistic outputs cannot reach: --output linear learns goals of any size");
+  if (R.Scale) return;
+  int Outside = 0, Widest = -1;
+  double Largest = 0;
+  for (size_t k = 0; k < L.Inputs.size(); k++) {
+    double Most = 0;
+    for (const auto& Row : D.Inputs) Most = std::max(Most, std::fabs(Row[k]));
+    if (Most > 1.0) Outside++;
+    if (Most > 1.0 && Most > Largest) Largest = Most, Widest = static_cast<int>(k);
+  }
+  if (Outside == 0) return;
+  char Size[32];
+  std::snprintf(Size, sizeof Size, "%.6g", Largest);
+  D.Notes.push_back("warning: " + std::to_string(Outside) + " of the " + std::to_string(L.Inputs.size()) +
+                    " input columns of " + R.Csv + " hold values outside -1..1 (" + ColumnName(D, L.Inputs[Widest]) +
+                    " up to " + Size +
+                    "); such inputs drive the logistic units to 0 or 1, where they learn little: --scale maps each "
+                    "input column to 0..1");
+}
+
+// The rows of R.Csv under the options, checked; the notes told.
+Data ReadCsv(const Request& R, Layout& L) {
+  const std::vector<nncsv::Line> Lines = nncsv::ReadLines(R.Csv);
+  L = MakeLayout(R, Lines);
+  Data D;
+  const size_t Header = ReadHeader(R.Csv, Lines, L, D);
+  ReadRows(R, Lines, Header, L, R.Classes, D);
+  if (R.Classes) NameClasses(R, D);
   return D;
 }
 
@@ -412,29 +691,62 @@ void Split(const Request& R, const Data& D, Data& Train, Data& Test) {
   }
 }
 
-// Each input column mapped to 0..1 by its least and largest value over the
-// training rows; the test rows with the same numbers; a constant column 0.
-void ScaleInputs(Data& Train, Data& Test, double Max) {
-  const size_t I = Train.Inputs[0].size();
-  for (size_t c = 0; c < I; c++) {
+// How each input column is scaled: (x - Low) / (High - Low) * Max, a
+// constant column to 0; none where On is false.
+struct Scaling {
+  bool On = false;
+  std::vector<double> Low, High;
+  double Max = 1.0;
+  std::string MaxText = "1";
+};
+
+double Scaled(const Scaling& S, size_t c, double x) {
+  if (!S.On) return x;
+  return S.High[c] > S.Low[c] ? (x - S.Low[c]) / (S.High[c] - S.Low[c]) * S.Max : 0.0;
+}
+
+// Each input column's least and largest value over the training rows.
+Scaling ScalingOf(const Request& R, const Data& Train) {
+  Scaling S{R.Scale, {}, {}, R.ScaleMax, R.ScaleMaxText};
+  if (!S.On) return S;
+  for (size_t c = 0; c < Train.Inputs[0].size(); c++) {
     double Low = Train.Inputs[0][c], High = Low;
     for (const auto& Row : Train.Inputs) Low = std::min(Low, Row[c]), High = std::max(High, Row[c]);
-    for (Data* D : {&Train, &Test})
-      for (auto& Row : D->Inputs) Row[c] = High > Low ? (Row[c] - Low) / (High - Low) * Max : 0.0;
+    S.Low.push_back(Low), S.High.push_back(High);
   }
+  return S;
+}
+
+void Scale(const Scaling& S, Data& D) {
+  for (auto& Row : D.Inputs)
+    for (size_t c = 0; c < Row.size(); c++) Row[c] = Scaled(S, c, Row[c]);
+}
+
+int Widest(const std::vector<int>& Shape) { return *std::max_element(Shape.begin(), Shape.end()); }
+
+void CheckRows(const std::string& What, size_t Rows, int Wide) {
+  if (Rows > static_cast<size_t>(nn::MAXROWS)) Fail("the " + What + " has more than 32,767 rows");
+  if (static_cast<long>(Rows) * Wide > nn::MAXCELLS)
+    Fail("the " + What + " of " + std::to_string(Rows) + " rows by the widest layer's " + std::to_string(Wide) +
+         " is more than 131,072 numbers; use fewer rows or narrower layers");
 }
 
 void CheckLimits(const Request& R, const Data& Train, const Data& Test) {
-  const int Widest = *std::max_element(R.Shape.begin(), R.Shape.end());
-  for (const auto& [What, Rows] : {std::pair{"training", Train.Inputs.size()}, std::pair{"test", Test.Inputs.size()}}) {
-    if (Rows > static_cast<size_t>(nn::MAXROWS)) Fail(std::string("the ") + What + " table has more than 32,767 rows");
-    if (static_cast<long>(Rows) * Widest > nn::MAXCELLS)
-      Fail(std::string("the ") + What + " table of " + std::to_string(Rows) + " rows by the widest layer's " +
-           std::to_string(Widest) + " is more than 131,072 numbers; use fewer rows or narrower layers");
-  }
+  CheckRows("training table", Train.Inputs.size(), Widest(R.Shape));
+  CheckRows("test table", Test.Inputs.size(), Widest(R.Shape));
   if (R.GridRows * R.GridColumns != 0 && R.GridRows * R.GridColumns != R.Shape.front())
     Fail("--grid " + std::to_string(R.GridRows) + "x" + std::to_string(R.GridColumns) + " is not " +
          std::to_string(R.Shape.front()) + " inputs");
+}
+
+// The rate a linear output learns at by default: the logistic rate over
+// the square of the goals' largest size, since a linear output's errors,
+// and with them every step back through the network, grow with the goals.
+double LinearRate(const Data& Train) {
+  double Most = 1.0;
+  for (const auto& Goal : Train.Goals)
+    for (double g : Goal) Most = std::max(Most, std::fabs(g));
+  return LOGISTICRATE / (Most * Most);
 }
 
 std::string Table(const std::vector<std::vector<double>>& Rows) {
@@ -456,6 +768,17 @@ void Write(const fs::path& File, const std::string& Text) {
   if (!Out.flush()) Fail("cannot write " + File.string() + ": " + std::strerror(errno));
 }
 
+const char* PATTERNFILES[] = {"nninputs.dat", "nnoutput.dat", "nnintest.dat", "nntestout.dat"};
+
+// Fails where a pattern file to be written in Dir is the CSV file itself.
+void RefuseOverwriting(const fs::path& Dir, const std::string& Csv) {
+  std::error_code Error;
+  for (const char* Name : PATTERNFILES)
+    if (fs::equivalent(Dir / Name, Csv, Error))
+      Fail("writing " + (Dir / Name).string() + " would replace the CSV file " + Csv +
+           " itself: name another folder for the pattern files");
+}
+
 // The pattern files of the split data in Dir.
 void WritePatterns(const fs::path& Dir, const Data& Train, const Data& Test) {
   fs::create_directories(Dir);
@@ -474,7 +797,6 @@ std::string ShapeText(const std::vector<int>& Shape) {
 }
 
 std::string Config(const Request& R, const Data& Train, const Data& Test) {
-  const int Widest = *std::max_element(R.Shape.begin(), R.Shape.end());
   std::string Hidden = "{0";
   for (size_t k = 1; k + 1 < R.Shape.size(); k++) Hidden += ", " + std::to_string(R.Shape[k]);
   Hidden += "}";
@@ -491,7 +813,7 @@ std::string Config(const Request& R, const Data& Train, const Data& Test) {
   };
   Line("const char*", "NAME", "\"" + R.Name + "\"");
   Line("short", "NUMLAYERS", std::to_string(R.Shape.size()));
-  Line("short", "MAXNODES", std::to_string(Widest));
+  Line("short", "MAXNODES", std::to_string(Widest(R.Shape)));
   Line("short", "NUMPATTERNS", std::to_string(Train.Inputs.size()));
   Line("short", "NUMINPUTS", std::to_string(R.Shape.front()));
   Text += "  static constexpr std::array<short, 11> HIDDENNODES" + Hidden + ";  // entry k: hidden layer k\n";
@@ -526,11 +848,11 @@ std::string Main(const Request& R) {
 }
 
 std::string Readme(const Request& R, const Data& D, const Data& Train, const Data& Test) {
-  std::string Text =
-      "# " + R.Name + ": a " + ShapeText(R.Shape) + " network on " + fs::path(R.Csv).filename().string() + "\n\n";
+  const std::string File = fs::path(R.Csv).filename().string();
+  std::string Text = "# " + R.Name + ": a " + ShapeText(R.Shape) + " network on " + File + "\n\n";
   if (!R.About.empty()) Text += R.About + "\n\n";
   Text += "Made in the lab's source tree with\n\n```sh\n" + R.Line + "\n```\n\n";
-  Text += "from " + std::to_string(D.Inputs.size()) + " rows of `" + fs::path(R.Csv).filename().string() +
+  Text += "from " + std::to_string(D.Inputs.size()) + " rows of `" + File +
           "`: " + std::to_string(Train.Inputs.size()) + " train (`nninputs.dat`, goals in `nnoutput.dat`)";
   if (!Test.Inputs.empty())
     Text += ", " + std::to_string(Test.Inputs.size()) +
@@ -539,12 +861,14 @@ std::string Readme(const Request& R, const Data& D, const Data& Train, const Dat
   if (R.Scale)
     Text += "Each input column is scaled to 0.." + R.ScaleMaxText +
             " by its least and largest value over the training rows. ";
+  char Rate[40];
+  std::snprintf(Rate, sizeof Rate, "%.3g", R.Rate);
   Text += "The network has logistic hidden units and " + std::string(R.Linear ? "linear" : "logistic") +
-          " outputs, and trains for " + std::to_string(R.Passes) + " passes at rate " + R.RateText +
+          " outputs, and trains for " + std::to_string(R.Passes) + " passes at rate " + Rate +
           (R.Random ? ", in a fresh random order each pass" : ", in file order") + ".\n\n";
-  if (!D.Header.empty()) {
+  if (!D.Names.empty()) {
     Text += "Columns of the data:";
-    for (const std::string& Name : D.Header) Text += " `" + Name + "`";
+    for (const std::string& Name : D.Names) Text += " `" + Name + "`";
     Text += "\n\n";
   }
   if (R.Classes) {
@@ -552,8 +876,44 @@ std::string Readme(const Request& R, const Data& D, const Data& Train, const Dat
     for (size_t k = 0; k < D.ClassNames.size(); k++) Text += "- " + std::to_string(k) + ": `" + D.ClassNames[k] + "`\n";
     Text += "\n";
   }
-  Text += "Run it in a folder holding these pattern files: `" + R.Name + "` (in the lab's source tree, `lab run " +
+  Text +=
+      "`description.txt` says how a row of the CSV file becomes the network's inputs and goals; "
+      "`./lab predict " +
+      R.Name + " --load-net NET --data new.csv` uses it on new rows.\n\n";
+  Text += "Run it in a folder holding these pattern files: `" + R.Name + "` (in the lab's source tree, `./lab run " +
           R.Name + "`).\n";
+  return Text;
+}
+
+// The description: how a row of the CSV file becomes the network's inputs
+// and goals, one tab-separated line each: the shape, the fields of a row,
+// each input (its column, name and scaling), the goal columns, the classes
+// by output (the label in the file and the name), the output activation.
+std::string DescriptionText(const Request& R, const Layout& L, const Data& D, const Scaling& S) {
+  std::string Text = "# " + R.Name +
+                     ": how a row of a CSV file becomes the network's inputs and goals (written by ./lab new;\n"
+                     "# ./lab predict reads it). Fields are separated by tabs; a column's number counts from 1.\n";
+  Text += "shape\t" + ShapeText(R.Shape) + "\nfields\t" + std::to_string(L.Fields) + "\n";
+  char Number[64];
+  for (size_t k = 0; k < L.Inputs.size(); k++) {
+    Text += "input\t" + std::to_string(L.Inputs[k] + 1) + "\t" + ColumnName(D, L.Inputs[k]);
+    if (S.On) {
+      std::snprintf(Number, sizeof Number, "\tscale\t%.17g\t%.17g\t", S.Low[k], S.High[k]);
+      Text += Number + S.MaxText;
+    } else {
+      Text += "\tas-is";
+    }
+    Text += "\n";
+  }
+  for (int c : L.Goals) Text += "goal\t" + std::to_string(c + 1) + "\t" + ColumnName(D, c) + "\n";
+  for (size_t k = 0; k < D.ClassNames.size(); k++) {
+    std::string Label = k < D.ClassLabels.size() ? D.ClassLabels[k] : D.ClassNames[k], Name = D.ClassNames[k];
+    for (std::string* s : {&Label, &Name})
+      for (char& ch : *s)
+        if (static_cast<unsigned char>(ch) < 32) ch = ' ';
+    Text += "class\t" + Label + "\t" + Name + "\n";
+  }
+  Text += std::string("output\t") + (R.Linear ? "linear" : "logistic") + "\n";
   return Text;
 }
 
@@ -569,33 +929,32 @@ void Remove(const Request& R) {
   Write(Top / "programs" / "experiments.txt", Kept);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const Request R = Parse(argc, argv);
-  if (R.Command != "data") CheckName(R);
-  if (R.Command == "remove") {
-    Remove(R);
-    std::printf("lab: removed %s\n", R.Name.c_str());
-    return 0;
-  }
+// ./lab new: the experiment's files, after every check.
+void MakeExperiment(Request R) {
   if (R.Shape.empty()) Fail("--shape I-H...-O is needed (see ./lab new --help)");
   if (R.Csv.empty()) Fail("--data FILE.csv is needed (see ./lab new --help)");
-  const Data D = ReadCsv(R);
+  Layout L;
+  Data D = ReadCsv(R, L);
+  Guide(R, L, D);
   Data Train, Test;
   Split(R, D, Train, Test);
-  if (R.Scale) ScaleInputs(Train, Test, R.ScaleMax);
+  const Scaling S = ScalingOf(R, Train);
+  Scale(S, Train), Scale(S, Test);
   CheckLimits(R, Train, Test);
+  if (R.RateText.empty()) R.Rate = R.Linear ? LinearRate(Train) : LOGISTICRATE;
+  for (const std::string& Note : D.Notes) std::fprintf(stderr, "lab: %s\n", Note.c_str());
   if (R.Command == "data") {
+    RefuseOverwriting(R.Dir, R.Csv);
     WritePatterns(R.Dir, Train, Test);
     std::printf("lab: %zu training and %zu test rows written in %s\n", Train.Inputs.size(), Test.Inputs.size(),
                 R.Dir.c_str());
-    return 0;
+    return;
   }
   const fs::path Top = R.Top, Example = Top / "examples" / R.Name;
   if (R.Force) fs::remove_all(Example);
   WritePatterns(Example, Train, Test);
   Write(Example / "README.md", Readme(R, D, Train, Test));
+  Write(Example / "description.txt", DescriptionText(R, L, D, S));
   Write(Top / "programs" / (R.Name + ".h"), Config(R, Train, Test));
   Write(Top / "programs" / (R.Name + ".cpp"), Main(R));
   const std::vector<std::string> Listed = ListedExperiments(R.Top);
@@ -606,5 +965,239 @@ int main(int argc, char** argv) {
   }
   std::printf("lab: made %s, a %s network: %zu training and %zu test rows\n", R.Name.c_str(),
               ShapeText(R.Shape).c_str(), Train.Inputs.size(), Test.Inputs.size());
+}
+
+// An experiment's description, as ./lab predict reads it.
+struct Description {
+  std::vector<int> Shape;
+  Layout L;
+  std::vector<std::string> InputNames, GoalNames, ClassLabels, ClassNames;
+  Scaling S;
+  bool Linear = false;
+};
+
+Description ReadDescription(const fs::path& File) {
+  std::ifstream In(File);
+  if (!In) Fail("cannot read " + File.string() + ": " + std::strerror(errno) + " (./lab new NAME --force writes it)");
+  Description E;
+  long Number = 0;
+  for (std::string Line; std::getline(In, Line);) {
+    Number++;
+    if (Line.empty() || Line[0] == '#') continue;
+    std::vector<std::string> F;
+    std::stringstream Parts(Line);
+    for (std::string Part; std::getline(Parts, Part, '\t');) F.push_back(Part);
+    const std::string Where = File.string() + ":" + std::to_string(Number) + ": ";
+    long Column = 0;
+    const bool Columned = F.size() >= 3 && Whole(F[1], 1, 1000000, Column);
+    if (F[0] == "shape" && F.size() == 2) {
+      E.Shape = ParseShape(F[1]);
+    } else if (F[0] == "fields" && F.size() == 2 && Whole(F[1], 1, 1000000, Column)) {
+      E.L.Fields = static_cast<int>(Column);
+    } else if (F[0] == "input" && Columned && F.size() == 4 && F[3] == "as-is") {
+      E.L.Inputs.push_back(static_cast<int>(Column - 1)), E.InputNames.push_back(F[2]);
+    } else if (F[0] == "input" && Columned && F.size() == 7 && F[3] == "scale") {
+      double Low = 0, High = 0;
+      if (!nncsv::Number(F[4], Low) || !nncsv::Number(F[5], High) || !nncsv::Number(F[6], E.S.Max))
+        Fail(Where + "a scaling is three numbers: least, largest, and the top of the scale");
+      E.L.Inputs.push_back(static_cast<int>(Column - 1)), E.InputNames.push_back(F[2]);
+      E.S.On = true, E.S.Low.push_back(Low), E.S.High.push_back(High);
+    } else if (F[0] == "goal" && Columned && F.size() == 3) {
+      E.L.Goals.push_back(static_cast<int>(Column - 1)), E.GoalNames.push_back(F[2]);
+    } else if (F[0] == "class" && F.size() == 3) {
+      E.ClassLabels.push_back(F[1]), E.ClassNames.push_back(F[2]);
+    } else if (F[0] == "output" && F.size() == 2 && (F[1] == "linear" || F[1] == "logistic")) {
+      E.Linear = F[1] == "linear";
+    } else {
+      Fail(Where + "is not a line of an experiment's description");
+    }
+  }
+  const bool Classes = !E.ClassNames.empty();
+  if (E.Shape.empty() || E.L.Fields == 0 || static_cast<int>(E.L.Inputs.size()) != E.Shape.front() ||
+      E.L.Goals.size() != (Classes ? 1u : static_cast<size_t>(E.Shape.back())) ||
+      (Classes && static_cast<int>(E.ClassNames.size()) != E.Shape.back()))
+    Fail(File.string() + ": its inputs, goals or classes do not fit its shape");
+  for (int c : E.L.Inputs)
+    if (c >= E.L.Fields) Fail(File.string() + ": a column is beyond its fields");
+  for (int c : E.L.Goals)
+    if (c >= E.L.Fields) Fail(File.string() + ": a column is beyond its fields");
+  return E;
+}
+
+// The layout of new rows without the goal columns: the inputs' columns
+// shifted left past them.
+Layout WithoutGoals(const Layout& L) {
+  Layout Out;
+  Out.Fields = L.Fields - static_cast<int>(L.Goals.size());
+  for (int c : L.Inputs)
+    Out.Inputs.push_back(c -
+                         static_cast<int>(std::count_if(L.Goals.begin(), L.Goals.end(), [&](int g) { return g < c; })));
+  return Out;
+}
+
+// The new rows of R.Csv under the experiment's description, scaled as its
+// training rows were; with their goals where they hold the goal columns.
+Data ReadNewRows(const Request& R, const Description& E) {
+  const std::vector<nncsv::Line> Lines = nncsv::ReadLines(R.Csv);
+  const Layout Bare = WithoutGoals(E.L);
+  const size_t Header = std::min(HeaderLines(Lines, E.L), HeaderLines(Lines, Bare));
+  Data D;
+  if (Header >= Lines.size()) Fail(R.Csv + ": holds no rows of data");
+  D.HasGoals = static_cast<int>(Lines[Header].Fields.size()) == E.L.Fields;
+  const bool Classes = !E.ClassNames.empty();
+  ReadRows(R, Lines, Header, D.HasGoals ? E.L : Bare, Classes && D.HasGoals, D);
+  for (size_t Row = 0; Row < D.Inputs.size(); Row++) {
+    for (size_t c = 0; c < D.Inputs[Row].size(); c++) D.Inputs[Row][c] = Scaled(E.S, c, D.Inputs[Row][c]);
+    if (!Classes || !D.HasGoals) continue;
+    const auto Found = std::find(E.ClassLabels.begin(), E.ClassLabels.end(), D.Labels[Row]);
+    if (Found == E.ClassLabels.end())
+      Fail(R.Csv + ":" + std::to_string(D.LineOf[Row]) + ": class '" + D.Labels[Row] + "' is not one of " + R.Name +
+           "'s classes");
+    D.Goals[Row].assign(E.Shape.back(), 0.0);
+    D.Goals[Row][Found - E.ClassLabels.begin()] = 1.0;
+  }
+  if (!D.HasGoals)
+    for (auto& Goal : D.Goals) Goal.assign(E.Shape.back(), 0.0);
+  CheckRows("table of " + R.Csv, D.Inputs.size(), Widest(E.Shape));
+  return D;
+}
+
+// Runs Program with Args in Dir, its standard output into Dir/stdout; its
+// exit status (128 + the signal that ended it).
+int RunIn(const fs::path& Dir, const std::string& Program, const std::vector<std::string>& Args) {
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_addchdir_np(&Actions, Dir.c_str());
+  posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&Actions, 1, (Dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> Argv{const_cast<char*>(Program.c_str())};
+  for (const std::string& Arg : Args) Argv.push_back(const_cast<char*>(Arg.c_str()));
+  Argv.push_back(nullptr);
+  pid_t Child = 0;
+  const int Error = posix_spawn(&Child, Program.c_str(), &Actions, nullptr, Argv.data(), environ);
+  posix_spawn_file_actions_destroy(&Actions);
+  if (Error != 0) Fail("cannot run " + Program + ": " + std::strerror(Error));
+  int Status = 0;
+  while (waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+}
+
+// The output states of each test row, from the --states file.
+std::vector<std::vector<float>> TestOutputs(const fs::path& File, int O) {
+  std::ifstream In(File);
+  std::vector<std::vector<float>> Rows;
+  for (std::string Line; std::getline(In, Line);) {
+    if (Line.rfind("test\t", 0) != 0) continue;
+    std::vector<float> Values;
+    std::stringstream Parts(Line);
+    for (std::string Part; std::getline(Parts, Part, '\t');) Values.push_back(std::strtof(Part.c_str(), nullptr));
+    Rows.emplace_back(Values.end() - O, Values.end());
+  }
+  return Rows;
+}
+
+int Highest(const std::vector<float>& Values) {
+  int Best = 0;
+  for (int u = 1; u < static_cast<int>(Values.size()); u++)
+    if (Values[u] > Values[Best]) Best = u;
+  return Best;
+}
+
+// The CSV file ./lab predict writes: the inputs as given, the class (of a
+// class experiment) and the outputs; and the score told where the rows
+// hold their goals.
+std::string PredictedCsv(const Description& E, const Data& D, const std::vector<std::vector<float>>& Outputs) {
+  const bool Classes = !E.ClassNames.empty();
+  const Layout Used = D.HasGoals ? E.L : WithoutGoals(E.L);
+  std::vector<std::string> Head;
+  for (const std::string& Name : E.InputNames) Head.push_back(nncsv::Quoted(Name));
+  if (Classes) Head.push_back("class");
+  for (const std::string& Name : Classes ? E.ClassNames : E.GoalNames) Head.push_back(nncsv::Quoted(Name));
+  std::string Text;
+  for (size_t k = 0; k < Head.size(); k++) Text += (k ? "," : "") + Head[k];
+  Text += "\n";
+  long Right = 0;
+  double Squares = 0;
+  char Value[40];
+  for (size_t Row = 0; Row < Outputs.size(); Row++) {
+    for (size_t k = 0; k < Used.Inputs.size(); k++)
+      Text += (k ? "," : "") + nncsv::Quoted(D.Fields[Row][Used.Inputs[k]]);
+    const std::vector<float>& Out = Outputs[Row];
+    if (Classes) Text += "," + nncsv::Quoted(E.ClassNames[Highest(Out)]);
+    bool Within = true;
+    std::vector<float> Goal(D.Goals[Row].begin(), D.Goals[Row].end());
+    for (size_t u = 0; u < Out.size(); u++) {
+      std::snprintf(Value, sizeof Value, ",%.9g", static_cast<double>(Out[u]));
+      Text += Value;
+      const double d = static_cast<double>(Goal[u]) - static_cast<double>(Out[u]);
+      Squares += d * d;
+      Within = Within && std::fabs(d) < 0.5;
+    }
+    Text += "\n";
+    Right += Classes ? Highest(Out) == Highest(Goal) : Within;
+  }
+  if (D.HasGoals && E.Linear)
+    std::fprintf(stderr, "lab: root-mean-square error %.6g over %zu rows\n",
+                 std::sqrt(Squares / static_cast<double>(Outputs.size() * E.Shape.back())), Outputs.size());
+  else if (D.HasGoals)
+    std::fprintf(stderr, "lab: right %ld of %zu\n", Right, Outputs.size());
+  return Text;
+}
+
+fs::path Scratch;  // predict's folder for the program's run, taken away at the end
+void TakeScratchAway() {
+  std::error_code Error;
+  if (!Scratch.empty()) fs::remove_all(Scratch, Error);
+}
+
+// ./lab predict: the experiment's program on new rows, with a saved network.
+void Predict(const Request& R) {
+  if (R.LoadNet.empty()) Fail("--load-net NET is needed: the network, saved with --save-net, to run on the rows");
+  if (R.Csv.empty()) Fail("--data FILE.csv is needed: the rows to run the network on");
+  const fs::path Example = fs::path(R.Top) / "examples" / R.Name;
+  const fs::path Program = fs::path(R.Top) / "build" / "bin" / R.Name;
+  const Description E = ReadDescription(Example / "description.txt");
+  const Data D = ReadNewRows(R, E);
+  std::error_code Error;
+  if (!R.Output.empty() && fs::equivalent(R.Output, R.Csv, Error))
+    Fail("--output " + R.Output + " is the CSV file itself: name another file");
+  if (!fs::exists(Program)) Fail(Program.string() + " is not built (./lab predict builds it)");
+  char Template[] = "/tmp/nnpredict.XXXXXX";
+  if (mkdtemp(Template) == nullptr) Fail(std::string("cannot make a folder in /tmp: ") + std::strerror(errno));
+  Scratch = Template;
+  std::atexit(TakeScratchAway);
+  for (const char* Name : PATTERNFILES)
+    if (fs::exists(Example / Name)) fs::copy_file(Example / Name, Scratch / Name);
+  Write(Scratch / "rows.dat", Table(D.Inputs));
+  Write(Scratch / "goals.dat", Table(D.Goals));
+  const int Status = RunIn(Scratch, Program.string(),
+                           {"--load-net", fs::absolute(R.LoadNet).string(), "--passes", "0", "--test-data", "rows.dat",
+                            "--test-goals", "goals.dat", "--quiet", "--states", "states.tsv"});
+  if (Status != 0) Fail(R.Name + " stopped with exit status " + std::to_string(Status) + " (above): nothing predicted");
+  const auto Outputs = TestOutputs(Scratch / "states.tsv", E.Shape.back());
+  if (Outputs.size() != D.Inputs.size())
+    Fail(R.Name + " tried " + std::to_string(Outputs.size()) + " of the " + std::to_string(D.Inputs.size()) + " rows");
+  const std::string Text = PredictedCsv(E, D, Outputs);
+  if (!R.Output.empty()) {
+    Write(R.Output, Text);
+  } else if (std::fwrite(Text.data(), 1, Text.size(), stdout) != Text.size() || std::fflush(stdout) != 0) {
+    Fail(std::string("cannot write standard output: ") + std::strerror(errno));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Request R = Parse(argc, argv);
+  if (R.Command != "data") CheckName(R);
+  if (R.Command == "remove") {
+    Remove(R);
+    std::printf("lab: removed %s\n", R.Name.c_str());
+  } else if (R.Command == "predict") {
+    Predict(R);
+  } else {
+    MakeExperiment(R);
+  }
   return 0;
 }

@@ -1,0 +1,171 @@
+// The CSV files of ./lab new, ./lab data and ./lab predict: lines of fields
+// separated by commas, semicolons, tabs or spaces, one way in a file, a
+// field in double quotes holding the separator ("" for one quote). Reading
+// a file gives its lines of fields and nothing more; what the fields mean
+// is the caller's. A line that cannot be read is one line of diagnosis,
+// naming the file and line, and exit status 2.
+#pragma once
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace nncsv {
+
+[[noreturn]] inline void Fail(const std::string& Message) {
+  std::fprintf(stderr, "lab: %s\n", Message.c_str());
+  std::exit(2);
+}
+
+inline std::string Trim(const std::string& Text) {
+  const size_t First = Text.find_first_not_of(" \t\r\n");
+  if (First == std::string::npos) return "";
+  return Text.substr(First, Text.find_last_not_of(" \t\r\n") - First + 1);
+}
+
+// A field as one whole number single precision holds (strtod in the C
+// locale reads all of it; a value beyond the float range would become
+// infinite in the pattern files). Empty text, nan and inf are no numbers.
+enum class NumberIs { Good, NotANumber, TooLarge };
+inline NumberIs ReadNumber(const std::string& Text, double& Value) {
+  if (Text.empty()) return NumberIs::NotANumber;
+  char* End = nullptr;
+  errno = 0;
+  Value = std::strtod(Text.c_str(), &End);
+  if (End != Text.c_str() + Text.size() || std::isnan(Value)) return NumberIs::NotANumber;
+  if (std::isinf(Value) && Text.find_first_of("iI") != std::string::npos) return NumberIs::NotANumber;
+  if (std::isinf(Value) || std::fabs(Value) > FLT_MAX) return NumberIs::TooLarge;
+  return NumberIs::Good;
+}
+
+inline bool Number(const std::string& Text, double& Value) { return ReadNumber(Text, Value) == NumberIs::Good; }
+
+// One line of the file: its number and its fields, trimmed.
+struct Line {
+  long Number;
+  std::vector<std::string> Fields;
+};
+
+// The line with its quoted fields blanked out: separators are looked for
+// outside them (a quote opens a field only at the field's start).
+inline std::string Unquoted(const std::string& Text) {
+  std::string Bare = Text;
+  for (size_t k = 0; k < Bare.size(); k++) {
+    if (Bare[k] != '"' || (k > 0 && std::strchr(",;\t", Bare[k - 1]) == nullptr)) continue;
+    size_t End = k + 1;
+    while (End < Bare.size() && !(Bare[End] == '"' && (End + 1 == Bare.size() || Bare[End + 1] != '"')))
+      End += Bare[End] == '"' ? 2 : 1;
+    for (size_t q = k; q < End && q < Bare.size(); q++) Bare[q] = 'q';
+    k = End;
+  }
+  return Bare;
+}
+
+// Fails on a line whose semicolons separate numbers with decimal commas.
+inline void RefuseDecimalCommas(const std::string& Text, const std::string& Where) {
+  size_t Start = 0;
+  for (int Field = 1;; Field++) {
+    const size_t End = Text.find(';', Start);
+    const std::string Part = Text.substr(Start, End == std::string::npos ? std::string::npos : End - Start);
+    const size_t Comma = Part.find(',');
+    if (Comma != std::string::npos && Comma > 0 && std::isdigit(static_cast<unsigned char>(Part[Comma - 1])) &&
+        Comma + 1 < Part.size() && std::isdigit(static_cast<unsigned char>(Part[Comma + 1])))
+      Fail(Where + "field " + std::to_string(Field) + " '" + Trim(Part) +
+           "' has a decimal comma: write a decimal point ('0.5')");
+    if (End == std::string::npos) return;
+    Start = End + 1;
+  }
+}
+
+// The separator of one line: ',', ';' or '\t', or ' ' where it holds none.
+inline char SeparatorOf(const std::string& Text, const std::string& Where) {
+  const std::string Bare = Unquoted(Text);
+  std::string Kinds;
+  for (char c : {',', ';', '\t'})
+    if (Bare.find(c) != std::string::npos) Kinds += c;
+  if (Kinds == ",;") RefuseDecimalCommas(Text, Where);
+  if (Kinds.size() > 1) {
+    std::vector<std::string> Names;
+    for (char c : Kinds) Names.push_back(c == ',' ? "commas" : c == ';' ? "semicolons" : "tabs");
+    std::string List = Names[0];
+    for (size_t k = 1; k < Names.size(); k++) List += (k + 1 == Names.size() ? " and " : ", ") + Names[k];
+    Fail(Where + "mixes separators (" + List + "): a file separates its fields one way");
+  }
+  return Kinds.empty() ? ' ' : Kinds[0];
+}
+
+// The fields of a line separated by Separator (spaces: runs of blanks).
+inline std::vector<std::string> Split(const std::string& Text, char Separator, const std::string& Where) {
+  std::vector<std::string> Fields;
+  if (Separator == ' ') {
+    size_t k = 0;
+    while ((k = Text.find_first_not_of(" \t", k)) != std::string::npos) {
+      const size_t End = Text.find_first_of(" \t", k);
+      Fields.push_back(Text.substr(k, End - k));
+      k = End;
+    }
+    return Fields;
+  }
+  std::string Field;
+  bool Quoted = false, Started = false;
+  for (size_t k = 0; k < Text.size(); k++) {
+    const char c = Text[k];
+    if (Quoted && c == '"' && k + 1 < Text.size() && Text[k + 1] == '"')
+      Field += '"', k++;
+    else if (Quoted && c == '"')
+      Quoted = false;
+    else if (!Started && c == '"')
+      Quoted = Started = true;
+    else if (!Quoted && c == Separator)
+      Fields.push_back(Trim(Field)), Field.clear(), Started = false;
+    else
+      Field += c, Started = Started || c != ' ';
+  }
+  if (Quoted)
+    Fail(Where + "field " + std::to_string(Fields.size() + 1) + " opens a quote that is not closed on its line");
+  Fields.push_back(Trim(Field));
+  return Fields;
+}
+
+// Every line of the file that holds something, split into fields.
+inline std::vector<Line> ReadLines(const std::string& File) {
+  if (std::filesystem::is_directory(File)) Fail(File + " is a folder, not a CSV file");
+  std::ifstream In(File, std::ios::binary);
+  if (!In) Fail("cannot open " + File + ": " + std::strerror(errno));
+  std::vector<Line> Lines;
+  char Separator = 0;  // decided by the first line that holds something
+  long Number = 0;
+  for (std::string Text; std::getline(In, Text);) {
+    Number++;
+    if (Number == 1 && Text.rfind("\xEF\xBB\xBF", 0) == 0) Text = Text.substr(3);  // a byte-order mark
+    if (!Text.empty() && Text.back() == '\r') Text.pop_back();
+    const std::string Where = File + ":" + std::to_string(Number) + ": ";
+    if (Text.find('\0') != std::string::npos) Fail(Where + "holds a NUL byte: a CSV file is text");
+    if (Trim(Text).empty()) continue;
+    const char Here = SeparatorOf(Text, Where);
+    if (Separator == 0) Separator = Here;
+    if (Here != Separator && !(Here == ' ' && Separator != ' '))
+      Fail(Where + "is separated otherwise than the lines before it: a file separates its fields one way");
+    Lines.push_back({Number, Split(Text, Separator, Where)});
+  }
+  if (In.bad()) Fail("cannot read " + File + ": " + std::strerror(errno));
+  return Lines;
+}
+
+// A field as a CSV file writes it: quoted where it holds a comma, a quote
+// or blanks at its ends.
+inline std::string Quoted(const std::string& Field) {
+  if (Field.find_first_of(",\"") == std::string::npos && Trim(Field) == Field) return Field;
+  std::string Text = "\"";
+  for (char c : Field) Text += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return Text + "\"";
+}
+
+}  // namespace nncsv
