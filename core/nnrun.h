@@ -343,6 +343,22 @@ int RunExperiment(int argc, char** argv) {
       return 2;
     }
     Settings.Seed = Saved.Seed;
+  }
+  // A test-goal file named on the command line is a promise the run could
+  // not keep at its end: one it cannot read stops it before training.
+  if (Settings.TestGoalsFile != nullptr) {
+    std::FILE* Goals = std::fopen(Settings.TestGoalsFile, "r");
+    const int Why = errno;
+    struct stat Info {};
+    const bool Folder = stat(Settings.TestGoalsFile, &Info) == 0 && S_ISDIR(Info.st_mode);
+    if (Goals != nullptr) std::fclose(Goals);
+    if (Goals == nullptr || Folder) {
+      std::fprintf(stderr, "%s: --test-goals: cannot read %s: %s\n", ProgramName(), Settings.TestGoalsFile,
+                   std::strerror(Folder ? EISDIR : Why));
+      return 2;
+    }
+  }
+  if (Settings.LoadNetFile != nullptr) {
     if (Saved.HasGenerator) {
       RandState = Saved.Generator;
     } else {

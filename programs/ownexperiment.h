@@ -8,7 +8,9 @@
 // A row is right when every output lies within 0.5 of its goal (the
 // learning curve's rule); in an experiment of classes (C::CLASSES), when
 // its highest output is its class's (the first highest, where several are
-// equal). The sums are formed as the learning curve forms them, and printed
+// equal). Of linear outputs, whose goals may be of any size, the lines tell
+// the root-mean-square error over the rows and outputs in place of rows
+// right. The sums are formed as the learning curve forms them, and printed
 // as it prints them ("%.9g").
 #pragma once
 
@@ -25,6 +27,7 @@ template <class C>
 struct OwnExperiment : Transcript {
   using Learning = Backprop<C>;
   static constexpr bool TESTGOALS = C::TESTPASS;
+  static constexpr bool LINEAR = C::OUTPUTACTFN == 0;
 
   static std::string Shape() {
     std::string Text = std::to_string(C::NUMINPUTS);
@@ -38,10 +41,14 @@ struct OwnExperiment : Transcript {
       (C::TESTPASS ? " and is then tested on " + std::to_string(C::NUMTESTPATTERNS) + " rows it has not seen" : "") +
       ".\n" +
       (C::CLASSES ? "Each row is of a class; a row is right when its highest output is its class's.\n"
+       : LINEAR   ? "Its outputs are linear: the lines tell the root-mean-square error (rmse).\n"
                   : "A row is right when every output lies within 0.5 of its goal.\n") +
-      "The transcript: the last 9 passes, one line each (sse, rows right), then\n"
-      "every training row of the last pass" +
-      (C::TESTPASS ? ", then the test rows and \"test: right N of M, sse X\"" : "") + ".\n";
+      "The transcript: the last 9 passes, one line each (sse, " + (LINEAR ? "rmse" : "rows right") +
+      "), then\nevery training row of the last pass" +
+      (C::TESTPASS ? LINEAR ? ", then the test rows and \"test: rmse E, sse X\""
+                            : ", then the test rows and \"test: right N of M, sse X\""
+                   : "") +
+      ".\n";
   static constexpr const char* SHOWS = "the last 9 (all, when fewer) summed up, one line each";
 
   // The measures of the pass (or the test) so far, and the last pass's
@@ -49,6 +56,9 @@ struct OwnExperiment : Transcript {
   static inline double SumSquared = 0.0;
   static inline long Right = 0, Rows = 0;
   static inline std::string LastPassRows;
+
+  // The root-mean-square error of the rows so far, over all outputs.
+  static double Rmse() { return Unsigned(std::sqrt(SumSquared / (static_cast<double>(Rows) * C::NUMOUTPUTS))); }
 
   static int Highest(const float* Values) {
     int Best = 0;
@@ -99,7 +109,7 @@ struct OwnExperiment : Transcript {
         Line += Text;
       }
     }
-    Line += IsRight ? "  right\n" : "  wrong\n";
+    Line += LINEAR ? "\n" : IsRight ? "  right\n" : "  wrong\n";
     if (Here.Testing)
       std::fputs(Line.c_str(), stdout);
     else
@@ -108,7 +118,10 @@ struct OwnExperiment : Transcript {
 
   static void EndOfPass(const auto&, const Place& Here) {
     if (!Here.Shown) return;
-    std::printf("pass %ld  sse %.9g  right %ld of %ld\n", Here.Pass, Unsigned(SumSquared), Right, Rows);
+    if (LINEAR)
+      std::printf("pass %ld  sse %.9g  rmse %.4g\n", Here.Pass, Unsigned(SumSquared), Rmse());
+    else
+      std::printf("pass %ld  sse %.9g  right %ld of %ld\n", Here.Pass, Unsigned(SumSquared), Right, Rows);
     SumSquared = 0.0, Right = 0, Rows = 0;
     if (Here.Pass == Here.Passes - 1) {
       std::printf("\nthe last pass, row by row (before each learning step):\n%s", LastPassRows.c_str());
@@ -117,7 +130,12 @@ struct OwnExperiment : Transcript {
   }
 
   static void TestBanner() { std::printf("\nthe test pass, row by row:\n"); }
-  static void AfterTest() { std::printf("test: right %ld of %ld, sse %.9g\n", Right, Rows, Unsigned(SumSquared)); }
+  static void AfterTest() {
+    if (LINEAR)
+      std::printf("test: rmse %.4g, sse %.9g\n", Rmse(), Unsigned(SumSquared));
+    else
+      std::printf("test: right %ld of %ld, sse %.9g\n", Right, Rows, Unsigned(SumSquared));
+  }
 };
 
 }  // namespace nn

@@ -20,6 +20,7 @@ struct LabTop {
     fs::create_directories(dir / "programs");
     fs::create_directories(dir / "examples");
     fs::create_directories(dir / "core");
+    fs::create_directories(dir / "d");
     WriteFile(dir / "programs" / "experiments.txt",
               "# list\nparity2     parity2.cpp     nnbackprop  Parity2\nmine  mine.cpp  nnbackprop  Config_mine\n");
     WriteFile(dir / "programs" / "parity2.h", "// parity2\n");
@@ -30,6 +31,16 @@ struct LabTop {
     WriteFile(dir / "short.csv", "0,0,0\n0,1\n");
     WriteFile(dir / "text.csv", "0,0,0\n0,x,1\n");
     WriteFile(dir / "classes.csv", "1,a\n2,b\n3,c\n");
+    WriteFile(dir / "big.csv", "0,0,0\n1e39,1,1\n");
+    WriteFile(dir / "nul.csv", std::string("0,0,0\n2.8\0" "150208,1,1\n", 22));
+    WriteFile(dir / "quote.csv", "0,0,a\n1,1,\"b\n");
+    WriteFile(dir / "na.csv", "0,0,0\n0,NA,1\n1,1,1\n");
+    WriteFile(dir / "prices.csv", "0,0,24\n0,1,30\n");
+    WriteFile(dir / "d" / "nninputs.dat", "0 0 0\n0 1 1\n");
+    // The lab's front door, whose commands are names no experiment takes,
+    // and the build's targets, likewise.
+    fs::copy_file(SourceDir() / "lab", dir / "lab");
+    fs::copy_file(SourceDir() / "CMakeLists.txt", dir / "CMakeLists.txt");
   }
   // Every file below the top, with its contents.
   std::map<std::string, std::string> Files() const {
@@ -81,7 +92,38 @@ TEST(LabNew, EachMistakeIsOneLineAndNothingIsWritten) {
        "short.csv:2: holds 2 fields, not 3 (2 inputs and 1 goals)"},
       {{"new", "xor", "--shape", "2-3-1", "--data", "text.csv"}, "text.csv:2: field 2 'x' is not a number"},
       {{"new", "xor", "--shape", "1-3-2", "--data", "classes.csv", "--classes"},
-       "classes.csv:3: class 'c' is the 3th class, more classes than the 2 outputs"},
+       "--shape has 2 outputs for the 3 classes of classes.csv: one output a class (--shape 1-3-3)"},
+      {{"new", "xor", "--shape", "1-3-4", "--data", "classes.csv", "--classes"},
+       "--shape has 4 outputs for the 3 classes of classes.csv: one output a class (--shape 1-3-3)"},
+      {{"new", "xor", "--shape", "1-3-2", "--data", "classes.csv", "--class-names", "a,b"},
+       "classes.csv:3: class 'c' is not one of --class-names (2 names; the file holds 3 classes)"},
+      {{"new", "xor", "--shape", "1-3-2", "--data", "classes.csv", "--class-names", "0,0"},
+       "--class-names names '0' twice"},
+      {{"new", "nncore", "--shape", "2-3-1", "--data", "xor.csv"},
+       "'nncore' is the name of a part the build makes: choose another name"},
+      {{"new", "nnexperiments", "--shape", "2-3-1", "--data", "xor.csv"},
+       "'nnexperiments' is the name of a part the build makes: choose another name"},
+      {{"new", "style", "--shape", "2-3-1", "--data", "xor.csv"},
+       "'style' is a command or a part of the lab: choose another name"},
+      {{"new", "predict", "--shape", "2-3-1", "--data", "xor.csv"},
+       "'predict' is a command or a part of the lab: choose another name"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "core"}, "core is a folder, not a CSV file"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "big.csv"},
+       "big.csv:2: field 1 '1e39' is beyond single precision (at most 3.4e38 either way)"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "nul.csv"}, "nul.csv:2: holds a NUL byte: a CSV file is text"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "quote.csv", "--classes"},
+       "quote.csv:2: field 3 opens a quote that is not closed on its line"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "na.csv"},
+       "na.csv:2: field 2 is missing ('NA'): --missing drop leaves out the rows with a missing value"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "prices.csv"},
+       "prices.csv:1: goal 24 (field 3) lies outside 0..1, where logistic outputs cannot reach: --output linear "
+       "learns goals of any size"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--goal", "price"},
+       "--goal: 'price' is no column of xor.csv's header"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--goal", "4"},
+       "--goal: column 4 is beyond the 3 fields of a row of xor.csv"},
+      {{"new", "xor", "--shape", "1-3-1", "--data", "xor.csv", "--goal", "3", "--ignore", "goal"},
+       "--goal: column 3 is named twice"},
       {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--test", "4"},
        "--test 4 leaves no training row of the 4"},
       {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--grid", "3x3"}, "--grid 3x3 is not 2 inputs"},
@@ -91,6 +133,12 @@ TEST(LabNew, EachMistakeIsOneLineAndNothingIsWritten) {
       {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--rate", "0"},
        "--rate: '0' is not a positive number single precision holds"},
       {{"data", "text.csv", "--shape", "2-3-1", "out"}, "text.csv:2: field 2 'x' is not a number"},
+      {{"data", "xor.csv", "--shape", "2-3-1"},
+       "name the folder for the pattern files: ./lab data FILE.csv --shape ... DIR"},
+      {{"data", "d/nninputs.dat", "--shape", "2-2-1", "d"},
+       "writing d/nninputs.dat would replace the CSV file d/nninputs.dat itself: name another folder for the pattern "
+       "files"},
+      {{"remove", "nncore"}, "'nncore' is the name of a part the build makes: choose another name"},
       {{"remove", "parity2"}, "'parity2' is one of the lab's own experiments, which cannot be replaced or removed"},
       {{"remove", "nosuch"}, "there is no experiment 'nosuch'"},
   };
@@ -159,4 +207,70 @@ TEST(LabNew, WritesWhatTheDataSays) {
   EXPECT_FALSE(fs::exists(Ex));
   EXPECT_FALSE(fs::exists(Top.dir / "programs" / "flowers.h"));
   EXPECT_EQ(ReadFile(Top.dir / "programs" / "experiments.txt").find("flowers"), std::string::npos);
+}
+
+// Where the data make a poor result likely, or a line was read otherwise
+// than as a row, one line each on standard error; the experiment is made.
+TEST(LabNew, WarningsAndNotesAreOneLineEachAndTheExperimentIsMade) {
+  const struct {
+    std::string csv;
+    std::vector<std::string> args;
+    std::vector<std::string> said;  // after "lab: "
+  } Cases[] = {
+      {"x,y,goal\n0,5,0\n0,-40,1\n", {"--shape", "2-2-1"},
+       {"warning: 1 of the 2 input columns of in.csv hold values outside -1..1 (y up to 40); such inputs drive the "
+        "logistic units to 0 or 1, where they learn little: --scale maps each input column to 0..1"}},
+      {"x,y,goal\n0,5,0\n0,-40,1\n", {"--shape", "2-2-1", "--scale"}, {}},
+      {"2,1,class_0,class_1\n0,0,0\n1,1,1\n", {"--shape", "2-2-2", "--classes"},
+       {"in.csv:1: 4 fields where the rows have 3: taken as a header"}},
+      {"2,1,,\n\"id\",\"a\",\"b\",\"c\"\nr1,0,0,0\nr2,1,1,1\n", {"--shape", "2-2-1", "--ignore", "id"},
+       {"in.csv:2: taken as a header too (its fields name the columns)"}},
+      {"a,b,c\n0,0,0\n1,?,1\n1,,1\n0,1,0\n", {"--shape", "2-2-1", "--missing", "drop"},
+       {"in.csv: 2 rows with a missing value (empty, NA or ?) left out"}},
+      {"0,0,1\n1,1,0\n0,1,2\n", {"--shape", "2-2-3", "--class-names", "one,two,three"},
+       {"--class-names name the classes of in.csv: 0 one, 1 two, 2 three"}},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.csv);
+    LabTop Top;
+    WriteFile(Top.dir / "in.csv", c.csv);
+    std::vector<std::string> Args{"new", "mine2", "--data", "in.csv"};
+    Args.insert(Args.end(), c.args.begin(), c.args.end());
+    const RunResult r = Nnnew(Top, Args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string Said;
+    for (const std::string& Line : c.said) Said += "lab: " + Line + "\n";
+    EXPECT_EQ(r.err, Said);
+    EXPECT_TRUE(fs::exists(Top.dir / "programs" / "mine2.h"));
+  }
+}
+
+// --goal and --ignore choose the columns; the description records them,
+// each input's scaling exactly, and the classes by output; the labels named
+// by --class-names keep their sorted order.
+TEST(LabNew, GoalAndIgnoreChooseTheColumnsAndTheDescriptionRecordsThem) {
+  LabTop Top;
+  WriteFile(Top.dir / "plants.csv", "id,kind,height,width\np1,2,10,0.5\np2,0,30,0.25\np3,1,20,1\n");
+  const RunResult r = Nnnew(Top, {"new", "plants", "--shape", "2-3-3", "--data", "plants.csv", "--goal", "kind",
+                                  "--ignore", "id", "--class-names", "low,mid,high", "--scale"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const fs::path Ex = Top.dir / "examples" / "plants";
+  // Heights 10..30 and widths 0.25..1 scaled to 0..1; kind 2 is "high", the
+  // third output.
+  EXPECT_EQ(ReadFile(Ex / "nninputs.dat"), "0 0.333333343\n1 0\n0.5 1\n");
+  EXPECT_EQ(ReadFile(Ex / "nnoutput.dat"), "0 0 1\n1 0 0\n0 1 0\n");
+  EXPECT_EQ(Lines(ReadFile(Ex / "description.txt")),
+            (std::vector<std::string>{
+                "# plants: how a row of a CSV file becomes the network's inputs and goals (written by ./lab new;",
+                "# ./lab predict reads it). Fields are separated by tabs; a column's number counts from 1.",
+                "shape\t2-3-3",
+                "fields\t4",
+                "input\t3\theight\tscale\t10\t30\t1",
+                "input\t4\twidth\tscale\t0.25\t1\t1",
+                "goal\t2\tkind",
+                "class\t0\tlow",
+                "class\t1\tmid",
+                "class\t2\thigh",
+                "output\tlogistic",
+            }));
 }

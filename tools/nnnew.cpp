@@ -409,7 +409,8 @@ int ColumnOf(const std::string& Ref, int Fields, const std::vector<std::string>&
   }
   const auto Found = std::find(Names.begin(), Names.end(), Ref);
   if (Found == Names.end())
-    Fail(Option + ": '" + Ref + "' is no column of " + Csv + "'s header" + (Names.empty() ? " (it has none)" : ""));
+    Fail(Option + ": '" + Ref + "' is no column of " + Csv +
+         (Names.empty() ? " (its first line is no header)" : "'s header"));
   return static_cast<int>(Found - Names.begin());
 }
 
@@ -435,6 +436,8 @@ Layout MakeLayout(const Request& R, const std::vector<nncsv::Line>& Lines) {
           for (const std::string& Ref : *Refs)
             if (!AllNumbers({Ref}) && std::find(Names.begin(), Names.end(), Ref) == Names.end()) Names.clear();
       }
+  if (Names.empty() && !Lines.empty() && static_cast<int>(Lines[0].Fields.size()) == L.Fields)
+    Names = Lines[0].Fields;  // for the message of a name it lacks
   std::vector<bool> Taken(L.Fields, false);
   auto Take = [&](const std::string& Ref, const std::string& Option) {
     const int Column = ColumnOf(Ref, L.Fields, Names, Option, R.Csv);
