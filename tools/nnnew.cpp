@@ -888,6 +888,16 @@ std::string Readme(const Request& R, const Data& D, const Data& Train, const Dat
   return Text;
 }
 
+// The fewest digits that read back as Value itself.
+std::string Exact(double Value) {
+  char Text[40];
+  for (int Digits = 1; Digits <= 17; Digits++) {
+    std::snprintf(Text, sizeof Text, "%.*g", Digits, Value);
+    if (std::strtod(Text, nullptr) == Value) break;
+  }
+  return Text;
+}
+
 // The description: how a row of the CSV file becomes the network's inputs
 // and goals, one tab-separated line each: the shape, the fields of a row,
 // each input (its column, name and scaling), the goal columns, the classes
@@ -897,12 +907,10 @@ std::string DescriptionText(const Request& R, const Layout& L, const Data& D, co
                      ": how a row of a CSV file becomes the network's inputs and goals (written by ./lab new;\n"
                      "# ./lab predict reads it). Fields are separated by tabs; a column's number counts from 1.\n";
   Text += "shape\t" + ShapeText(R.Shape) + "\nfields\t" + std::to_string(L.Fields) + "\n";
-  char Number[64];
   for (size_t k = 0; k < L.Inputs.size(); k++) {
     Text += "input\t" + std::to_string(L.Inputs[k] + 1) + "\t" + ColumnName(D, L.Inputs[k]);
     if (S.On) {
-      std::snprintf(Number, sizeof Number, "\tscale\t%.17g\t%.17g\t", S.Low[k], S.High[k]);
-      Text += Number + S.MaxText;
+      Text += "\tscale\t" + Exact(S.Low[k]) + "\t" + Exact(S.High[k]) + "\t" + S.MaxText;
     } else {
       Text += "\tas-is";
     }
