@@ -263,6 +263,22 @@ TEST(Summary, QuietTestGoalsAndStatesAgreeWithTheRecords) {
   EXPECT_EQ(Refused.err, "parity2: --test-goals is for the programs whose test pass has goals\n");
 }
 
+// A test-goal file that cannot be read stops the run before training, as a
+// --load-net file does: one line, exit 2, nothing on standard output (no
+// test scored against zeros).
+TEST(TestGoals, AFileThatCannotBeReadStopsTheRunBeforeTraining) {
+  TempDir Dir;
+  CopyExample("traintest", Dir.path);
+  fs::create_directories(Dir / "folder");
+  for (const auto& [File, Why] :
+       {std::pair{"missing.dat", "No such file or directory"}, std::pair{"folder", "Is a directory"}}) {
+    const RunResult r = RunProgram("traintest", Dir.path, "/dev/null", {"--quiet", "--test-goals", File});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, std::string("traintest: --test-goals: cannot read ") + File + ": " + Why + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 // --passes 0 with --load-net trains nothing: a program without a test pass
 // shows one reported pass of its rows, as the last pass of training shows
 // it, and the network saved again is the one loaded.

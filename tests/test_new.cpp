@@ -32,7 +32,9 @@ struct LabTop {
     WriteFile(dir / "text.csv", "0,0,0\n0,x,1\n");
     WriteFile(dir / "classes.csv", "1,a\n2,b\n3,c\n");
     WriteFile(dir / "big.csv", "0,0,0\n1e39,1,1\n");
-    WriteFile(dir / "nul.csv", std::string("0,0,0\n2.8\0" "150208,1,1\n", 22));
+    WriteFile(dir / "nul.csv", std::string("0,0,0\n2.8\0"
+                                           "150208,1,1\n",
+                                           22));
     WriteFile(dir / "quote.csv", "0,0,a\n1,1,\"b\n");
     WriteFile(dir / "na.csv", "0,0,0\n0,NA,1\n1,1,1\n");
     WriteFile(dir / "prices.csv", "0,0,24\n0,1,30\n");
@@ -217,17 +219,22 @@ TEST(LabNew, WarningsAndNotesAreOneLineEachAndTheExperimentIsMade) {
     std::vector<std::string> args;
     std::vector<std::string> said;  // after "lab: "
   } Cases[] = {
-      {"x,y,goal\n0,5,0\n0,-40,1\n", {"--shape", "2-2-1"},
+      {"x,y,goal\n0,5,0\n0,-40,1\n",
+       {"--shape", "2-2-1"},
        {"warning: 1 of the 2 input columns of in.csv hold values outside -1..1 (y up to 40); such inputs drive the "
         "logistic units to 0 or 1, where they learn little: --scale maps each input column to 0..1"}},
       {"x,y,goal\n0,5,0\n0,-40,1\n", {"--shape", "2-2-1", "--scale"}, {}},
-      {"2,1,class_0,class_1\n0,0,0\n1,1,1\n", {"--shape", "2-2-2", "--classes"},
+      {"2,1,class_0,class_1\n0,0,0\n1,1,1\n",
+       {"--shape", "2-2-2", "--classes"},
        {"in.csv:1: 4 fields where the rows have 3: taken as a header"}},
-      {"2,1,,\n\"id\",\"a\",\"b\",\"c\"\nr1,0,0,0\nr2,1,1,1\n", {"--shape", "2-2-1", "--ignore", "id"},
+      {"2,1,,\n\"id\",\"a\",\"b\",\"c\"\nr1,0,0,0\nr2,1,1,1\n",
+       {"--shape", "2-2-1", "--ignore", "id"},
        {"in.csv:2: taken as a header too (its fields name the columns)"}},
-      {"a,b,c\n0,0,0\n1,?,1\n1,,1\n0,1,0\n", {"--shape", "2-2-1", "--missing", "drop"},
+      {"a,b,c\n0,0,0\n1,?,1\n1,,1\n0,1,0\n",
+       {"--shape", "2-2-1", "--missing", "drop"},
        {"in.csv: 2 rows with a missing value (empty, NA or ?) left out"}},
-      {"0,0,1\n1,1,0\n0,1,2\n", {"--shape", "2-2-3", "--class-names", "one,two,three"},
+      {"0,0,1\n1,1,0\n0,1,2\n",
+       {"--shape", "2-2-3", "--class-names", "one,two,three"},
        {"--class-names name the classes of in.csv: 0 one, 1 two, 2 three"}},
   };
   for (const auto& c : Cases) {
