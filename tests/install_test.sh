@@ -24,7 +24,14 @@ done
 if [ -n "$(find "$prefix/share/nnlab/examples" -name '*.out')" ]; then
   echo "FAIL: result files installed among the examples"; status=1
 fi
-if grep -l -e '\./lab' -e 'build/' "$prefix"/share/nnlab/examples/*/README.md; then
+# (What an experiment's README says of the lab's source tree, and the
+# command it was made with there, is told as such.)
+if awk '/source tree with$/ { made = 1; next }
+        made == 1 && /^```/ { made = 2; next }
+        made == 2 { if (/^```/) made = 0; next }
+        /lab.s source tree/ { next }
+        /\.\/lab|build\// { print FILENAME; found = 1; nextfile }
+        END { exit !found }' "$prefix"/share/nnlab/examples/*/README.md; then
   echo "FAIL: these installed READMEs speak of the checkout"; status=1
 fi
 

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <regex>
@@ -880,9 +881,9 @@ std::string Readme(const Request& R, const Data& D, const Data& Train, const Dat
     Text += "\n";
   }
   Text +=
-      "`description.txt` says how a row of the CSV file becomes the network's inputs and goals; "
-      "`./lab predict " +
-      R.Name + " --load-net NET --data new.csv` uses it on new rows.\n\n";
+      "`description.txt` says how a row of the CSV file becomes the network's inputs and goals; the lab's "
+      "`predict` command uses it on new rows (in the lab's source tree, `./lab predict " +
+      R.Name + " --load-net NET --data new.csv`).\n\n";
   Text += "Run it in a folder holding these pattern files: `" + R.Name + "` (in the lab's source tree, `./lab run " +
           R.Name + "`).\n";
   return Text;
@@ -891,11 +892,7 @@ std::string Readme(const Request& R, const Data& D, const Data& Train, const Dat
 // The fewest digits that read back as Value itself.
 std::string Exact(double Value) {
   char Text[40];
-  for (int Digits = 1; Digits <= 17; Digits++) {
-    std::snprintf(Text, sizeof Text, "%.*g", Digits, Value);
-    if (std::strtod(Text, nullptr) == Value) break;
-  }
-  return Text;
+  return std::string(Text, std::to_chars(Text, Text + sizeof Text, Value).ptr);
 }
 
 // The description: how a row of the CSV file becomes the network's inputs
