@@ -57,7 +57,8 @@ bool ApplySlope(const node<C>& n, float Deriv1, float& Deriv2) {
 //   n        network after the forward pass of the pattern
 //   GoalOut  goal table; pattern in 0..NUMPATTERNS-1
 template <class C>
-[[gnu::always_inline]] inline tERRORtype<C> DerivsOf(const NNETtype<C>& n, const PATTERNtype<C>& GoalOut, int pattern) {
+[[gnu::always_inline]] inline tERRORtype<C> GetDerivs(const NNETtype<C>& n, const PATTERNtype<C>& GoalOut,
+                                                      int pattern) {
   tERRORtype<C> Deriv1;    // error reaching each unit, before the slope (live entries only)
   tERRORtype<C> Deriv2{};  // the delta: Deriv1 times the slope
   const int L = C::NUMLAYERS - 1;
@@ -111,11 +112,6 @@ template <class C>
   return Deriv2;
 }
 
-template <class C>
-tERRORtype<C> GetDerivs(const NNETtype<C>& n, const PATTERNtype<C>& GoalOut, int pattern) {
-  return DerivsOf(n, GoalOut, pattern);
-}
-
 // One learning step for presented pattern p: every live weight moves by
 // Rate x delta x sending state, every live threshold by Rate x delta. All
 // changes come from nn as passed in and are applied together to a copy, so
@@ -129,7 +125,7 @@ template <class C>
   // One layer at a time: each weight's change is the delta times the
   // sending state, rounded to float (the system's table of changes, formed
   // as it is needed), then added times the rate in double.
-  const tERRORtype<C> Derivs = DerivsOf(nn, goal, p);
+  const tERRORtype<C> Derivs = GetDerivs(nn, goal, p);
   NNETtype<C> newnet = nn;
   EachLayer<C>([&](auto Layer) [[gnu::always_inline]] {
     constexpr int layer = Layer;
@@ -178,11 +174,11 @@ struct CHANGEtype {
 // Rate x (delta x sending state, rounded to float as in the system's step)
 // plus Momentum x its change before, formed in double and rounded to float;
 // a threshold's, Rate x delta plus Momentum x its change before, likewise.
-// The deltas are the system's (DerivsOf).
+// The deltas are the system's (GetDerivs).
 template <class C>
 CHANGEtype<C> MomentumChanges(const NNETtype<C>& nn, const PATTERNtype<C>& goal, int p, float Rate, double Momentum,
                               const CHANGEtype<C>& Before) {
-  const tERRORtype<C> Derivs = DerivsOf(nn, goal, p);
+  const tERRORtype<C> Derivs = GetDerivs(nn, goal, p);
   CHANGEtype<C> Now{};
   for (int layer = 1; layer < C::NUMLAYERS; layer++)
     for (int unit = 0; unit < NUMNODES<C>[layer]; unit++) {

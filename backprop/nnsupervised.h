@@ -10,6 +10,7 @@
 #include "nncurve.h"
 #include "nninputs.h"
 #include "nnloadin.h"
+#include "nnstep.h"
 #include "nnstruct.h"
 #include "nnwatch.h"
 
@@ -45,6 +46,21 @@ struct Backprop {
   }
   static void WritePass(std::FILE* Curve, long Pass, const Measure& E, const Measure&) {
     WriteCurvePass(Curve, Pass, E);
+  }
+  // The run's presentation and step, fused in place (nnstep.h), on the path
+  // this process takes.
+  static constexpr bool STEPSINPLACE = true;
+  static inline const StepPath PATH = PathFor<C>();
+  template <class F>
+  [[gnu::always_inline]] static void Step(NNETtype<C>& Net, const PATTERNtype<C>& In, const PATTERNtype<C>& Goals,
+                                          short Row, RateType Rate, F&& Show) {
+    PresentAndStep(Net, In, Goals, Row, Rate, PATH, Show);
+  }
+  template <class F>
+  [[gnu::always_inline]] static void StepWithMomentum(NNETtype<C>& Net, const PATTERNtype<C>& In,
+                                                      const PATTERNtype<C>& Goals, short Row, RateType Rate, F&& Show,
+                                                      double Momentum, CHANGEtype<C>& Before) {
+    PresentAndStepWithMomentum(Net, In, Goals, Row, Rate, PATH, Show, Momentum, Before);
   }
   static NNETtype<C> Learn(const NNETtype<C>& Net, const PATTERNtype<C>& Goals, short Row, RateType Rate) {
     return UpDateWeightandThresh(Net, Goals, Row, Rate);

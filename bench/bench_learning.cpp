@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "nnhebbln.h"
 #include "nnloadin.h"
 #include "nnrun.h"
+#include "nnstep.h"
 
 using namespace nn;
 
@@ -30,36 +32,23 @@ void Fill(PATTERNtype<C>& In, PATTERNtype<C>& Goal) {
 }
 
 // One presentation and its learning step, as the programs' shared run
-// does it: clamp, every layer, learn, each network a value of its own.
-// The supervised module's forward pass and step, for shapes that have no
-// schedule of their own.
+// does it: fused in place, on the path the run takes (or the one asked).
 template <class C>
-struct LayerActs {
-  using RateType = float;
-  static NNETtype<C> Forward(const NNETtype<C>& Net, short Layer) { return UpDateLayerAct(Net, Layer); }
-  static NNETtype<C> Learn(const NNETtype<C>& Net, const PATTERNtype<C>& Goals, short Row, float Rate) {
-    return UpDateWeightandThresh(Net, Goals, Row, Rate);
-  }
-};
-
-// One presentation and its learning step, as the programs' shared run
-// does it.
-template <class C>
-void Present(NetworkPair<C>& Nets, const PATTERNtype<C>& In, const PATTERNtype<C>& Goal, short Pattern) {
-  PresentAndLearn<C, LayerActs<C>>(
-      Nets, In, Pattern, [](const NNETtype<C>&) {},
-      [&](const NNETtype<C>& Shown) { return UpDateWeightandThresh(Shown, Goal, Pattern); });
+void Present(NNETtype<C>& Net, const PATTERNtype<C>& In, const PATTERNtype<C>& Goal, short Pattern,
+             StepPath Path = PathFor<C>()) {
+  PresentAndStep(Net, In, Goal, Pattern, LEARNRATE, Path, [](const NNETtype<C>&) {});
 }
 
 // A shape's rows, goals and network, presented row after row.
 template <class C>
 struct Presentations {
   PATTERNtype<C> In{}, Goal{};
-  NetworkPair<C> Nets;
+  NNETtype<C> Net;
+  StepPath Path = PathFor<C>();
   short Pattern = 0;  // the row presented next
   Presentations() {
     Fill(In, Goal);
-    Nets.Start(InitNet<C>(NUMNODES<C>));
+    Net = InitNet<C>(NUMNODES<C>);
   }
   // The next row to another consumer (the outside library) in turn.
   short TakeRow() {
@@ -69,8 +58,8 @@ struct Presentations {
   }
   // Presents the next row, with its learning step.
   void Next() {
-    Present(Nets, In, Goal, Pattern);
-    benchmark::DoNotOptimize(Nets);
+    Present(Net, In, Goal, Pattern, Path);
+    benchmark::DoNotOptimize(Net);
     TakeRow();
   }
   // Times Count presentations with their steps: nanoseconds a step.
@@ -134,11 +123,10 @@ void BM_Parity2Schedule(benchmark::State& state) {
     Goal.p[P][0] = Rows[P][2];
   }
   for (auto _ : state) {
-    NetworkPair<C> Nets;
-    Nets.Start(InitNet<C>(NUMNODES<C>));
+    NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
     for (int LCV = 0; LCV < 10000; LCV++)
-      for (short Pattern = 0; Pattern < 4; Pattern++) Present(Nets, In, Goal, Pattern);
-    benchmark::DoNotOptimize(Nets);
+      for (short Pattern = 0; Pattern < 4; Pattern++) Present(Net, In, Goal, Pattern);
+    benchmark::DoNotOptimize(Net);
   }
   state.SetItemsProcessed(state.iterations() * 40000);
 }
@@ -207,52 +195,80 @@ BENCHMARK(BM_StepSideBySide<TrainTest>)->Name("StepSideBySide/8-2-1")->Iteration
 BENCHMARK(BM_StepSideBySide<HiddenMap>)->Name("StepSideBySide/16-10-4")->Iterations(200);
 BENCHMARK(BM_StepSideBySide<GridSpot>)->Name("StepSideBySide/25-9")->Iterations(200);
 BENCHMARK(BM_StepSideBySide<Wide64>)->Name("StepSideBySide/64-32-10")->Iterations(60);
+BENCHMARK(BM_StepSideBySide<Config_iris>)->Name("StepSideBySide/4-8-3")->Iterations(200);
+BENCHMARK(BM_StepSideBySide<Config_digits>)->Name("StepSideBySide/64-16-10")->Iterations(60);
 #endif
 
 // ---------------------------------------------------------------------------
-// Where one presentation's time goes, shape by shape: the step as above
-// (step_ns), the whole-network copies it makes (copies_ns: one copy, timed
-// between the two places a presentation hands networks between, times the
-// copies of a step: the clamp, each layer and the update), and its
-// exponentials (exp_ns: one std::exp, timed on the arguments a logistic unit
-// meets, times the logistic units); rest_ns is what remains: the sums, the
-// deltas, the update and their roundings. A small network (MAXNODES up to
-// 4) is kept in registers whole and copies nothing that memory sees: its
-// copies are shown as 0.
+// The two paths of the step side by side, shape by shape, in alternated
+// blocks: what the wider vectors buy (the run takes them where WideLayers
+// says). Without AVX2 the wide path is not timed.
+template <class C>
+void BM_StepPaths(benchmark::State& State) {
+  Presentations<C> Base, Wide;
+  Base.Path = StepPath::Baseline;
+  Wide.Path = StepPath::Wide;
+  const bool HasWide = ProcessorPath() == StepPath::Wide || std::getenv("NN_BASELINE") != nullptr;
+  constexpr int BLOCK = 2000;
+  std::vector<double> B, W;
+  for (auto _ : State) {
+    B.push_back(Base.Time(BLOCK));
+    if (HasWide && WideLayers<C>()) W.push_back(Wide.Time(BLOCK));
+  }
+  State.counters["baseline_ns"] = MedianOf(B);
+  if (!W.empty()) {
+    State.counters["wide_ns"] = MedianOf(W);
+    State.counters["wide_vs_baseline"] = MedianOf(W) / MedianOf(B);
+  }
+}
+BENCHMARK(BM_StepPaths<Parity2>)->Name("StepPaths/2-2-1")->Iterations(200);
+BENCHMARK(BM_StepPaths<TrainTest>)->Name("StepPaths/8-2-1")->Iterations(200);
+BENCHMARK(BM_StepPaths<Config_iris>)->Name("StepPaths/4-8-3")->Iterations(200);
+BENCHMARK(BM_StepPaths<HiddenMap>)->Name("StepPaths/16-10-4")->Iterations(200);
+BENCHMARK(BM_StepPaths<GridSpot>)->Name("StepPaths/25-9")->Iterations(200);
+BENCHMARK(BM_StepPaths<Config_digits>)->Name("StepPaths/64-16-10")->Iterations(60);
+BENCHMARK(BM_StepPaths<Wide64>)->Name("StepPaths/64-32-10")->Iterations(60);
+
+// Where one presentation's time goes, shape by shape, on the run's path:
+// the step (step_ns), its forward pass alone (forward_ns: the clamp and
+// every layer), and its exponentials (exp_ns: one std::exp, timed on the
+// arguments a logistic unit meets, times the logistic units); sums_ns is
+// the forward pass without them, learn_ns the deltas and the update.
 template <class C>
 void BM_StepParts(benchmark::State& State) {
   Presentations<C> P;
-  NetworkPair<C, false> Places;
-  Places.Start(P.Nets.Now());
+  NNETtype<C> Forwarded = P.Net;
   int Logistic = 0;
   for (int L = 1; L < C::NUMLAYERS; L++)
-    for (int u = 0; u < NUMNODES<C>[L]; u++) Logistic += P.Nets.Now().unit[L][u].actfn == ACT_LOGISTIC;
-  const int Copies = C::MAXNODES <= 4 ? 0 : C::NUMLAYERS + 1;
+    for (int u = 0; u < NUMNODES<C>[L]; u++) Logistic += P.Net.unit[L][u].actfn == ACT_LOGISTIC;
   constexpr int BLOCK = 2000;
-  std::vector<double> Step, Copy, Exp;
+  std::vector<double> Step, Forward, Exp;
   std::vector<double> Arguments(BLOCK);
   for (int k = 0; k < BLOCK; k++) Arguments[k] = -4.0 + 8.0 * k / BLOCK;
   for (auto _ : State) {
     Step.push_back(P.Time(BLOCK));
-    auto Copied = std::chrono::steady_clock::now();
+    auto Forwards = std::chrono::steady_clock::now();
     for (int k = 0; k < BLOCK; k++) {
-      Places.Next([&] { return Places.Now(); });
-      benchmark::DoNotOptimize(Places);
+      if (P.Path == StepPath::Wide)
+        step::ForwardWide<C, true>(Forwarded, P.In, static_cast<short>(k % C::NUMPATTERNS));
+      else
+        step::ForwardBaseline<C, true>(Forwarded, P.In, static_cast<short>(k % C::NUMPATTERNS));
+      benchmark::DoNotOptimize(Forwarded);
     }
     auto Exponentials = std::chrono::steady_clock::now();
     double Sum = 0;
     for (int k = 0; k < BLOCK; k++) Sum += 1.0 / (1.0 + std::exp(-Arguments[k]));
     benchmark::DoNotOptimize(Sum);
     auto End = std::chrono::steady_clock::now();
-    Copy.push_back(std::chrono::duration<double, std::nano>(Exponentials - Copied).count() / BLOCK);
+    Forward.push_back(std::chrono::duration<double, std::nano>(Exponentials - Forwards).count() / BLOCK);
     Exp.push_back(std::chrono::duration<double, std::nano>(End - Exponentials).count() / BLOCK);
   }
-  const double StepNs = MedianOf(Step), CopiesNs = Copies * MedianOf(Copy), ExpNs = Logistic * MedianOf(Exp);
+  const double StepNs = MedianOf(Step), ForwardNs = MedianOf(Forward), ExpNs = Logistic * MedianOf(Exp);
   State.counters["step_ns"] = StepNs;
-  State.counters["copies_ns"] = CopiesNs;
+  State.counters["forward_ns"] = ForwardNs;
   State.counters["exp_ns"] = ExpNs;
-  State.counters["rest_ns"] = StepNs - CopiesNs - ExpNs;
-  State.counters["bytes"] = sizeof(NNETtype<C>);
+  State.counters["sums_ns"] = ForwardNs - ExpNs;
+  State.counters["learn_ns"] = StepNs - ForwardNs;
 }
 BENCHMARK(BM_StepParts<Parity2>)->Name("StepParts/2-2-1")->Iterations(200);
 BENCHMARK(BM_StepParts<TrainTest>)->Name("StepParts/8-2-1")->Iterations(200);

@@ -184,6 +184,48 @@ void BM_SideBySide(benchmark::State& State) {
 }
 BENCHMARK(BM_SideBySide)->Name("WholeRuns/SideBySide")->Iterations(60)->Unit(benchmark::kMillisecond);
 
+// Whole runs of the shipped experiments against the outside library's same
+// training (fann_compare NAME: the shape, the example's pattern files, the
+// presentations in the same order, the rate, logistic units), side by side:
+// each round runs both, the order alternating from round to round; the
+// counters are the medians in milliseconds and the median of the rounds'
+// ratios. Run it with --benchmark_filter=AgainstFann.
+void BM_AgainstFann(benchmark::State& State, std::string Program) {
+  const std::string Lab = std::string(NN_BIN_DIR) + "/" + Program, Fann = std::string(NN_BIN_DIR) + "/fann_compare";
+  const fs::path Dir = Folder(Program);
+  std::vector<double> LabMs, FannMs, Ratios;
+  bool FannFirst = false;
+  auto Time = [&](const std::string& Binary, const std::vector<std::string>& Args, std::vector<double>& Into) {
+    const auto Start = std::chrono::steady_clock::now();
+    const bool Ran = Run(Binary, Args, Dir);
+    Into.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+    return Ran;
+  };
+  const std::vector<std::string> Quiet{"--quiet", "--no-wait"}, Name{Program};
+  for (auto _ : State) {
+    const bool Ran = FannFirst ? Time(Fann, Name, FannMs) && Time(Lab, Quiet, LabMs)
+                               : Time(Lab, Quiet, LabMs) && Time(Fann, Name, FannMs);
+    if (!Ran) {
+      State.SkipWithError(("failed: " + Program).c_str());
+      return;
+    }
+    Ratios.push_back(LabMs.back() / FannMs.back());
+    FannFirst = !FannFirst;
+  }
+  State.counters["lab_ms"] = Median(LabMs);
+  State.counters["fann_ms"] = Median(FannMs);
+  State.counters["lab_vs_fann"] = Median(Ratios);
+}
+int RegisterAgainstFann() {
+  if (!fs::exists(std::string(NN_BIN_DIR) + "/fann_compare")) return 0;
+  for (const char* p : {"digits", "gridspot", "hiddenmap", "iris", "parity2"})
+    benchmark::RegisterBenchmark((std::string("WholeRuns/AgainstFann/") + p).c_str(), BM_AgainstFann, std::string(p))
+        ->Iterations(40)
+        ->Unit(benchmark::kMillisecond);
+  return 0;
+}
+const int FannRegistered = RegisterAgainstFann();
+
 // What the learning curve alone adds to parity2's run, measured on its own:
 // in the rounds above, the long recorded and watched runs leave megabytes
 // for the system to write back while the next runs go on, which the curve's

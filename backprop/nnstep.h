@@ -1,0 +1,421 @@
+// The learning step the shared run takes: one presentation and its
+// backpropagation step, fused and in place. The network is changed where it
+// lies (clamp, each layer, then the deltas and the update in one pass over
+// each layer's weights, top down), live units only, with no copy of the
+// whole network; every float it leaves is the one the value operations give
+// (UpDateInputAct, UpDateLayerAct, UpDateWeightandThresh, or MomentumChanges
+// and ApplyChanges), in the same order of additions and roundings.
+//
+// A second path does the same arithmetic in the processor's wider vectors
+// (AVX2, no fused multiply-add), four units or four inputs to a register:
+// each lane is one unit's own sum in its own order, each operation an IEEE
+// double one, so both paths give the same bits. The run takes it where the
+// processor has it and the network has a layer wide enough to fill the
+// lanes; NN_BASELINE=1 in the environment keeps every run on the baseline
+// path.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <type_traits>
+
+#include "nnbkprop.h"
+#include "nninputs.h"
+#include "nnstruct.h"
+
+namespace nn {
+
+enum class StepPath { Baseline, Wide };
+
+// Which layers take the wider vectors on the wider path (as measured: the
+// lanes pay only where there is work enough to fill them): a layer's sums
+// where it has at least 200 weights (four units to a lane group), its
+// update where each unit has at least 8 inputs and the layer at least 24
+// weights (four inputs at a time). The others keep the baseline code, and
+// a shape with no such layer takes the baseline path.
+template <class C>
+constexpr bool WideSums(int L) {
+  return C::MAXNODES >= 4 && ConfiguredUnits<C>(L) * ConfiguredUnits<C>(L - 1) >= 200;
+}
+template <class C>
+constexpr bool WideUpdate(int L) {
+  return C::MAXNODES >= 4 && ConfiguredUnits<C>(L - 1) >= 8 && ConfiguredUnits<C>(L) * ConfiguredUnits<C>(L - 1) >= 24;
+}
+template <class C>
+constexpr bool WideLayers() {
+  for (int L = 1; L < C::NUMLAYERS; L++)
+    if (WideSums<C>(L) || WideUpdate<C>(L)) return true;
+  return false;
+}
+
+// The path this process takes: Wide where the processor has AVX2, unless
+// NN_BASELINE is set (to anything but empty or 0).
+inline StepPath ProcessorPath() {
+  const char* Forced = std::getenv("NN_BASELINE");
+  if (Forced != nullptr && *Forced != '\0' && !(Forced[0] == '0' && Forced[1] == '\0')) return StepPath::Baseline;
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? StepPath::Wide : StepPath::Baseline;
+}
+
+// The path of shape C's step in this process.
+template <class C>
+StepPath PathFor() {
+  return WideLayers<C>() ? ProcessorPath() : StepPath::Baseline;
+}
+
+namespace step {
+
+// Units of layer L: the configuration's count, known when the program is
+// built (KNOWN: every layer holds what construction makes), or NUMNODES.
+template <class C, bool KNOWN>
+[[gnu::always_inline]] inline int Units(int L) {
+  return KNOWN ? ConfiguredUnits<C>(L) : NUMNODES<C>[L];
+}
+
+// Layer L computed from the layer below, as UpDateLayerAct does: each
+// unit's float accumulator takes the threshold, then its inputs in order.
+template <class C, bool KNOWN, int L>
+[[gnu::always_inline]] inline void Layer(NNETtype<C>& Net) {
+  const int U = Units<C, KNOWN>(L), I = Units<C, KNOWN>(L - 1);
+  node<C>* const Row = Net.unit[L];
+  const node<C>* const Below = Net.unit[L - 1];
+  float act[C::MAXNODES];
+  for (int u = 0; u < U; u++) act[u] = Row[u].thresh;
+  for (int v = 0; v < I; v++) {
+    const double s = Below[v].state;
+    for (int u = 0; u < U; u++)
+      act[u] = static_cast<float>(static_cast<double>(act[u]) + s * static_cast<double>(Row[u].weights[v]));
+  }
+  for (int u = 0; u < U; u++) {
+    if (Row[u].actfn == ACT_LINEAR)
+      Row[u].state = act[u];
+    else if (Row[u].actfn == ACT_LOGISTIC)
+      Row[u].state = static_cast<float>(1.0 / (1.0 + std::exp(-static_cast<double>(act[u]))));
+  }
+}
+
+// Clamp row Row of In, then every layer upward.
+template <class C, bool KNOWN>
+[[gnu::always_inline]] inline void Forward(NNETtype<C>& Net, const PATTERNtype<C>& In, short Row) {
+  for (int j = 0; j < C::NUMINPUTS; j++) Net.unit[0][j].state = In.p[Row][j];
+  EachLayer<C>([&](auto L) [[gnu::always_inline]] { Layer<C, KNOWN, decltype(L)::value>(Net); });
+}
+
+// The momentum form's changes, or none (the system's step).
+template <class C>
+struct NoChanges {};
+
+// The deltas and the update of layer L and, below the top, the error each
+// unit of layer L-1 receives, gathered through each weight just before it
+// changes (so through the weights as they stood before the step, taken
+// from the units above in order, as GetDerivs adds them). Delta holds
+// layer L's deltas on entry and layer L-1's on return.
+template <class C, bool KNOWN, int L, class Ch>
+[[gnu::always_inline]] inline void LearnLayer(NNETtype<C>& Net, float (&Delta)[C::MAXNODES], double Rate,
+                                              double Momentum, Ch& Changes) {
+  constexpr bool WithMomentum = !std::is_same_v<Ch, NoChanges<C>>;
+  constexpr bool Gather = L > 1;
+  const int U = Units<C, KNOWN>(L), I = Units<C, KNOWN>(L - 1);
+  node<C>* const Row = Net.unit[L];
+  const node<C>* const Below = Net.unit[L - 1];
+  float Err[C::MAXNODES];
+  if constexpr (Gather)
+    for (int v = 0; v < I; v++) Err[v] = 0.0f;
+  for (int u = 0; u < U; u++) {
+    node<C>& n = Row[u];
+    const double d = Delta[u];
+    if constexpr (WithMomentum) {
+      const float t = static_cast<float>(d * Rate + Momentum * static_cast<double>(Changes.t[L][u]));
+      Changes.t[L][u] = t;
+      n.thresh = static_cast<float>(static_cast<double>(n.thresh) + static_cast<double>(t));
+    } else {
+      n.thresh = static_cast<float>(static_cast<double>(n.thresh) + d * Rate);
+    }
+    for (int v = 0; v < I; v++) {
+      const double w = n.weights[v];
+      if constexpr (Gather) Err[v] = static_cast<float>(static_cast<double>(Err[v]) + d * w);
+      const float WeightError = static_cast<float>(d * static_cast<double>(Below[v].state));
+      if constexpr (WithMomentum) {
+        const float c = static_cast<float>(static_cast<double>(WeightError) * Rate +
+                                           Momentum * static_cast<double>(Changes.c[L][u][v]));
+        Changes.c[L][u][v] = c;
+        n.weights[v] = static_cast<float>(w + static_cast<double>(c));
+      } else {
+        n.weights[v] = static_cast<float>(w + static_cast<double>(WeightError) * Rate);
+      }
+    }
+  }
+  if constexpr (Gather)
+    for (int v = 0; v < I; v++) {
+      Delta[v] = 0.0f;  // a unit with no activation function has none
+      ApplySlope(Below[v], Err[v], Delta[v]);
+    }
+}
+
+// The output layer's deltas from goal row Row, then every layer's update,
+// top down.
+template <class C, bool KNOWN>
+[[gnu::always_inline]] inline void OutputDeltas(const NNETtype<C>& Net, const PATTERNtype<C>& Goals, short Row,
+                                                float (&Delta)[C::MAXNODES]) {
+  constexpr int Top = C::NUMLAYERS - 1;
+  const int U = Units<C, KNOWN>(Top);
+  for (int u = 0; u < U; u++) {
+    const node<C>& n = Net.unit[Top][u];
+    const float e = static_cast<float>(static_cast<double>(Goals.p[Row][u]) - static_cast<double>(n.state));
+    Delta[u] = 0.0f;
+    ApplySlope(n, e, Delta[u]);
+  }
+}
+
+template <class C, bool KNOWN, class Ch>
+[[gnu::always_inline]] inline void Learn(NNETtype<C>& Net, const PATTERNtype<C>& Goals, short Row, float Rate,
+                                         double Momentum, Ch& Changes) {
+  float Delta[C::MAXNODES];
+  OutputDeltas<C, KNOWN>(Net, Goals, Row, Delta);
+  EachLayer<C>([&](auto Up) [[gnu::always_inline]] {
+    LearnLayer<C, KNOWN, C::NUMLAYERS - decltype(Up)::value>(Net, Delta, Rate, Momentum, Changes);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// The wider path: the same arithmetic, four lanes at a time. Every lane is
+// an IEEE double operation of its own (products and sums formed in double
+// from the stored floats, each rounded to float where the scalar code
+// rounds), so the lanes give the scalar code's bits.
+
+// a + s x w, rounded to float, in each of four lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128 Term(__m128 a, __m128 w, __m256d s) {
+  return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(a), _mm256_mul_pd(s, _mm256_cvtps_pd(w))));
+}
+
+// Layer L as Layer computes it, four units to a lane group: each lane one
+// unit, adding its inputs in order, the groups side by side (weight rows
+// read four inputs at a time and transposed). Lanes past the last unit
+// read a row of zeros and are dropped.
+template <class C, bool KNOWN, int L>
+[[gnu::target("avx2"), gnu::always_inline]] inline void LayerWide(NNETtype<C>& Net) {
+  const int U = Units<C, KNOWN>(L), I = Units<C, KNOWN>(L - 1);
+  node<C>* const Row = Net.unit[L];
+  const node<C>* const Below = Net.unit[L - 1];
+  static constexpr float Zeros[C::MAXNODES] = {};
+  constexpr int MAXGROUPS = (C::MAXNODES + 3) / 4;
+  const int Groups = (U + 3) / 4;
+  double S[C::MAXNODES];
+  for (int v = 0; v < I; v++) S[v] = Below[v].state;
+  __m128 Acc[MAXGROUPS];
+  const float* W[MAXGROUPS][4];
+  for (int g = 0; g < Groups; g++) {
+    float t[4];
+    for (int k = 0; k < 4; k++) {
+      const int u = 4 * g + k;
+      W[g][k] = u < U ? Row[u].weights : Zeros;
+      t[k] = u < U ? Row[u].thresh : 0.0f;
+    }
+    Acc[g] = _mm_loadu_ps(t);
+  }
+  const int Whole = I - I % 4;  // inputs in fours, then one at a time
+  for (int v = 0; v < Whole; v += 4) {
+    const __m256d S0 = _mm256_set1_pd(S[v]), S1 = _mm256_set1_pd(S[v + 1]), S2 = _mm256_set1_pd(S[v + 2]),
+                  S3 = _mm256_set1_pd(S[v + 3]);
+    for (int g = 0; g < Groups; g++) {
+      __m128 r0 = _mm_loadu_ps(W[g][0] + v), r1 = _mm_loadu_ps(W[g][1] + v), r2 = _mm_loadu_ps(W[g][2] + v),
+             r3 = _mm_loadu_ps(W[g][3] + v);
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      Acc[g] = Term(Term(Term(Term(Acc[g], r0, S0), r1, S1), r2, S2), r3, S3);
+    }
+  }
+  for (int v = Whole; v < I; v++) {
+    const __m256d Sv = _mm256_set1_pd(S[v]);
+    for (int g = 0; g < Groups; g++)
+      Acc[g] = Term(Acc[g], _mm_setr_ps(W[g][0][v], W[g][1][v], W[g][2][v], W[g][3][v]), Sv);
+  }
+  float act[4 * MAXGROUPS];
+  for (int g = 0; g < Groups; g++) _mm_storeu_ps(act + 4 * g, Acc[g]);
+  for (int u = 0; u < U; u++) {
+    if (Row[u].actfn == ACT_LINEAR)
+      Row[u].state = act[u];
+    else if (Row[u].actfn == ACT_LOGISTIC)
+      Row[u].state = static_cast<float>(1.0 / (1.0 + std::exp(-static_cast<double>(act[u]))));
+  }
+}
+
+template <class C, bool KNOWN, int L = 1>
+[[gnu::target("avx2"), gnu::always_inline]] inline void LayersWide(NNETtype<C>& Net) {
+  if constexpr (WideSums<C>(L))
+    LayerWide<C, KNOWN, L>(Net);
+  else
+    Layer<C, KNOWN, L>(Net);
+  if constexpr (L + 1 < C::NUMLAYERS) LayersWide<C, KNOWN, L + 1>(Net);
+}
+
+// LearnLayer's arithmetic, four inputs at a time along each weight row.
+template <class C, bool KNOWN, int L, class Ch>
+[[gnu::target("avx2"), gnu::always_inline]] inline void LearnLayerWide(NNETtype<C>& Net, float (&Delta)[C::MAXNODES],
+                                                                       double Rate, double Momentum, Ch& Changes) {
+  constexpr bool WithMomentum = !std::is_same_v<Ch, NoChanges<C>>;
+  constexpr bool Gather = L > 1;
+  const int U = Units<C, KNOWN>(L), I = Units<C, KNOWN>(L - 1);
+  node<C>* const Row = Net.unit[L];
+  const node<C>* const Below = Net.unit[L - 1];
+  double S[C::MAXNODES];
+  for (int v = 0; v < I; v++) S[v] = Below[v].state;
+  float Err[C::MAXNODES];
+  if constexpr (Gather)
+    for (int v = 0; v < I; v++) Err[v] = 0.0f;
+  const __m256d R = _mm256_set1_pd(Rate), M = _mm256_set1_pd(Momentum);
+  const int Whole = I - I % 4;
+  for (int u = 0; u < U; u++) {
+    node<C>& n = Row[u];
+    const double d = Delta[u];
+    const __m256d D = _mm256_set1_pd(d);
+    float* const w = n.weights;
+    if constexpr (WithMomentum) {
+      const float t = static_cast<float>(d * Rate + Momentum * static_cast<double>(Changes.t[L][u]));
+      Changes.t[L][u] = t;
+      n.thresh = static_cast<float>(static_cast<double>(n.thresh) + static_cast<double>(t));
+    } else {
+      n.thresh = static_cast<float>(static_cast<double>(n.thresh) + d * Rate);
+    }
+    for (int v = 0; v < Whole; v += 4) {
+      const __m256d Wd = _mm256_cvtps_pd(_mm_loadu_ps(w + v));
+      if constexpr (Gather)
+        _mm_storeu_ps(Err + v,
+                      _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(Err + v)), _mm256_mul_pd(D, Wd))));
+      const __m256d WeightError = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_mul_pd(D, _mm256_loadu_pd(S + v))));
+      if constexpr (WithMomentum) {
+        float* const c = Changes.c[L][u];
+        const __m128 Change = _mm256_cvtpd_ps(
+            _mm256_add_pd(_mm256_mul_pd(WeightError, R), _mm256_mul_pd(M, _mm256_cvtps_pd(_mm_loadu_ps(c + v)))));
+        _mm_storeu_ps(c + v, Change);
+        _mm_storeu_ps(w + v, _mm256_cvtpd_ps(_mm256_add_pd(Wd, _mm256_cvtps_pd(Change))));
+      } else {
+        _mm_storeu_ps(w + v, _mm256_cvtpd_ps(_mm256_add_pd(Wd, _mm256_mul_pd(WeightError, R))));
+      }
+    }
+    for (int v = Whole; v < I; v++) {
+      const double wv = w[v];
+      if constexpr (Gather) Err[v] = static_cast<float>(static_cast<double>(Err[v]) + d * wv);
+      const float WeightError = static_cast<float>(d * S[v]);
+      if constexpr (WithMomentum) {
+        const float c = static_cast<float>(static_cast<double>(WeightError) * Rate +
+                                           Momentum * static_cast<double>(Changes.c[L][u][v]));
+        Changes.c[L][u][v] = c;
+        w[v] = static_cast<float>(wv + static_cast<double>(c));
+      } else {
+        w[v] = static_cast<float>(wv + static_cast<double>(WeightError) * Rate);
+      }
+    }
+  }
+  if constexpr (Gather)
+    for (int v = 0; v < I; v++) {
+      Delta[v] = 0.0f;
+      ApplySlope(Below[v], Err[v], Delta[v]);
+    }
+}
+
+template <class C, bool KNOWN, class Ch, int L = C::NUMLAYERS - 1>
+[[gnu::target("avx2"), gnu::always_inline]] inline void LearnLayersWide(NNETtype<C>& Net, float (&Delta)[C::MAXNODES],
+                                                                        double Rate, double Momentum, Ch& Changes) {
+  if constexpr (WideUpdate<C>(L))
+    LearnLayerWide<C, KNOWN, L>(Net, Delta, Rate, Momentum, Changes);
+  else
+    LearnLayer<C, KNOWN, L>(Net, Delta, Rate, Momentum, Changes);
+  if constexpr (L > 1) LearnLayersWide<C, KNOWN, Ch, L - 1>(Net, Delta, Rate, Momentum, Changes);
+}
+
+// GCC 12's basic-block vectorizer drops the rounding to float between two
+// terms of a unit's sum once the sum's loop is unrolled (the sum of two
+// terms rounded once): each half of the step is therefore compiled out of
+// line without it. (The loop vectorizer keeps every rounding.)
+#if defined(__clang__)
+#define NN_EXACT_SUMS
+#else
+#define NN_EXACT_SUMS gnu::optimize("no-tree-slp-vectorize")
+#endif
+
+// The two halves of the step on each path; the wider one compiled for AVX2.
+template <class C, bool KNOWN>
+[[gnu::noinline, NN_EXACT_SUMS]] void ForwardBaseline(NNETtype<C>& Net, const PATTERNtype<C>& In, short Row) {
+  Forward<C, KNOWN>(Net, In, Row);
+}
+template <class C, bool KNOWN, class Ch>
+[[gnu::noinline, NN_EXACT_SUMS]] void LearnBaseline(NNETtype<C>& Net, const PATTERNtype<C>& Goals, short Row,
+                                                    float Rate, double Momentum, Ch& Changes) {
+  Learn<C, KNOWN>(Net, Goals, Row, Rate, Momentum, Changes);
+}
+template <class C, bool KNOWN>
+[[gnu::target("avx2"), gnu::noinline, NN_EXACT_SUMS]] void ForwardWide(NNETtype<C>& Net, const PATTERNtype<C>& In,
+                                                                       short Row) {
+  for (int j = 0; j < C::NUMINPUTS; j++) Net.unit[0][j].state = In.p[Row][j];
+  LayersWide<C, KNOWN>(Net);
+}
+template <class C, bool KNOWN, class Ch>
+[[gnu::target("avx2"), gnu::noinline, NN_EXACT_SUMS]] void LearnWide(NNETtype<C>& Net, const PATTERNtype<C>& Goals,
+                                                                     short Row, float Rate, double Momentum,
+                                                                     Ch& Changes) {
+  float Delta[C::MAXNODES];
+  OutputDeltas<C, KNOWN>(Net, Goals, Row, Delta);
+  LearnLayersWide<C, KNOWN, Ch>(Net, Delta, Rate, Momentum, Changes);
+}
+#undef NN_EXACT_SUMS
+
+template <class C, bool KNOWN, class F, class Ch>
+[[gnu::always_inline]] inline void Present(NNETtype<C>& Net, const PATTERNtype<C>& In, const PATTERNtype<C>& Goals,
+                                           short Row, float Rate, StepPath Path, F&& Show, double Momentum,
+                                           Ch& Changes) {
+  if (WideLayers<C>() && Path == StepPath::Wide) {
+    ForwardWide<C, KNOWN>(Net, In, Row);
+    Show(static_cast<const NNETtype<C>&>(Net));
+    LearnWide<C, KNOWN>(Net, Goals, Row, Rate, Momentum, Changes);
+  } else {
+    ForwardBaseline<C, KNOWN>(Net, In, Row);
+    Show(static_cast<const NNETtype<C>&>(Net));
+    LearnBaseline<C, KNOWN>(Net, Goals, Row, Rate, Momentum, Changes);
+  }
+}
+
+// Whether every layer holds the units construction makes.
+template <class C>
+[[gnu::always_inline]] inline bool AsConfigured() {
+  for (int L = 0; L < C::NUMLAYERS; L++)
+    if (NUMNODES<C>[L] != ConfiguredUnits<C>(L)) return false;
+  return true;
+}
+
+template <class C, class F, class Ch>
+[[gnu::always_inline]] inline void Step(NNETtype<C>& Net, const PATTERNtype<C>& In, const PATTERNtype<C>& Goals,
+                                        short Row, float Rate, StepPath Path, F&& Show, double Momentum, Ch& Changes) {
+  if (AsConfigured<C>())
+    Present<C, true>(Net, In, Goals, Row, Rate, Path, Show, Momentum, Changes);
+  else
+    Present<C, false>(Net, In, Goals, Row, Rate, Path, Show, Momentum, Changes);
+}
+
+}  // namespace step
+
+// One presentation of row Row of In and the system's learning step, in
+// Net: clamp, every layer, then Show(Net) (the states after the forward
+// pass, the weights before the step), then every live weight and
+// threshold moves by Rate x delta (x the sending state).
+template <class C, class F>
+[[gnu::always_inline]] inline void PresentAndStep(NNETtype<C>& Net, const PATTERNtype<C>& In,
+                                                  const PATTERNtype<C>& Goals, short Row, float Rate, StepPath Path,
+                                                  F&& Show) {
+  step::NoChanges<C> None;
+  step::Step(Net, In, Goals, Row, Rate, Path, Show, 0.0, None);
+}
+
+// The same with momentum: Changes holds the step before's changes on entry
+// and this step's on return (the changes of spare units are left as they
+// are: 0 in a run).
+template <class C, class F>
+[[gnu::always_inline]] inline void PresentAndStepWithMomentum(NNETtype<C>& Net, const PATTERNtype<C>& In,
+                                                              const PATTERNtype<C>& Goals, short Row, float Rate,
+                                                              StepPath Path, F&& Show, double Momentum,
+                                                              CHANGEtype<C>& Changes) {
+  step::Step(Net, In, Goals, Row, Rate, Path, Show, Momentum, Changes);
+}
+
+}  // namespace nn
