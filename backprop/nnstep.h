@@ -335,45 +335,48 @@ template <class C, bool KNOWN, class Ch, int L = C::NUMLAYERS - 1>
 #define NN_EXACT_SUMS gnu::optimize("no-tree-slp-vectorize")
 #endif
 
-// The two halves of the step on each path; the wider one compiled for AVX2.
-template <class C, bool KNOWN>
-[[gnu::noinline, NN_EXACT_SUMS]] void ForwardBaseline(NNETtype<C>& Net, const PATTERNtype<C>& In, short Row) {
+// The step on each path, out of line, the wider one compiled for AVX2:
+// the forward pass, Show(the network), the deltas and the update.
+template <class C, bool KNOWN, class F, class Ch>
+[[gnu::noinline, NN_EXACT_SUMS]] void StepBaseline(NNETtype<C>& Net, const PATTERNtype<C>& In,
+                                                   const PATTERNtype<C>& Goals, short Row, float Rate, F& Show,
+                                                   double Momentum, Ch& Changes) {
   Forward<C, KNOWN>(Net, In, Row);
-}
-template <class C, bool KNOWN, class Ch>
-[[gnu::noinline, NN_EXACT_SUMS]] void LearnBaseline(NNETtype<C>& Net, const PATTERNtype<C>& Goals, short Row,
-                                                    float Rate, double Momentum, Ch& Changes) {
+  Show(static_cast<const NNETtype<C>&>(Net));
   Learn<C, KNOWN>(Net, Goals, Row, Rate, Momentum, Changes);
 }
-template <class C, bool KNOWN>
-[[gnu::target("avx2"), gnu::noinline, NN_EXACT_SUMS]] void ForwardWide(NNETtype<C>& Net, const PATTERNtype<C>& In,
-                                                                       short Row) {
+template <class C, bool KNOWN, class F, class Ch>
+[[gnu::target("avx2"), gnu::noinline, NN_EXACT_SUMS]] void StepWide(NNETtype<C>& Net, const PATTERNtype<C>& In,
+                                                                    const PATTERNtype<C>& Goals, short Row, float Rate,
+                                                                    F& Show, double Momentum, Ch& Changes) {
   for (int j = 0; j < C::NUMINPUTS; j++) Net.unit[0][j].state = In.p[Row][j];
   LayersWide<C, KNOWN>(Net);
-}
-template <class C, bool KNOWN, class Ch>
-[[gnu::target("avx2"), gnu::noinline, NN_EXACT_SUMS]] void LearnWide(NNETtype<C>& Net, const PATTERNtype<C>& Goals,
-                                                                     short Row, float Rate, double Momentum,
-                                                                     Ch& Changes) {
+  Show(static_cast<const NNETtype<C>&>(Net));
   float Delta[C::MAXNODES];
   OutputDeltas<C, KNOWN>(Net, Goals, Row, Delta);
   LearnLayersWide<C, KNOWN, Ch>(Net, Delta, Rate, Momentum, Changes);
+}
+// The forward pass alone on each path (for the benchmarks' parts).
+template <class C>
+[[gnu::noinline, NN_EXACT_SUMS]] void ForwardBaseline(NNETtype<C>& Net, const PATTERNtype<C>& In, short Row) {
+  Forward<C, true>(Net, In, Row);
+}
+template <class C>
+[[gnu::target("avx2"), gnu::noinline, NN_EXACT_SUMS]] void ForwardWide(NNETtype<C>& Net, const PATTERNtype<C>& In,
+                                                                       short Row) {
+  for (int j = 0; j < C::NUMINPUTS; j++) Net.unit[0][j].state = In.p[Row][j];
+  LayersWide<C, true>(Net);
 }
 #undef NN_EXACT_SUMS
 
 template <class C, bool KNOWN, class F, class Ch>
 [[gnu::always_inline]] inline void Present(NNETtype<C>& Net, const PATTERNtype<C>& In, const PATTERNtype<C>& Goals,
-                                           short Row, float Rate, StepPath Path, F&& Show, double Momentum,
+                                           short Row, float Rate, StepPath Path, F& Show, double Momentum,
                                            Ch& Changes) {
-  if (WideLayers<C>() && Path == StepPath::Wide) {
-    ForwardWide<C, KNOWN>(Net, In, Row);
-    Show(static_cast<const NNETtype<C>&>(Net));
-    LearnWide<C, KNOWN>(Net, Goals, Row, Rate, Momentum, Changes);
-  } else {
-    ForwardBaseline<C, KNOWN>(Net, In, Row);
-    Show(static_cast<const NNETtype<C>&>(Net));
-    LearnBaseline<C, KNOWN>(Net, Goals, Row, Rate, Momentum, Changes);
-  }
+  if (WideLayers<C>() && Path == StepPath::Wide)
+    StepWide<C, KNOWN>(Net, In, Goals, Row, Rate, Show, Momentum, Changes);
+  else
+    StepBaseline<C, KNOWN>(Net, In, Goals, Row, Rate, Show, Momentum, Changes);
 }
 
 // Whether every layer holds the units construction makes.

@@ -250,9 +250,9 @@ void BM_StepParts(benchmark::State& State) {
     auto Forwards = std::chrono::steady_clock::now();
     for (int k = 0; k < BLOCK; k++) {
       if (P.Path == StepPath::Wide)
-        step::ForwardWide<C, true>(Forwarded, P.In, static_cast<short>(k % C::NUMPATTERNS));
+        step::ForwardWide<C>(Forwarded, P.In, static_cast<short>(k % C::NUMPATTERNS));
       else
-        step::ForwardBaseline<C, true>(Forwarded, P.In, static_cast<short>(k % C::NUMPATTERNS));
+        step::ForwardBaseline<C>(Forwarded, P.In, static_cast<short>(k % C::NUMPATTERNS));
       benchmark::DoNotOptimize(Forwarded);
     }
     auto Exponentials = std::chrono::steady_clock::now();
@@ -275,3 +275,5 @@ BENCHMARK(BM_StepParts<TrainTest>)->Name("StepParts/8-2-1")->Iterations(200);
 BENCHMARK(BM_StepParts<HiddenMap>)->Name("StepParts/16-10-4")->Iterations(200);
 BENCHMARK(BM_StepParts<GridSpot>)->Name("StepParts/25-9")->Iterations(200);
 BENCHMARK(BM_StepParts<Wide64>)->Name("StepParts/64-32-10")->Iterations(60);
+BENCHMARK(BM_StepParts<Config_iris>)->Name("StepParts/4-8-3")->Iterations(200);
+BENCHMARK(BM_StepParts<Config_digits>)->Name("StepParts/64-16-10")->Iterations(60);

@@ -209,23 +209,72 @@ template <class C, class M, int L = 1>
     return Presented<C, M, L + 1>(M::Forward(Net, L));
 }
 
-// One presentation of row Row and its learning step, in Net itself. A
-// module with a step of its own in place (STEPSINPLACE) takes it: clamp,
-// every layer, Show(the network after the forward pass, its weights before
-// the step), then the step. Another is made of the module's value
-// operations, each stored back into Net.
-//   Learn(the network after the forward pass): the network after the step
+// A learning module with a presentation and step of its own in place
+// (STEPSINPLACE): the run's loop holds one network, which the step changes
+// where it lies. Another module's value operations hand networks on as
+// NetworkPair below does.
 template <class M>
 concept StepsInPlace = M::STEPSINPLACE;
 
+template <class C>
+struct InPlace {
+  NNETtype<C> Net;
+  void Start(const NNETtype<C>& Start) { Net = Start; }
+  const NNETtype<C>& Now() const { return Net; }
+};
+
+// Networks handed from presentation to presentation without a copy: the
+// learning step's new network is made where the next presentation reads
+// it (a placement new of the value the step returns, which C++17 fills in
+// place), and the two places take turns. A small network (MAXNODES up to
+// 4), which the compiler keeps in registers whole, is one variable that
+// each operation's value is stored back into, which keeps it there.
+template <class C, bool SMALL = (C::MAXNODES <= 4)>
+struct NetworkPair {
+  NNETtype<C> Slot[2];
+  int Current = 0;
+  void Start(const NNETtype<C>& Net) { Slot[0] = Net; }
+  const NNETtype<C>& Now() const { return Slot[Current]; }
+  // Makes the value of Make() the current network, in the other place.
+  template <class F>
+  void Next(F&& Make) {
+    ::new (static_cast<void*>(&Slot[1 - Current])) NNETtype<C>(Make());
+    Current = 1 - Current;
+  }
+};
+
+template <class C>
+struct NetworkPair<C, true> {
+  NNETtype<C> Net;
+  void Start(const NNETtype<C>& Start) { Net = Start; }
+  const NNETtype<C>& Now() const { return Net; }
+};
+
+// One presentation of row Row and its learning step: clamp, every layer,
+// then Show(the network after the forward pass), then learn. A larger
+// network is a value of its own at each operation, made where the next one
+// reads it (one copy of the network an operation). A small one (MAXNODES
+// up to 4), which the compiler keeps in registers whole, is stored back
+// into its place, which keeps it there.
+//   Learn(the network after the forward pass): the network after the step
 template <class C, class M, class F, class G>
-[[gnu::always_inline]] inline void PresentAndLearn(NNETtype<C>& Net, const PATTERNtype<C>& In, short Row, F&& Show,
+[[gnu::always_inline]] inline void PresentAndLearn(NetworkPair<C>& Nets, const PATTERNtype<C>& In, short Row, F&& Show,
                                                    G&& Learn) {
-  Net = UpDateInputAct(In, Row, Net);
-  for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = M::Forward(Net, Layer);
-  Show(static_cast<const NNETtype<C>&>(Net));
-  Net = Learn(static_cast<const NNETtype<C>&>(Net));
+  if constexpr (C::MAXNODES <= 4) {
+    NNETtype<C>& Net = Nets.Net;
+    Net = UpDateInputAct(In, Row, Net);
+    for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = M::Forward(Net, Layer);
+    Show(Net);
+    Net = Learn(Net);
+  } else {
+    const NNETtype<C> Shown = Presented<C, M>(UpDateInputAct(In, Row, Nets.Now()));
+    Show(Shown);
+    Nets.Next([&] { return Learn(Shown); });
+  }
 }
+
+template <class C, class M>
+using HeldNetwork = std::conditional_t<StepsInPlace<M>, InPlace<C>, NetworkPair<C>>;
 
 // The learning module's changes kept from step to step, for momentum; an
 // empty value where the module has none.
@@ -383,9 +432,10 @@ int RunExperiment(int argc, char** argv) {
   // so that none of them asks at every presentation: with momentum or with
   // the system's step; in file order or another.
   auto Train = [&](auto WithMomentum, auto InFileOrder) {
-    // The network in a variable of the loop's own, which the compiler can
+    // The networks in a variable of the loop's own, which the compiler can
     // keep in registers (a small network) as no lambda refers to it.
-    NNETtype<C> Held = Net;
+    HeldNetwork<C, M> Held;
+    Held.Start(Net);
     long UntilSaved = Settings.Every;  // passes until --every saves
     for (long LCV = 0; LCV < NUMPASSES; LCV++) {
       const Place Here{LCV, NUMPASSES, LCV >= QUIETPASSES, false};
@@ -408,22 +458,22 @@ int RunExperiment(int argc, char** argv) {
         bool Stepped = false;
         if constexpr (Momentum) {
           if constexpr (WithMomentum) {  // the step with momentum, beside the system's
-            M::StepWithMomentum(Held, InPatterns, Goals, Row, Rate, Show, Settings.Momentum, Changes);
+            M::StepWithMomentum(Held.Net, InPatterns, Goals, Row, Rate, Show, Settings.Momentum, Changes);
             Stepped = true;
           }
         }
         if constexpr (StepsInPlace<M>) {
-          if (!Stepped) M::Step(Held, InPatterns, Goals, Row, Rate, Show);
+          if (!Stepped) M::Step(Held.Net, InPatterns, Goals, Row, Rate, Show);
         } else {
           if (!Stepped)
             PresentAndLearn<C, M>(Held, InPatterns, Row, Show,
                                   [&](const NNETtype<C>& Shown) { return M::Learn(Shown, Goals, Row, Rate); });
         }
       }
-      WatchPass(Watch, Held, LCV);
+      WatchPass(Watch, Held.Now(), LCV);
       if (UntilSaved != 0 && --UntilSaved == 0) {
         UntilSaved = Settings.Every;
-        if (LCV + 1 < NUMPASSES) SaveNetwork(Held, LCV + 1);  // the last pass's, after the loop
+        if (LCV + 1 < NUMPASSES) SaveNetwork(Held.Now(), LCV + 1);  // the last pass's, after the loop
       }
       M::WritePass(Records.Curve, LCV, Measure, LCV == 0 ? Measure : Before);
       Before = Measure;
@@ -436,7 +486,7 @@ int RunExperiment(int argc, char** argv) {
       }
     }
     Last = Before;
-    Net = Held;
+    Net = Held.Now();
   };
   using Yes = std::true_type;
   using No = std::false_type;
