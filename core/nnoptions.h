@@ -19,6 +19,35 @@
 
 namespace nn {
 
+inline constexpr int MAPPOINTS = 65;  // across and up
+
+// The input square the map covers; Given when --map-range set it.
+struct MapRange {
+  double Low[2] = {0, 0}, High[2] = {0, 0};
+  bool Given = false;
+};
+
+// Reads --map-range's "XLOW,XHIGH,YLOW,YHIGH": four finite decimal numbers,
+// each low below its high as floats. False for anything else.
+inline bool ParseMapRange(const char* Text, MapRange& Range) {
+  if (std::strpbrk(Text, "xX") != nullptr) return false;
+  double v[4];
+  const char* At = Text;
+  for (int k = 0; k < 4; k++) {
+    if (*At == '\0' || std::strchr(" \t", *At) != nullptr) return false;
+    char* End = nullptr;
+    errno = 0;
+    v[k] = std::strtod(At, &End);
+    if (End == At || errno == ERANGE || !std::isfinite(v[k]) || !std::isfinite(static_cast<float>(v[k]))) return false;
+    if (*End != (k < 3 ? ',' : '\0')) return false;
+    At = End + 1;
+  }
+  const auto Below = [](double Low, double High) { return static_cast<float>(Low) < static_cast<float>(High); };
+  if (!Below(v[0], v[1]) || !Below(v[2], v[3])) return false;
+  Range = MapRange{{v[0], v[2]}, {v[1], v[3]}, true};
+  return true;
+}
+
 // The settings of one run, filled from the program's defaults and then from
 // the command line.
 struct RunSettings {
@@ -36,6 +65,9 @@ struct RunSettings {
   const char* LoadNetFile = nullptr;    // --load-net FILE: start from a saved network
   const char* StatesFile = nullptr;     // --states FILE: every layer's states, last pass and test
   long Every = 0;                       // --every K: --save-net also every K passes; 0 at the end only
+  const char* MapFile = nullptr;        // --map FILE: the outputs over the input plane
+  MapRange Range{};                     // --map-range: the plane's square; else the rows'
+  bool Confusion = false;               // --confusion: the table of true and predicted classes
 };
 
 inline constexpr long MAXPASSES = 10000000;
@@ -49,6 +81,8 @@ struct ProgramHelp {
   bool TakesMomentum;           // backpropagation: --momentum applies
   bool TakesOrder;              // the passes present every row once: --order applies
   bool TakesTestGoals;          // a test pass whose rows may have goals: --test-goals applies
+  bool TakesMap = false;        // two inputs: --map and --map-range apply
+  bool TakesConfusion = false;  // rows of classes: --confusion applies
 };
 
 // The first pass that reports, waits or traces when the last nine of
@@ -136,6 +170,19 @@ inline void PrintHelp(const ProgramHelp& Help, const RunSettings& Defaults) {
         "  --test-goals FILE  goals of the test rows; after the test pass one more\n"
         "                   line: 'test: right N of M, sse X'\n",
         stdout);
+  if (Help.TakesMap)
+    std::fputs(
+        "  --map FILE       write the outputs over a grid of 65 x 65 points of the\n"
+        "                   input plane, and the rows, to FILE (nnview map draws it);\n"
+        "                   after training, and with --every K every K passes\n"
+        "  --map-range XLOW,XHIGH,YLOW,YHIGH  the square of the map (default: the\n"
+        "                   rows' range of each input, widened by a tenth each way)\n",
+        stdout);
+  if (Help.TakesConfusion)
+    std::fputs(
+        "  --confusion      after the test (or the training) a table of the rows of\n"
+        "                   each class by the class of their highest output\n",
+        stdout);
   std::fputs(
       "  --quiet          print only a summary at the end ('training: P passes, ...');\n"
       "                   no key waits; files and records as without it\n"
@@ -177,7 +224,10 @@ inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunS
     TESTGOALS,
     LOADNET,
     STATES,
-    EVERY
+    EVERY,
+    MAP,
+    MAPRANGE,
+    CONFUSION
   };
   static const option Options[] = {{"rate", required_argument, nullptr, RATE},
                                    {"passes", required_argument, nullptr, PASSES},
@@ -192,6 +242,9 @@ inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunS
                                    {"load-net", required_argument, nullptr, LOADNET},
                                    {"states", required_argument, nullptr, STATES},
                                    {"every", required_argument, nullptr, EVERY},
+                                   {"map", required_argument, nullptr, MAP},
+                                   {"map-range", required_argument, nullptr, MAPRANGE},
+                                   {"confusion", no_argument, nullptr, CONFUSION},
                                    {"help", no_argument, nullptr, HELP},
                                    {"version", no_argument, nullptr, VERSION},
                                    {nullptr, 0, nullptr, 0}};
@@ -237,7 +290,12 @@ inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunS
       case SAVENET:
       case TESTGOALS:
       case LOADNET:
-      case STATES: {
+      case STATES:
+      case MAP: {
+        if (Opt == MAP && !Help.TakesMap) {
+          std::fprintf(stderr, "%s: --map is for the programs whose network has two inputs\n", Name);
+          return 2;
+        }
         const struct {
           int Code;
           const char* Option;
@@ -246,7 +304,8 @@ inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunS
                      {SAVENET, "--save-net", &Settings.SaveNetFile},
                      {TESTGOALS, "--test-goals", &Settings.TestGoalsFile},
                      {LOADNET, "--load-net", &Settings.LoadNetFile},
-                     {STATES, "--states", &Settings.StatesFile}};
+                     {STATES, "--states", &Settings.StatesFile},
+                     {MAP, "--map", &Settings.MapFile}};
         for (const auto& F : Files) {
           if (F.Code != Opt) continue;
           if (*optarg == '\0') {
@@ -263,6 +322,25 @@ inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunS
       }
       case QUIET:
         Settings.Quiet = true;
+        break;
+      case MAPRANGE:
+        if (!Help.TakesMap) {
+          std::fprintf(stderr, "%s: --map-range is for the programs whose network has two inputs\n", Name);
+          return 2;
+        }
+        if (!ParseMapRange(optarg, Settings.Range)) {
+          std::fprintf(stderr,
+                       "%s: --map-range: '%s' is not XLOW,XHIGH,YLOW,YHIGH, four numbers, each low below its high\n",
+                       Name, optarg);
+          return 2;
+        }
+        break;
+      case CONFUSION:
+        if (!Help.TakesConfusion) {
+          std::fprintf(stderr, "%s: --confusion is for the experiments whose rows are of classes\n", Name);
+          return 2;
+        }
+        Settings.Confusion = true;
         break;
       case EVERY:
         if (!ParseWhole(optarg, 1, MAXPASSES, Whole)) {
@@ -328,8 +406,12 @@ inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunS
       std::fprintf(stderr, "%s: --passes 0 trains nothing: it is for trying a network given with --load-net\n", Name);
       return 2;
     }
-    if (Settings.Every != 0 && Settings.SaveNetFile == nullptr) {
+    if (Settings.Every != 0 && Settings.SaveNetFile == nullptr && Settings.MapFile == nullptr) {
       std::fprintf(stderr, "%s: --every saves the network every K passes: name its file with --save-net\n", Name);
+      return 2;
+    }
+    if (Settings.Range.Given && Settings.MapFile == nullptr) {
+      std::fprintf(stderr, "%s: --map-range sets the square of the map: name its file with --map\n", Name);
       return 2;
     }
     if (SeedGiven && Settings.LoadNetFile != nullptr) {

@@ -54,8 +54,10 @@ inline int CheckRecords(const RunSettings& Settings, const FileList& Reads, cons
   const struct {
     const char* Option;
     const char* Name;
-  } Records[] = {
-      {"--curve", Settings.CurveFile}, {"--save-net", Settings.SaveNetFile}, {"--states", Settings.StatesFile}};
+  } Records[] = {{"--curve", Settings.CurveFile},
+                 {"--save-net", Settings.SaveNetFile},
+                 {"--states", Settings.StatesFile},
+                 {"--map", Settings.MapFile}};
   for (const auto& Record : Records) {
     if (Record.Name == nullptr) continue;
     for (const auto& [Kind, Files] : {std::pair{"the pattern file %s, which the run reads", &Reads},
@@ -87,7 +89,8 @@ inline int CheckRecords(const RunSettings& Settings, const FileList& Reads, cons
   bool Fine = true;
   for (const auto& Record : Records)
     if (Record.Name != nullptr &&
-        !(Record.Name == Settings.SaveNetFile ? CanWriteWhole(Record.Name) : CanCreateResultFile(Record.Name)))
+        !(Record.Name == Settings.SaveNetFile || Record.Name == Settings.MapFile ? CanWriteWhole(Record.Name)
+                                                                                 : CanCreateResultFile(Record.Name)))
       Fine = false;
   return Fine ? -1 : ExitCode;
 }

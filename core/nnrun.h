@@ -36,10 +36,12 @@
 #include <string>
 #include <type_traits>
 
+#include "nnconfusion.h"
 #include "nnconsole.h"
 #include "nnfiles.h"
 #include "nninputs.h"
 #include "nnloadin.h"
+#include "nnmap.h"
 #include "nnoptions.h"
 #include "nnrecord.h"
 #include "nnsaved.h"
@@ -333,7 +335,7 @@ int RunExperiment(int argc, char** argv) {
   constexpr bool Momentum = requires { typename M::Changes; };
   constexpr bool TestGoals = C::TESTPASS && M::READSGOALS;
   const ProgramHelp HELP{&AboutText<C, P>,         M::RATEMEANS, &PassesText<C, P>, M::SINGLERATE, Momentum,
-                         C::ORDER != Order::Drawn, TestGoals};
+                         C::ORDER != Order::Drawn, TestGoals,    C::NUMINPUTS == 2, OfClasses<C>()};
   RunSettings Settings{.Rate = DefaultRate<C, M>(), .Passes = C::NUMPASSES};
   if (const int Done = ParseCommandLine(argc, argv, HELP, Settings); Done >= 0) return Done;
   const long NUMPASSES = Settings.Passes;
@@ -413,6 +415,8 @@ int RunExperiment(int argc, char** argv) {
   const bool Measured = Records.Curve != nullptr || Quiet;
   // --save-net: the network after Done passes of this run, written whole.
   auto SaveNetwork = [&](const NNETtype<C>& Net, long Done) {
+    WriteMapOf<C, M>(Settings, Net, InPatterns, Goals, Saved.Trained + Done);
+    if (Settings.SaveNetFile == nullptr) return;
     const SaveInfo Info{M::SINGLERATE, C::GRIDROWS, C::GRIDCOLUMNS, Saved.Trained + Done, RandState};
     WriteWhole(Settings.SaveNetFile, [&](std::FILE* File) {
       if constexpr (Momentum)
@@ -428,6 +432,7 @@ int RunExperiment(int argc, char** argv) {
   const Order Ord = Settings.OrderAsked < 0 ? C::ORDER : Settings.OrderAsked == 1 ? Order::Random : Order::File;
   const bool FileOrder = Ord == Order::File;
   short Rows[C::PRESENTATIONS];
+  ConfusionTable<C> Confusion;  // --confusion: of the last pass (or the test)
   // The passes, made once for each way a run may learn and order its rows,
   // so that none of them asks at every presentation: with momentum or with
   // the system's step; in file order or another.
@@ -440,6 +445,7 @@ int RunExperiment(int argc, char** argv) {
     for (long LCV = 0; LCV < NUMPASSES; LCV++) {
       const Place Here{LCV, NUMPASSES, LCV >= QUIETPASSES, false};
       std::FILE* const States = LCV == NUMPASSES - 1 ? Records.States : nullptr;
+      ConfusionTable<C>* const Confused = LCV == NUMPASSES - 1 && Settings.Confusion ? &Confusion : nullptr;
       typename M::Measure Measure{};
       if constexpr (!InFileOrder) OrderPass<C>(Rows, Ord);
       for (short Pattern = 0; Pattern < C::PRESENTATIONS; Pattern++) {
@@ -447,6 +453,8 @@ int RunExperiment(int argc, char** argv) {
         auto Show = [&](const NNETtype<C>& Shown) {
           if (Measured) Measure = M::Add(Measure, Shown, Goals, Row, Pattern);
           if (States != nullptr) WriteStates<C>(States, LCV, nullptr, Row, Shown, Goals.p[Row]);
+          if constexpr (OfClasses<C>() && !C::TESTPASS)
+            if (Confused != nullptr) Confused->Add(Shown, Goals.p[Row]);
           if (!Quiet) {
             P::Show(Shown, Goals.p[Row], Row, Here);
             if (C::WAITS == WaitsAt::EachShownPresentation && Here.Shown)
@@ -498,7 +506,7 @@ int RunExperiment(int argc, char** argv) {
     }
   }
   if (!Done) FileOrder ? Train(No{}, Yes{}) : Train(No{}, No{});
-  if (Settings.SaveNetFile != nullptr) SaveNetwork(Net, NUMPASSES);
+  if (Settings.SaveNetFile != nullptr || Settings.MapFile != nullptr) SaveNetwork(Net, NUMPASSES);
 
   // --passes 0 where there is neither a test pass nor a recording pass:
   // one pass of the training rows without learning, shown as a reported pass.
@@ -512,6 +520,7 @@ int RunExperiment(int argc, char** argv) {
         Net = Presented<C, M>(UpDateInputAct(InPatterns, Row, Net));
         Measure = M::Add(Measure, Net, Goals, Row, Pattern);
         if (Records.States != nullptr) WriteStates<C>(Records.States, 0, "tried", Row, Net, Goals.p[Row]);
+        if (Settings.Confusion) Confusion.Add(Net, Goals.p[Row]);
         if (!Quiet) P::Show(Net, Goals.p[Row], Row, Here);
       }
       if (!Quiet) {
@@ -526,6 +535,8 @@ int RunExperiment(int argc, char** argv) {
     std::printf("training: %ld pass%s, %s\n", NUMPASSES, NUMPASSES == 1 ? "" : "es", M::Summary(Last).c_str());
   else if (Quiet)
     std::printf("training: 0 passes\n");
+  if constexpr (OfClasses<C>() && !C::TESTPASS)
+    if (Settings.Confusion) Confusion.Print(NUMPASSES > 0 ? "last pass's rows" : "rows tried");
 
   if constexpr (C::TESTPASS) {
     const PATTERNtype<C, C::NUMTESTPATTERNS> Test = InitTestPatterns<C>();
@@ -541,6 +552,8 @@ int RunExperiment(int argc, char** argv) {
       if constexpr (TestGoals) Tested = M::Add(Tested, Net, TestGoal, Row, Row);
       if (Records.States != nullptr)
         WriteStates<C>(Records.States, 0, "test", Row, Net, TestGoals && Goaled ? TestGoal.p[Row] : nullptr);
+      if constexpr (OfClasses<C>())
+        if (Settings.Confusion) Confusion.Add(Net, TestGoal.p[Row]);
       if (!Quiet) P::Show(Net, TestGoal.p[Row], Row, Place{-1, NUMPASSES, true, true});
     }
     if (!Quiet) P::AfterTest();
@@ -550,6 +563,8 @@ int RunExperiment(int argc, char** argv) {
       if (Goaled && (Quiet || !P::TESTGOALS))
         std::printf("test: right %ld of %d, sse %.9g\n", Tested.Right, static_cast<int>(C::NUMTESTPATTERNS),
                     Unsigned(Tested.SumSquared));
+    if constexpr (OfClasses<C>())
+      if (Settings.Confusion) Confusion.Print("test rows");
     if (C::WAITS != WaitsAt::Never && !Quiet) KeyWait(Waits, -1);
   }
   // --passes 0 of a program that records its rows (hiddenmap): the states of

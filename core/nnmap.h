@@ -1,0 +1,93 @@
+// The map of a network with two inputs (--map FILE): its outputs over a grid
+// of the input plane, computed by the program's own forward pass, and the
+// training rows with their goals, in the format of formats/nnmapfile.h.
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+
+#include "nninputs.h"
+#include "nnloadin.h"
+#include "nnmapfile.h"
+#include "nnoptions.h"
+#include "nnprint.h"
+#include "nnresult.h"
+#include "nnsaved.h"
+#include "nnstruct.h"
+
+namespace nn {
+
+// The range of each input over the training rows, padded by a tenth of its
+// span each way (a span of one value by a tenth each way; no finite value:
+// 0 to 1).
+template <class C>
+MapRange RowsRange(const PATTERNtype<C>& In) {
+  MapRange R;
+  for (int i = 0; i < 2; i++) {
+    double Low = INFINITY, High = -INFINITY;
+    for (int Row = 0; Row < C::NUMPATTERNS; Row++) {
+      const double v = In.p[Row][i];
+      if (!std::isfinite(v)) continue;
+      Low = std::fmin(Low, v), High = std::fmax(High, v);
+    }
+    if (Low > High) Low = 0, High = 1;
+    const double Pad = (High > Low ? High - Low : 1.0) / 10;
+    R.Low[i] = Low - Pad, R.High[i] = High + Pad;
+  }
+  return R;
+}
+
+// Point k of MAPPOINTS from Low to High, as the float the input holds.
+inline float MapPoint(double Low, double High, int k) {
+  return static_cast<float>(Low + (High - Low) * k / (MAPPOINTS - 1));
+}
+
+// The network's states with inputs x and y, by the program's own forward
+// pass (M::Forward, layer after layer).
+template <class C, class M>
+NNETtype<C> MapPresented(NNETtype<C> Net, float x, float y) {
+  PATTERNtype<C, 1> Point{};
+  Point.p[0][0] = x, Point.p[0][1] = y;
+  Net = UpDateInputAct(Point, 0, Net);
+  for (short L = 1; L < C::NUMLAYERS; L++) Net = M::Forward(Net, L);
+  return Net;
+}
+
+// Writes the map of Net (trained for Trained passes) over R, with the rows
+// In and, where the module reads them, their Goals; whole or not at all.
+template <class C, class M>
+void WriteMap(const char* FileName, const NNETtype<C>& Net, const MapRange& R, const PATTERNtype<C>& In,
+              const PATTERNtype<C>& Goals, long Trained) {
+  static_assert(C::NUMINPUTS == 2, "a map is of a network with two inputs");
+  const int Out = C::NUMLAYERS - 1, Outputs = NUMNODES<C>[Out];
+  const float Low[2] = {MapPoint(R.Low[0], R.High[0], 0), MapPoint(R.Low[1], R.High[1], 0)};
+  const float High[2] = {MapPoint(R.Low[0], R.High[0], MAPPOINTS - 1), MapPoint(R.Low[1], R.High[1], MAPPOINTS - 1)};
+  WriteWhole(FileName, [&](std::FILE* File) {
+    WriteMapHead(File, C::NAME, NUMNODES<C>.data(), C::NUMLAYERS, Trained, ActivationName(C::OUTPUTACTFN), MAPPOINTS,
+                 MAPPOINTS, Low, High);
+    float States[C::MAXNODES];
+    for (int j = 0; j < MAPPOINTS; j++)
+      for (int i = 0; i < MAPPOINTS; i++) {
+        const float x = MapPoint(R.Low[0], R.High[0], i), y = MapPoint(R.Low[1], R.High[1], j);
+        const NNETtype<C> Shown = MapPresented<C, M>(Net, x, y);
+        for (int u = 0; u < Outputs; u++) States[u] = Shown.unit[Out][u].state;
+        WriteMapLine(File, x, y, States, Outputs);
+      }
+    WriteMapRowsHead(File, C::NUMPATTERNS, M::READSGOALS ? Outputs : 0);
+    for (int Row = 0; Row < C::NUMPATTERNS; Row++)
+      WriteMapLine(File, In.p[Row][0], In.p[Row][1], Goals.p[Row], M::READSGOALS ? Outputs : 0);
+  });
+}
+
+// The map the settings ask for (--map), of Net after Trained passes: over
+// --map-range's square, or the rows'. Nothing for a network of other inputs.
+template <class C, class M>
+void WriteMapOf(const RunSettings& Settings, const NNETtype<C>& Net, const PATTERNtype<C>& In,
+                const PATTERNtype<C>& Goals, long Trained) {
+  if constexpr (C::NUMINPUTS == 2)
+    if (Settings.MapFile != nullptr)
+      WriteMap<C, M>(Settings.MapFile, Net, Settings.Range.Given ? Settings.Range : RowsRange<C>(In), In, Goals,
+                     Trained);
+}
+
+}  // namespace nn
