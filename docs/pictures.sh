@@ -8,6 +8,8 @@
 #   hiddenmap-pca.svg       hiddenmap's hidden codes on their principal components
 #   parity2-watch.svg       the screen nnview watch ends a parity2 run with
 #   parity2-momentum.svg    parity2 learning over ten seeds, with and without momentum
+#   parity2-map-seed1.svg   parity2's map after learning (seed 1)
+#   parity2-map-seed6.svg   parity2's map stuck in a local minimum (seed 6)
 #   pictures.sh BIN_DIR EXAMPLES_DIR OUT_DIR
 set -euo pipefail
 bin=$(realpath "$1")
@@ -44,3 +46,7 @@ run parity2 --curve watch.tsv --save-net watch.net
 (cd "$work/parity2" && "$bin/nnview" screen watch.tsv watch.net --svg "$out/parity2-watch.svg")
 "$bin/nnsweep" "$bin/parity2" "$examples/parity2" --runs "$work/sweep" --momentum 0,0.9 \
   --svg "$out/parity2-momentum.svg" >/dev/null
+for seed in 1 6; do
+  run parity2 --quiet --seed "$seed" --map "seed$seed.map"
+  (cd "$work/parity2" && "$bin/nnview" map "seed$seed.map" --svg "$out/parity2-map-seed$seed.svg")
+done

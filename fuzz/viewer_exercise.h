@@ -1,10 +1,11 @@
 // What the viewer's fuzz target does with one input, shared with the test
 // that replays the kept inputs: the bytes as a learning curve, a saved
 // network (or weights.out), a file of codes or states, a states file's
-// layers clustered and projected, and the watch screen, each drawn in every
-// style and as SVG when it reads.
+// layers clustered and projected, a map, and the watch screen, each drawn in
+// every style and as SVG when it reads.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@
 #include "nnviewcluster.h"
 #include "nnviewdraw.h"
 #include "nnviewio.h"
+#include "nnviewmap.h"
 #include "nnviewpca.h"
 #include "nnviewsvg.h"
 #include "nnviewwatch.h"
@@ -68,6 +70,14 @@ inline size_t ExerciseViewer(const std::string& File) {
       }
     }
   }
+  Map M;
+  const bool IsMap = ReadMap(File, M, Error);
+  if (IsMap)
+    for (int Output = -1; Output < std::min(M.Outputs, 2); Output++) {
+      const MapView V = ViewOf(M, Output);
+      for (const Style& S : Styles) Drawn += DrawMap(M, V, S).size();
+      Drawn += SvgMap(M, V).size();
+    }
   // The screen nnview watch draws, from the bytes as a curve being written
   // (and as the network, where they are one).
   WatchState W;
@@ -76,6 +86,8 @@ inline size_t ExerciseViewer(const std::string& File) {
       Error);
   W.Net = N;
   W.HaveNet = IsNetwork;
+  W.Plane = M;
+  W.HaveMap = IsMap;
   for (const Style& S : Styles) Drawn += DrawScreen(W, S, 24).size();
   Drawn += SvgScreen(DrawScreen(W, Styles[1], 0), Styles[1]).size();
   return Drawn + Error.size();

@@ -155,7 +155,13 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"cluster.svg", {"cluster", "fixtures/nnview/hiddenmap-states.tsv"}},
         PictureCase{"pca.txt", {"pca", "fixtures/nnview/hiddenmap-states.tsv"}},
         PictureCase{"pca-layer2-ascii.txt", {"pca", "--ascii", "--layer", "2", "fixtures/nnview/hiddenmap-states.tsv"}},
-        PictureCase{"pca.svg", {"pca", "fixtures/nnview/hiddenmap-states.tsv"}}),
+        PictureCase{"pca.svg", {"pca", "fixtures/nnview/hiddenmap-states.tsv"}},
+        PictureCase{"map.txt", {"map", "fixtures/nnview/seed1.map"}},
+        PictureCase{"map-ascii.txt", {"map", "--ascii", "--width", "60", "fixtures/nnview/seed6.map"}},
+        PictureCase{"map.svg", {"map", "fixtures/nnview/seed6.map"}},
+        PictureCase{"map-classes.txt", {"map", "fixtures/nnview/three.map"}},
+        PictureCase{"map-output.txt", {"map", "--ascii", "--output", "1", "fixtures/nnview/three.map"}},
+        PictureCase{"map-classes.svg", {"map", "fixtures/nnview/three.map"}}),
     [](const auto& info) {
       std::string Name = info.param.name;
       for (char& ch : Name)
@@ -191,10 +197,10 @@ TEST(ViewerErrors, OneLineAndTheExitStatus) {
       {{"net", "cut.net", "--svg", "no/such/dir/x.svg"},
        1,
        "nnview: cut.net:10: unit 0 of layer 1 needs 3 numbers (threshold and weights), found 2\n"},
-      {{}, 2, "nnview: say what to draw: curve, net, codes, cluster, pca, watch or screen (see nnview --help)\n"},
+      {{}, 2, "nnview: say what to draw: curve, net, codes, cluster, pca, map, watch or screen (see nnview --help)\n"},
       {{"draw"},
        2,
-       "nnview: unknown picture 'draw': curve, net, codes, cluster, pca, watch or screen (see nnview --help)\n"},
+       "nnview: unknown picture 'draw': curve, net, codes, cluster, pca, map, watch or screen (see nnview --help)\n"},
       {{"net", "a", "b"}, 2, "nnview: net: name one network file (see nnview --help)\n"},
       {{"curve", "--width", "5", "x"},
        2,

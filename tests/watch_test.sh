@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # nnview watch at a real terminal, under tmux: during a run long enough to
 # watch, the screen shows a curve and a Hinton diagram and the pass count
-# grows; after the end, the final picture and the program's exit status;
+# grows (and the map of parity2's two inputs); after the end, the final picture and the program's exit status;
 # after Ctrl-C, both have ended and the terminal's settings are as before.
 # Standard output not a terminal: one line and exit 2.
 #   watch_test.sh BIN_DIR EXAMPLES_DIR
@@ -37,6 +37,7 @@ wait_for "[ -e $work/status ]" "the end of the run" || true
 [ "$(cat "$work/status" 2>/dev/null)" = "status=0" ] || fail "watch ended with $(cat "$work/status" 2>/dev/null)"
 screen | grep -q "parity2 ended with exit status 0" || fail "no exit status under the final picture"
 screen | grep -q "pass 10,000,000 of 10,000,000" || fail "the final picture is not of the last pass: $(pass_shown)"
+screen | grep -q "x: the first input" || fail "no map of the two-input network beside the curve"
 
 # Ctrl-C ends both, the terminal as it was.
 rm -f "$work/status"

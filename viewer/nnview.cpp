@@ -1,9 +1,10 @@
 // nnview: pictures of what the lab's programs write. Learning curves
 // (--curve files), Hinton diagrams of networks (--save-net files and
 // hiddenmap's weights.out), hiddenmap's hidden codes (hidacts.out with
-// outnodes.out) and, from a --states file, the codes of a layer clustered
-// into a tree or projected on their principal components, drawn in the
-// terminal or written as SVG.
+// outnodes.out), from a --states file, the codes of a layer clustered
+// into a tree or projected on their principal components, and the decision
+// maps of two-input networks (--map files), drawn in the terminal or written
+// as SVG.
 #include <getopt.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -18,6 +19,8 @@
 #include "nnviewcluster.h"
 #include "nnviewdraw.h"
 #include "nnviewio.h"
+#include "nnviewmap.h"
+#include "nnviewmaprun.h"
 #include "nnviewpca.h"
 #include "nnviewsvg.h"
 #include "nnviewwatch.h"
@@ -37,6 +40,7 @@ static const char HELP[] =
     "       nnview cluster STATES [--layer L] | nnview pca STATES [--layer L]\n"
     "       nnview watch [--transcript FILE] [VIEW OPTIONS] -- PROGRAM [OPTIONS]\n"
     "       nnview screen CURVE [NETWORK]\n"
+    "       nnview map MAP|NETWORK [--output K] [--data DIR]\n"
     "\n"
     "  curve  the learning curve of each FILE written with --curve, overlaid:\n"
     "         sse against pass (clusternet: changed winners), or --column NAME;\n"
@@ -73,6 +77,13 @@ static const char HELP[] =
     "         The transcript goes to --transcript FILE, or is discarded. Ctrl-C\n"
     "         ends both. Standard output must be a terminal\n"
     "  screen the picture watch ends with, drawn from a run's curve and network\n"
+    "  map    the outputs of a network of two inputs over the input plane, from\n"
+    "         a file a program wrote with --map: shades of the output (of output\n"
+    "         K with --output K), or, for several outputs, the class of the\n"
+    "         highest one; the training rows marked by their goals. Given a\n"
+    "         network saved with --save-net, its program (beside nnview) tries it\n"
+    "         with --passes 0 --map on copies of the pattern files (*.dat) of\n"
+    "         --data DIR (default the current folder); watch shows the map too\n"
     "\n"
     "Options:\n"
     "  --svg OUT.svg  write the picture to OUT.svg (standalone SVG) instead\n"
@@ -119,7 +130,9 @@ struct ViewOptions {
   const char* Transcript = nullptr;
   bool Log = false, WidthGiven = false;
   std::string Column;
-  int Layer = -1;  // --layer: -1 for the last hidden layer
+  int Layer = -1;              // --layer: -1 for the last hidden layer
+  int Output = -1;             // --output K; -1: the picture's own choice
+  const char* Data = nullptr;  // --data DIR
 };
 
 // The value of --width, or 0 when it is not a whole number from 20 to 1000.
@@ -141,12 +154,13 @@ static int BadOption(char** argv) {
 // Reads the options into V; -1 to go on, else nnview's exit status (after
 // --help, --version or a usage error).
 static int ParseOptions(int argc, char** argv, ViewOptions& V) {
-  enum { SVG = 1000, ASCII, WIDTH, LOG, COLUMN, HELPOPT, VERSION, TRANSCRIPT, LAYER };
+  enum { SVG = 1000, ASCII, WIDTH, LOG, COLUMN, HELPOPT, VERSION, TRANSCRIPT, LAYER, OUTPUT, DATA };
   static const option Options[] = {
       {"svg", required_argument, nullptr, SVG},       {"ascii", no_argument, nullptr, ASCII},
       {"width", required_argument, nullptr, WIDTH},   {"log", no_argument, nullptr, LOG},
       {"column", required_argument, nullptr, COLUMN}, {"transcript", required_argument, nullptr, TRANSCRIPT},
       {"layer", required_argument, nullptr, LAYER},   {"help", no_argument, nullptr, HELPOPT},
+      {"output", required_argument, nullptr, OUTPUT}, {"data", required_argument, nullptr, DATA},
       {"version", no_argument, nullptr, VERSION},     {nullptr, 0, nullptr, 0}};
   opterr = 0;
   for (int Opt; (Opt = getopt_long(argc, argv, ":h", Options, nullptr)) != -1;) {
@@ -178,6 +192,14 @@ static int ParseOptions(int argc, char** argv, ViewOptions& V) {
         if (*optarg == '\0') return Usage("--transcript: the file name is empty");
         V.Transcript = optarg;
         break;
+      case OUTPUT:
+        if (!nn::ParseCount(optarg, 63, V.Output))
+          return Usage(std::string("--output: '") + optarg + "' is not an output's number from 0 to 63");
+        break;
+      case DATA:
+        if (*optarg == '\0') return Usage("--data: the folder name is empty");
+        V.Data = optarg;
+        break;
       case 'h':
       case HELPOPT:
         std::fputs(HELP, stdout);
@@ -194,13 +216,18 @@ static int ParseOptions(int argc, char** argv, ViewOptions& V) {
   return -1;
 }
 
+// nnview's own path, where the lab's programs are looked for.
+static std::string SelfPath(const char* Argv0) {
+  char Self[4096];
+  const ssize_t n = readlink("/proc/self/exe", Self, sizeof Self - 1);
+  return n > 0 ? std::string(Self, static_cast<size_t>(n)) : std::string(Argv0);
+}
+
 static int WatchCommand(const std::vector<std::string>& Args, const ViewOptions& V, const char* Argv0) {
   if (V.SvgFile != nullptr) return Usage("watch draws in the terminal: --svg is for the other pictures");
   if (Args.empty()) return Usage("watch: name the program to run, after --");
-  char Self[4096];
-  const ssize_t n = readlink("/proc/self/exe", Self, sizeof Self - 1);
-  const std::string Me = n > 0 ? std::string(Self, static_cast<size_t>(n)) : std::string(Argv0);
-  return Watch(Me, Args[0], std::vector<std::string>(Args.begin() + 1, Args.end()), V.S, V.WidthGiven, V.Transcript);
+  return Watch(SelfPath(Argv0), Args[0], std::vector<std::string>(Args.begin() + 1, Args.end()), V.S, V.WidthGiven,
+               V.Transcript);
 }
 
 static int ScreenCommand(const std::vector<std::string>& Args, const ViewOptions& V) {
@@ -279,11 +306,29 @@ static int AnalysisCommand(const std::string& Command, const std::vector<std::st
   return Emit(V.SvgFile ? SvgTree(K, Tr, Given) : DrawTree(K, Tr, Given, V.S), V.SvgFile);
 }
 
+// The map of a --map file, or of a saved network (made by its program).
+static int MapCommand(const std::vector<std::string>& Args, const ViewOptions& V, const char* Argv0) {
+  if (Args.size() != 1) return Usage("map: name one map file or one saved network");
+  Map M;
+  Network N;
+  std::string Error;
+  if (ReadNetwork(Args[0], N, Error)) {
+    if (const int Exit = MapOfNetwork(SelfPath(Argv0), Args[0], N, V.Data ? V.Data : ".", M); Exit != 0) return Exit;
+  } else if (!ReadMap(Args[0], M, Error)) {
+    return Fault(Error);
+  }
+  if (V.Output >= M.Outputs)
+    return Usage("--output " + std::to_string(V.Output) + ": the map has " + std::to_string(M.Outputs) + " output" +
+                 (M.Outputs == 1 ? "" : "s") + ", from 0");
+  const MapView View = ViewOf(M, V.Output);
+  return Emit(V.SvgFile ? SvgMap(M, View) : DrawMap(M, View, V.S), V.SvgFile);
+}
+
 int main(int argc, char** argv) {
   ViewOptions V;
   if (const int Exit = ParseOptions(argc, argv, V); Exit >= 0) return Exit;
   std::vector<std::string> Args(argv + optind, argv + argc);
-  if (Args.empty()) return Usage("say what to draw: curve, net, codes, cluster, pca, watch or screen");
+  if (Args.empty()) return Usage("say what to draw: curve, net, codes, cluster, pca, map, watch or screen");
   const std::string Command = Args[0];
   Args.erase(Args.begin());
 
@@ -296,11 +341,13 @@ int main(int argc, char** argv) {
   if ((V.Log || !V.Column.empty()) && Command != "curve") return Usage("--log and --column are for curves");
   if (V.Transcript != nullptr && Command != "watch") return Usage("--transcript is for watch");
   if (V.Layer >= 0 && Command != "cluster" && Command != "pca") return Usage("--layer is for cluster and pca");
+  if ((V.Output >= 0 || V.Data != nullptr) && Command != "map") return Usage("--output and --data are for maps");
   if (Command == "watch") return WatchCommand(Args, V, argv[0]);
   if (Command == "screen") return ScreenCommand(Args, V);
   if (Command == "curve") return CurveCommand(Args, V);
   if (Command == "net") return NetCommand(Args, V);
   if (Command == "codes") return CodesCommand(Args, V);
   if (Command == "cluster" || Command == "pca") return AnalysisCommand(Command, Args, V);
-  return Usage("unknown picture '" + Command + "': curve, net, codes, cluster, pca, watch or screen");
+  if (Command == "map") return MapCommand(Args, V, argv[0]);
+  return Usage("unknown picture '" + Command + "': curve, net, codes, cluster, pca, map, watch or screen");
 }

@@ -31,6 +31,7 @@
 
 #include "nnviewdraw.h"
 #include "nnviewio.h"
+#include "nnviewmap.h"
 
 namespace nnview {
 
@@ -43,10 +44,13 @@ struct WatchState {
   long Stride = 1, Seen = 0;   // every Stride-th line is kept; lines read
   Network Net;
   bool HaveNet = false;
-  long Passes = 0;      // of the run; 0 when not known
-  long PerPass = 0;     // presentations a pass; 0 when not known
-  std::string Program;  // its name, as the user gave it
-  std::string Ending;   // what the last line says when the run is over
+  Map Plane;  // the map last written, of a network with two inputs
+  bool HaveMap = false;
+  long Passes = 0;        // of the run; 0 when not known
+  long PerPass = 0;       // presentations a pass; 0 when not known
+  std::string Program;    // its name, as the user gave it
+  std::string Ending;     // what the last line says when the run is over
+  bool TakesMap = false;  // the program writes a map (--map): its network has two inputs
 };
 
 // Adds one line of a curve file to the state: the comment, the column
@@ -99,25 +103,34 @@ struct CurveFollower {
   }
 };
 
-// The network file, read again whenever it changed (a save renames a new
-// file into place: another inode, or another time or size).
-struct NetFollower {
+// A file written whole and renamed into place (the network, the map),
+// read again whenever it changed: another inode, or another time or size.
+template <class T, bool (*ReadFile)(const std::string&, T&, std::string&)>
+struct Follower {
   std::string File;
   struct stat Last {};
-  void Read(WatchState& W) {
+  // Reads the file into Into when it changed since Into was read (Have).
+  void Read(T& Into, bool& Have) {
     struct stat Now {};
-    if (stat(File.c_str(), &Now) != 0) return;
-    if (W.HaveNet && Now.st_ino == Last.st_ino && Now.st_mtim.tv_sec == Last.st_mtim.tv_sec &&
+    if (File.empty() || stat(File.c_str(), &Now) != 0) return;
+    if (Have && Now.st_ino == Last.st_ino && Now.st_mtim.tv_sec == Last.st_mtim.tv_sec &&
         Now.st_mtim.tv_nsec == Last.st_mtim.tv_nsec && Now.st_size == Last.st_size)
       return;
-    Network N;
+    T Read;
     std::string Error;
-    if (ReadNetwork(File, N, Error)) {
-      W.Net = N;
-      W.HaveNet = true;
+    if (ReadFile(File, Read, Error)) {
+      Into = Read;
+      Have = true;
       Last = Now;
     }
   }
+};
+
+struct NetFollower : Follower<Network, ReadNetwork> {
+  void Read(WatchState& W) { Follower::Read(W.Net, W.HaveNet); }
+};
+struct MapFollower : Follower<Map, ReadMap> {
+  void Read(WatchState& W) { Follower::Read(W.Plane, W.HaveMap); }
 };
 
 inline std::string Grouped(long n) {
@@ -162,6 +175,44 @@ inline std::string MeasuresLine(const WatchState& W) {
   return Line;
 }
 
+// The columns a line of a picture takes: its characters (UTF-8 lead
+// bytes) but for its colours' escapes.
+inline int ColumnsOf(std::string_view Line) {
+  int n = 0;
+  for (size_t i = 0; i < Line.size(); i++) {
+    if (Line[i] == '\x1b') {
+      while (i < Line.size() && Line[i] != 'm') i++;
+      continue;
+    }
+    n += (static_cast<unsigned char>(Line[i]) & 0xC0) != 0x80;
+  }
+  return n;
+}
+
+// Two pictures side by side: each line of Left padded to Width columns,
+// then the line of Right.
+inline std::string Beside(const std::string& Left, const std::string& Right, int Width) {
+  auto LinesOf = [](const std::string& Text) {
+    std::vector<std::string> Lines;
+    for (size_t Start = 0, End; Start < Text.size(); Start = End + 1) {
+      End = Text.find('\n', Start);
+      if (End == std::string::npos) End = Text.size();
+      Lines.push_back(Text.substr(Start, End - Start));
+    }
+    return Lines;
+  };
+  const std::vector<std::string> L = LinesOf(Left), R = LinesOf(Right);
+  std::string Out;
+  for (size_t i = 0; i < std::max(L.size(), R.size()); i++) {
+    const std::string Line = i < L.size() ? L[i] : "";
+    Out += Line + std::string(static_cast<size_t>(std::max(0, Width - ColumnsOf(Line))), ' ');
+    Out += (i < R.size() ? R[i] : "") + "\n";
+  }
+  return Out;
+}
+
+inline constexpr int MAPCOLUMNS = 44;  // the map's on the screen, its margin included
+
 // The whole screen, at most Height lines (0: no limit).
 inline std::string DrawScreen(const WatchState& W, const Style& S, int Height) {
   std::string Out = Wrapped(W.Series.About.empty() ? W.Program : W.Series.About, S.Width);
@@ -172,7 +223,16 @@ inline std::string DrawScreen(const WatchState& W, const Style& S, int Height) {
     Shown.About.clear();
     if (!W.Latest.empty() && Shown.Rows.back() != W.Latest) Shown.Rows.push_back(W.Latest);
     const int c = CurveColumn(Shown, "");
-    if (c >= 0) Out += DrawCurves({Shown}, {c}, false, S);
+    // The map beside the curve where the terminal is wide enough, else under it.
+    const bool Side = W.HaveMap && S.Width >= 2 * MAPCOLUMNS + 10;
+    Style CurveStyle = S, MapStyle = S;
+    if (Side) CurveStyle.Width = S.Width - MAPCOLUMNS - 2;
+    MapStyle.Width = std::min(S.Width, MAPCOLUMNS);
+    const std::string Plot = c >= 0 ? DrawCurves({Shown}, {c}, false, CurveStyle) : "";
+    Map Named = W.HaveMap ? W.Plane : Map{};
+    Named.File = "the map";  // (not nnview's own file's name)
+    const std::string Plane = W.HaveMap ? DrawMap(Named, ViewOf(Named, -1), MapStyle) : "";
+    Out += Side ? Beside(Plot, Plane, CurveStyle.Width + 2) : Plot + (W.HaveMap ? "\n" + Plane : "");
   }
   if (W.HaveNet) Out += "\n" + DrawNetwork(W.Net, S);
   if (!W.Ending.empty()) Out += "\n" + W.Ending + "\n";
@@ -289,6 +349,7 @@ inline void LearnOfProgram(const std::string& Path, const std::vector<std::strin
     W.Passes = std::atol(Given->c_str());
   else if (std::regex_search(Help, Match, std::regex(R"(N from [0-9]+ to [0-9]+ \(default ([0-9]+)\))")))
     W.Passes = std::atol(Match[1].str().c_str());
+  W.TakesMap = Help.find("  --map FILE") != std::string::npos;
   if (std::regex_search(Help, Match, std::regex(R"(passes of ([0-9]+) presentations)")) ||
       std::regex_search(Help, Match, std::regex(R"(passes over the ([0-9]+) rows)")))
     W.PerPass = std::atol(Match[1].str().c_str());
@@ -298,27 +359,33 @@ inline void LearnOfProgram(const std::string& Path, const std::vector<std::strin
 // own, removed at the end.
 struct Records {
   char Folder[32] = "/tmp/nnview-watch.XXXXXX";
-  std::string OwnCurve, OwnNet, CurveFile;
-  const std::string *UserCurve = nullptr, *UserNet = nullptr;
+  std::string OwnCurve, OwnNet, OwnMap, CurveFile;
+  const std::string *UserCurve = nullptr, *UserNet = nullptr, *UserMap = nullptr;
   bool Make(const std::vector<std::string>& Options) {
     if (mkdtemp(Folder) == nullptr) {
       std::fprintf(stderr, "nnview: watch: cannot make a folder for the run's records: %s\n", std::strerror(errno));
       return false;
     }
-    OwnCurve = std::string(Folder) + "/curve", OwnNet = std::string(Folder) + "/net";
+    OwnCurve = std::string(Folder) + "/curve", OwnNet = std::string(Folder) + "/net",
+    OwnMap = std::string(Folder) + "/map";
+    UserMap = OptionValue(Options, "--map");
     UserCurve = OptionValue(Options, "--curve");
     UserNet = OptionValue(Options, "--save-net");
     CurveFile = UserCurve != nullptr ? *UserCurve : OwnCurve;
     return true;
   }
   std::string NetFile() const { return UserNet != nullptr ? *UserNet : OwnNet; }
-  void Remove() const { unlink(OwnCurve.c_str()), unlink(OwnNet.c_str()), rmdir(Folder); }
+  std::string MapFile(bool TakesMap) const { return UserMap != nullptr ? *UserMap : TakesMap ? OwnMap : ""; }
+  void Remove() const { unlink(OwnCurve.c_str()), unlink(OwnNet.c_str()), unlink(OwnMap.c_str()), rmdir(Folder); }
 };
 
 // The program's arguments: nnview's options first (options after a "--" of
 // the user's would not be options), then the user's.
-inline std::vector<std::string> ProgramArgs(const Records& R, const std::vector<std::string>& Options, long Passes) {
+inline std::vector<std::string> ProgramArgs(const Records& R, const std::vector<std::string>& Options,
+                                            const WatchState& W) {
+  const long Passes = W.Passes;
   std::vector<std::string> Args{"--no-wait"};
+  if (W.TakesMap && R.UserMap == nullptr) Args.insert(Args.end(), {"--map", R.OwnMap});
   if (R.UserCurve == nullptr) Args.insert(Args.end(), {"--curve", R.OwnCurve});
   if (R.UserNet == nullptr) Args.insert(Args.end(), {"--save-net", R.OwnNet});
   if (OptionValue(Options, "--every") == nullptr)
@@ -392,6 +459,7 @@ struct Followers {
   std::string CurveFile;
   CurveFollower Curve;
   NetFollower Net;
+  MapFollower Plane;
   void ReadErrors() {
     char Buffer[4096];
     for (ssize_t n; (n = read(ErrorsFd, Buffer, sizeof Buffer)) > 0;) ErrorText.append(Buffer, static_cast<size_t>(n));
@@ -421,6 +489,7 @@ inline bool FollowRun(WatchState& W, Followers& F, const Style& S, bool WidthGiv
     if (waitpid(Child, &Status, Ending ? 0 : WNOHANG) == Child) Running = false;
     if (Running && Now() >= NextDraw) {
       F.Net.Read(W);
+      F.Plane.Read(W);
       DrawInPlace(W, S, WidthGiven, false);
       NextDraw = Now() + 250;
     }
@@ -448,7 +517,8 @@ inline int Watch(const std::string& Self, const std::string& Program, std::vecto
   watch::Followers F;
   F.CurveFile = R.CurveFile;
   F.Net.File = R.NetFile();
-  watch::Child = watch::StartProgram(Path, watch::ProgramArgs(R, Options, W.Passes), Transcript, F.ErrorsFd);
+  F.Plane.File = R.MapFile(W.TakesMap);
+  watch::Child = watch::StartProgram(Path, watch::ProgramArgs(R, Options, W), Transcript, F.ErrorsFd);
   if (F.ErrorsFd < 0) return 1;
 
   const char Hide[] = "\x1b[?25l\x1b[H\x1b[2J";
@@ -465,6 +535,7 @@ inline int Watch(const std::string& Self, const std::string& Program, std::vecto
   F.ReadErrors();
   F.ReadCurve(W);
   F.Net.Read(W);
+  F.Plane.Read(W);
   const int Exit = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
   W.Ending = W.Program + " ended with exit status " + std::to_string(Exit) +
              (F.ErrorText.empty() ? "" : "; it said on standard error:");

@@ -1,0 +1,253 @@
+// The decision map (--map, nnview map) and the confusion table
+// (--confusion): a map of a network whose output is known in closed form,
+// nnview's reader of the map file, and a confusion table checked against
+// the transcript's own rows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "nnviewmap.h"
+#include "programrun.h"
+
+using namespace testutil;
+
+namespace {
+
+// A parity2 network set by hand: hidden unit 0 sees x alone, unit 1 y
+// alone, no thresholds; the output weighs them 2 and -3. Its output at
+// (x, y) is s(2 s(x) - 3 s(y)), s the logistic function.
+const char* const HandSet =
+    "nnlab-network 2\nprogram parity2\nsizes 2 2 1\nactivations none logistic logistic\ngrid 0 0\n"
+    "rate 0.25\npasses 0\nseed 1\ntrained 0\ngenerator 1\n"
+    "layer 1 units 2 inputs 2\n0 1 0\n0 0 1\nlayer 2 units 1 inputs 2\n0 2 -3\nend\n";
+
+double Logistic(double v) { return 1 / (1 + std::exp(-v)); }
+
+Fixture Parity2Rows() {
+  return Fixture{{"nninputs.dat", "0 0\n0 1\n1 0\n1 1\n"}, {"nnoutput.dat", "0\n1\n1\n0\n"}, {"hand.net", HandSet}};
+}
+
+}  // namespace
+
+// Every point of the grid is where its range puts it (as a float), and its
+// output is the closed form's; the rows and their goals follow.
+TEST(Map, OfAHandSetNetworkIsItsClosedForm) {
+  const struct {
+    std::vector<std::string> Range;
+    double Low[2], High[2];
+  } Cases[] = {
+      {{}, {-0.1, -0.1}, {1.1, 1.1}},  // the rows' range, widened by a tenth each way
+      {{"--map-range", "-4,2,-1,3"}, {-4, -1}, {2, 3}},
+  };
+  for (const auto& c : Cases) {
+    Fixture F = Parity2Rows();
+    std::vector<std::string> Args{"--load-net", "hand.net", "--passes", "0", "--quiet", "--map", "m"};
+    Args.insert(Args.end(), c.Range.begin(), c.Range.end());
+    const RunResult r = RunProgram("parity2", F.dir.path, "/dev/null", Args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    nnview::Map M;
+    std::string Error;
+    ASSERT_TRUE(nnview::ReadMap((F.dir / "m").string(), M, Error)) << Error;
+    EXPECT_EQ(M.Program, "parity2");
+    EXPECT_EQ(M.Title, "parity2 2-2-1");
+    EXPECT_TRUE(M.Logistic);
+    ASSERT_EQ(M.Across, 65);
+    ASSERT_EQ(M.Up, 65);
+    ASSERT_EQ(M.Outputs, 1);
+    double Worst = 0;
+    for (int j = 0; j < 65; j++)
+      for (int i = 0; i < 65; i++) {
+        const float x = static_cast<float>(c.Low[0] + (c.High[0] - c.Low[0]) * i / 64);
+        const float y = static_cast<float>(c.Low[1] + (c.High[1] - c.Low[1]) * j / 64);
+        const std::vector<double>& P = M.Points[static_cast<size_t>(j) * 65 + i];
+        const double Out = Logistic(2 * Logistic(x) - 3 * Logistic(y));
+        Worst = std::max(Worst, std::fabs(P[0] - Out));
+      }
+    EXPECT_LT(Worst, 1e-6);
+    // The corners as floats of the range, exactly.
+    EXPECT_EQ(static_cast<float>(M.Low[0]), static_cast<float>(c.Low[0]));
+    EXPECT_EQ(static_cast<float>(M.High[1]), static_cast<float>(c.High[1]));
+    ASSERT_EQ(M.Rows.size(), 4u);
+    EXPECT_EQ(M.Rows[1], (std::vector<double>{0, 1, 1}));
+    EXPECT_EQ(M.Rows[3], (std::vector<double>{1, 1, 0}));
+  }
+}
+
+// The grid's inputs as written are the floats of the points, x fastest,
+// and nnview map of the saved network draws what nnview map of the file
+// the program wrote draws.
+TEST(Map, FileAndNetworkGiveOnePicture) {
+  Fixture F = Parity2Rows();
+  ASSERT_EQ(RunProgram("parity2", F.dir.path, "/dev/null",
+                       {"--load-net", "hand.net", "--passes", "0", "--quiet", "--map", "m"})
+                .status,
+            0);
+  std::istringstream Lines(ReadFile(F.dir / "m"));
+  std::string Line;
+  for (int n = 0; n < 3; n++) std::getline(Lines, Line);
+  for (int j = 0; j < 65; j++)
+    for (int i = 0; i < 65; i++) {
+      ASSERT_TRUE(std::getline(Lines, Line));
+      float x = 0, y = 0;
+      ASSERT_EQ(std::sscanf(Line.c_str(), "%g\t%g", &x, &y), 2) << Line;
+      ASSERT_EQ(x, static_cast<float>(-0.1 + 1.2 * i / 64)) << Line;
+      ASSERT_EQ(y, static_cast<float>(-0.1 + 1.2 * j / 64)) << Line;
+    }
+  const std::string View = (BinDir() / "nnview").string();
+  const RunResult FromFile = RunProgram(View, F.dir.path, "/dev/null", {"map", "--ascii", "m"});
+  const RunResult FromNet = RunProgram(View, F.dir.path, "/dev/null", {"map", "--ascii", "hand.net"});
+  ASSERT_EQ(FromFile.status, 0) << FromFile.err;
+  ASSERT_EQ(FromNet.status, 0) << FromNet.err;
+  // The same but for the file named in the first line.
+  EXPECT_EQ(FromFile.out.substr(FromFile.out.find(':')), FromNet.out.substr(FromNet.out.find(':')));
+  EXPECT_NE(FromFile.out.find("x: the first input"), std::string::npos);
+  // The data folder is read, not written: nothing but the user's files in it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(F.dir.path), fs::directory_iterator()), 4);
+  // No pattern files where the network is tried: the program's own complaint.
+  const RunResult NoData =
+      RunProgram(View, F.dir.path, "/dev/null", {"map", "--data", fs::temp_directory_path().string(), "hand.net"});
+  EXPECT_EQ(NoData.status, 1);
+  EXPECT_NE(NoData.err.find("nninputs.dat"), std::string::npos) << NoData.err;
+  EXPECT_EQ(NoData.out, "");
+}
+
+// The confusion table of iris's and digits' test rows against the rows of
+// the transcript ("class K, highest H"): each cell counts those rows, and
+// the diagonal is the test line's right count.
+TEST(Confusion, CountsTheTranscriptsRows) {
+  for (const char* Name : {"iris", "digits"}) {
+    TempDir Dir;
+    for (const auto& File : fs::directory_iterator(SourceDir() / "examples" / Name))
+      if (File.path().extension() == ".dat") fs::copy_file(File.path(), Dir / File.path().filename().string());
+    const RunResult r = RunProgram(Name, Dir.path, "/dev/null", {"--no-wait", "--confusion"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const size_t Test = r.out.find("the test pass, row by row:");
+    const size_t Table = r.out.find("\nconfusion of the test rows");
+    ASSERT_NE(Test, std::string::npos);
+    ASSERT_NE(Table, std::string::npos);
+    std::map<std::pair<int, int>, long> Counted;
+    const std::string Rows = r.out.substr(Test, Table - Test);
+    const std::regex Row(R"(class (\d+), highest (\d+))");
+    for (std::sregex_iterator m(Rows.begin(), Rows.end(), Row), End; m != End; ++m)
+      Counted[{std::stoi((*m)[1]), std::stoi((*m)[2])}]++;
+    std::smatch Right;
+    ASSERT_TRUE(std::regex_search(Rows, Right, std::regex(R"(test: right (\d+) of (\d+))")));
+    // The table: a heading, then a line for each class.
+    std::istringstream Lines(r.out.substr(Table + 1));
+    std::string Line;
+    std::getline(Lines, Line);
+    std::getline(Lines, Line);
+    std::istringstream Heading(Line);
+    std::string Word;
+    int Classes = -1;
+    while (Heading >> Word) Classes++;
+    Classes--;  // "class" and "right" are not classes
+    ASSERT_GT(Classes, 1) << Name;
+    long Diagonal = 0, All = 0;
+    for (int k = 0; k < Classes; k++) {
+      ASSERT_TRUE(std::getline(Lines, Line));
+      std::istringstream Cells(Line);
+      std::string Label;
+      Cells >> Label;
+      EXPECT_EQ(Label, std::to_string(k));
+      for (int p = 0; p < Classes; p++) {
+        long n = -1;
+        Cells >> n;
+        EXPECT_EQ(n, (Counted[{k, p}])) << Name << ": class " << k << ", highest " << p;
+        All += n;
+        if (p == k) Diagonal += n;
+      }
+    }
+    EXPECT_EQ(Diagonal, std::stol(Right[1])) << Name;
+    EXPECT_EQ(All, std::stol(Right[2])) << Name;
+    // The same table after a quiet run's test line, and nothing after it.
+    const RunResult Quiet = RunProgram(Name, Dir.path, "/dev/null", {"--quiet", "--confusion"});
+    ASSERT_EQ(Quiet.status, 0);
+    EXPECT_EQ(Quiet.out.substr(Quiet.out.find("\nconfusion")), r.out.substr(Table)) << Name;
+  }
+}
+
+// The options where they do not apply, and bad values: one line, exit 2,
+// nothing on standard output and no file made.
+TEST(MapOptions, RefusedWithOneLine) {
+  const struct {
+    const char* Program;
+    std::vector<std::string> Args;
+    const char* Says;
+  } Cases[] = {
+      {"parity2", {"--confusion"}, "parity2: --confusion is for the experiments whose rows are of classes\n"},
+      {"iris", {"--map", "m"}, "iris: --map is for the programs whose network has two inputs\n"},
+      {"gridspot",
+       {"--map-range", "0,1,0,1"},
+       "gridspot: --map-range is for the programs whose network has two inputs\n"},
+      {"parity2",
+       {"--map-range", "0,1,0,1"},
+       "parity2: --map-range sets the square of the map: name its file with --map\n"},
+      {"parity2", {"--map", ""}, "parity2: --map: the file name is empty\n"},
+      {"parity2",
+       {"--map", "m", "--map-range", "1,0,0,1"},
+       "parity2: --map-range: '1,0,0,1' is not XLOW,XHIGH,YLOW,YHIGH, four numbers, each low below its high\n"},
+      {"parity2",
+       {"--map", "m", "--map-range", "0,1,0"},
+       "parity2: --map-range: '0,1,0' is not XLOW,XHIGH,YLOW,YHIGH, four numbers, each low below its high\n"},
+      {"parity2",
+       {"--map", "m", "--map-range", "0,1,0,nan"},
+       "parity2: --map-range: '0,1,0,nan' is not XLOW,XHIGH,YLOW,YHIGH, four numbers, each low below its high\n"},
+      {"parity2",
+       {"--map", "m", "--map-range", "0,1,0,1e39"},
+       "parity2: --map-range: '0,1,0,1e39' is not XLOW,XHIGH,YLOW,YHIGH, four numbers, each low below its high\n"},
+      {"parity2",
+       {"--map", "nninputs.dat"},
+       "parity2: --map nninputs.dat is the pattern file nninputs.dat, which the run reads; name another file\n"},
+  };
+  for (const auto& c : Cases) {
+    Fixture F = Parity2Rows();
+    const RunResult r = RunProgram(c.Program, F.dir.path, "/dev/null", c.Args);
+    EXPECT_EQ(r.status, 2) << c.Says;
+    EXPECT_EQ(r.err, c.Says);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(F.dir / "m")) << c.Says;
+  }
+}
+
+// A map file that is not one: one line naming the file, its line and what
+// is wrong.
+TEST(MapReader, TellsWhatIsWrong) {
+  const std::string Head = "# p 2-1 map passes=1 outputs=linear\ngrid\t2\t2\t0\t1\t0\t1\nx\ty\tout0\n";
+  const std::string Grid = "0\t0\t1\n1\t0\t2\n0\t1\t3\n1\t1\t4\n";
+  const struct {
+    std::string Text, Says;
+  } Cases[] = {
+      {"pass\tsse\n", "m:1: not a map: its first line is not '# PROGRAM SHAPE map ...'"},
+      {"# p 2-1 map x\ngrid\t2\t2\t0\t1\t1\t0\n", "m:2: a range is not two finite numbers, the low below the high"},
+      {"# p 2-1 map x\ngrid\t1\t2\t0\t1\t0\t1\n", "m:2: the points across and up are each from 2 to 1000"},
+      {Head + "0\t0\t1\n1\t0\n", "m:5: 2 values, not 3"},
+      {Head + "0\t0\t1\n", "m:5: the file ends early: a line of numbers is missing"},
+      {Head + Grid + "rows\t1\nx\ty\tgoal0\tgoal1\n",
+       "m:9: not the rows' heading: x, y and a goal for each output, or none"},
+      {Head + Grid + "rows\t1\nx\ty\n0\t0\n0\t0\n", "m:11: more lines than the rows"},
+      {Head + Grid + "rows\t1\nx\ty\tgoal0\n0\tz\t1\n", "m:10: 'z' is not a number"},
+  };
+  for (const auto& c : Cases) {
+    TempDir Dir;
+    WriteFile(Dir / "m", c.Text);
+    nnview::Map M;
+    std::string Error;
+    EXPECT_FALSE(nnview::ReadMap((Dir / "m").string(), M, Error)) << c.Says;
+    EXPECT_EQ(Error, (Dir / c.Says).string());
+  }
+  TempDir Dir;
+  WriteFile(Dir / "m", Head + Grid + "rows\t1\nx\ty\tgoal0\n0.5\t0.5\t1\n");
+  nnview::Map M;
+  std::string Error;
+  ASSERT_TRUE(nnview::ReadMap((Dir / "m").string(), M, Error)) << Error;
+  EXPECT_EQ(M.Points[2], std::vector<double>{3});
+  EXPECT_FALSE(M.Logistic);
+  // A linear output's scale is its values' range.
+  const nnview::MapView V = nnview::ViewOf(M, -1);
+  EXPECT_EQ(V.Low, 1);
+  EXPECT_EQ(V.High, 4);
+}

@@ -1,0 +1,115 @@
+// nnview map NET: the map of a saved network, made by its own program. The
+// program (named in the network, found beside nnview as watch finds it)
+// tries the network with --passes 0 and writes the map, in a folder of
+// nnview's own holding copies of the pattern files (*.dat) of the data
+// folder, so nothing there is written. nnview computes nothing of it.
+#pragma once
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "nnviewio.h"
+#include "nnviewmap.h"
+#include "nnviewwatch.h"
+
+namespace nnview {
+
+namespace maprun {
+
+// Copies the pattern files (names ending in .dat) of Data into Folder; their
+// names, or false with Error set.
+inline bool CopyPatterns(const std::string& Data, const std::string& Folder, std::vector<std::string>& Names,
+                         std::string& Error) {
+  DIR* Dir = opendir(Data.c_str());
+  if (Dir == nullptr) {
+    Error = "--data " + Data + ": " + std::strerror(errno);
+    return false;
+  }
+  for (dirent* Entry; (Entry = readdir(Dir)) != nullptr;) {
+    const std::string Name = Entry->d_name;
+    struct stat Info {};
+    if (Name.size() < 5 || Name.compare(Name.size() - 4, 4, ".dat") != 0) continue;
+    if (stat((Data + "/" + Name).c_str(), &Info) != 0 || !S_ISREG(Info.st_mode)) continue;
+    std::ifstream In(Data + "/" + Name, std::ios::binary);
+    std::ofstream Out(Folder + "/" + Name, std::ios::binary);
+    Out << In.rdbuf();
+    Names.push_back(Name);
+    if (!In || !Out.flush()) {
+      Error = "cannot copy " + Data + "/" + Name + " into " + Folder;
+      closedir(Dir);
+      return false;
+    }
+  }
+  closedir(Dir);
+  return true;
+}
+
+// Runs Path with Args in Folder, its standard input and output /dev/null,
+// its standard error nnview's; its exit status.
+inline int RunIn(const std::string& Folder, const std::string& Path, const std::vector<std::string>& Args) {
+  const pid_t Pid = fork();
+  if (Pid == 0) {
+    const int Null = open("/dev/null", O_RDWR);
+    dup2(Null, STDIN_FILENO);
+    dup2(Null, STDOUT_FILENO);
+    if (chdir(Folder.c_str()) != 0) _exit(127);
+    std::vector<char*> Argv{const_cast<char*>(Path.c_str())};
+    for (const std::string& a : Args) Argv.push_back(const_cast<char*>(a.c_str()));
+    Argv.push_back(nullptr);
+    execv(Path.c_str(), Argv.data());
+    std::fprintf(stderr, "nnview: map: cannot run %s: %s\n", Path.c_str(), std::strerror(errno));
+    _exit(127);
+  }
+  int Status = 0;
+  if (Pid < 0 || waitpid(Pid, &Status, 0) != Pid) return 127;
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+}
+
+}  // namespace maprun
+
+// The map of the saved network NetFile (N, read from it), from its program
+// beside Self run on the pattern files of Data. 0 with M read; else the
+// exit status for nnview, after telling what failed.
+inline int MapOfNetwork(const std::string& Self, const std::string& NetFile, const Network& N, const std::string& Data,
+                        Map& M) {
+  if (N.Program.empty() || N.Program.find('/') != std::string::npos || N.Program == "hiddenmap")
+    return std::fprintf(stderr, "nnview: map: %s: not a network a program saved with --save-net\n", NetFile.c_str()), 1;
+  if (N.Sizes.empty() || N.Sizes[0] != 2)
+    return std::fprintf(stderr, "nnview: map: %s: a map is of a network with two inputs\n", NetFile.c_str()), 1;
+  const std::string Path = watch::ProgramPath(Self, N.Program);
+  if (Path.empty()) return 2;
+  char Absolute[PATH_MAX];
+  if (realpath(NetFile.c_str(), Absolute) == nullptr)
+    return std::fprintf(stderr, "nnview: map: %s: %s\n", NetFile.c_str(), std::strerror(errno)), 1;
+  char Folder[] = "/tmp/nnview-map.XXXXXX";
+  if (mkdtemp(Folder) == nullptr)
+    return std::fprintf(stderr, "nnview: map: cannot make a folder for the run: %s\n", std::strerror(errno)), 1;
+  std::vector<std::string> Copied;
+  std::string Error;
+  int Exit = maprun::CopyPatterns(Data, Folder, Copied, Error) ? 0 : 1;
+  const std::string MapFile = std::string(Folder) + "/map";
+  if (Exit == 0) {
+    Exit = maprun::RunIn(Folder, Path, {"--load-net", Absolute, "--passes", "0", "--quiet", "--map", MapFile});
+    if (Exit != 0) Error = N.Program + " ended with exit status " + std::to_string(Exit) + "; no map", Exit = 1;
+  }
+  if (Exit == 0 && !ReadMap(MapFile, M, Error)) Exit = 1;
+  if (Exit == 0) M.File = NetFile;
+  for (const std::string& Name : Copied) unlink((std::string(Folder) + "/" + Name).c_str());
+  unlink(MapFile.c_str());
+  rmdir(Folder);
+  if (Exit != 0) std::fprintf(stderr, "nnview: map: %s\n", Error.c_str());
+  return Exit;
+}
+
+}  // namespace nnview
