@@ -47,10 +47,9 @@ rm -rf mine out err
 # The README's own experiment: made in one command, run with ./lab run,
 # and the generic tests of every experiment take it in at once (what its
 # second command, ./lab test, would find).
-make_xor3='./lab new xor3 --shape 2-3-1 --data xor.csv'
-grep -qF "$make_xor3" README.md || fail "the README no longer makes xor3 with: $make_xor3"
-printf 'x1,x2,xor\n0,0,0\n0,1,1\n1,0,1\n1,1,0\n' >xor.csv
-$make_xor3 </dev/null >out 2>err || fail "lab new xor3: $(cat err)"
+steps=$(grep -E '^(printf .*>xor\.csv|\./lab new xor3 )' README.md | sed 's/  *# .*$//')
+[ "$(wc -l <<<"$steps")" -eq 2 ] || fail "the README no longer makes xor.csv and xor3 from it: $steps"
+bash -c "$steps" </dev/null >out 2>err || fail "the README's lab new xor3: $(cat err)"
 for made in programs/xor3.h programs/xor3.cpp examples/xor3/README.md tests/snapshots/xor3/stdout build/bin/xor3; do
   [ -e "$made" ] || fail "lab new xor3 did not make $made"
 done
