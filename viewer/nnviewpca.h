@@ -237,20 +237,34 @@ inline std::string SvgProjection(const LayerCodes& K, const Projection& P, const
   const std::string Mid = Number("%.1f", Top + Side / 2);
   Out += "<text x=\"16\" y=\"" + Mid + "\" text-anchor=\"middle\" transform=\"rotate(-90 16 " + Mid + ")\">" +
          Escaped(ComponentName(P, 1)) + "</text>\n";
-  // Each class in the key once, in the order of first appearance.
-  std::vector<std::string> Seen;
+  // A dot per row, hollow for a test row; then a key of the classes, in
+  // their order (-1: a row whose class is not known).
+  auto Dot = [](double x, double y, int Class, bool Hollow) {
+    const std::string Colour = ClassColour(Class);
+    return "<circle cx=\"" + Number("%.1f", x) + "\" cy=\"" + Number("%.1f", y) + "\" r=\"3\" fill=\"" +
+           (Hollow ? std::string("white") : Colour) + "\" stroke=\"" + Colour + "\"/>\n";
+  };
+  std::vector<int> Classes;
+  bool AnyTest = false;
   for (size_t r = 0; r < P.X.size(); r++) {
     const int Class = K.Classes.empty() ? 0 : K.Classes[r] == "-" ? -1 : std::stoi(K.Classes[r]);
-    Out += "<circle cx=\"" + Number("%.1f", X(P.X[r])) + "\" cy=\"" + Number("%.1f", Y(P.Y[r])) + "\" r=\"3\" fill=\"" +
-           ClassColour(Class) + "\"/>\n";
+    const bool Test = K.Rows[r].rfind("test ", 0) == 0;
+    Out += Dot(X(P.X[r]), Y(P.Y[r]), Class, Test);
     if (P.X.size() <= MAXLABELLED) Out += SvgText(X(P.X[r]) + 5, Y(P.Y[r]) - 4, K.Rows[r], "start", 10);
-    if (!K.Classes.empty() && std::find(Seen.begin(), Seen.end(), K.Classes[r]) == Seen.end()) {
-      Seen.push_back(K.Classes[r]);
-      const double y = Top + 12 + 14 * static_cast<double>(Seen.size() - 1);
-      Out += "<circle cx=\"" + Number("%.1f", Left + Side - 60) + "\" cy=\"" + Number("%.1f", y - 4) +
-             "\" r=\"3\" fill=\"" + ClassColour(Class) + "\"/>\n";
-      Out += SvgText(Left + Side - 52, y, "class " + K.Classes[r], "start", 11);
-    }
+    if (!K.Classes.empty() && std::find(Classes.begin(), Classes.end(), Class) == Classes.end())
+      Classes.push_back(Class);
+    AnyTest = AnyTest || Test;
+  }
+  std::sort(Classes.begin(), Classes.end());
+  double y = Top + 12;
+  for (int Class : Classes) {
+    Out += Dot(Left + Side - 70, y - 4, Class, false);
+    Out += SvgText(Left + Side - 62, y, Class < 0 ? "class not known" : "class " + std::to_string(Class), "start", 11);
+    y += 14;
+  }
+  if (AnyTest) {
+    Out += Dot(Left + Side - 70, y - 4, Classes.empty() ? 0 : -1, true);
+    Out += SvgText(Left + Side - 62, y, "a test row", "start", 11);
   }
   return Out + SvgEnd();
 }
