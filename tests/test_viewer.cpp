@@ -156,12 +156,16 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"pca.txt", {"pca", "fixtures/nnview/hiddenmap-states.tsv"}},
         PictureCase{"pca-layer2-ascii.txt", {"pca", "--ascii", "--layer", "2", "fixtures/nnview/hiddenmap-states.tsv"}},
         PictureCase{"pca.svg", {"pca", "fixtures/nnview/hiddenmap-states.tsv"}},
+        PictureCase{"cluster-classes.svg", {"cluster", "fixtures/nnview/iris-states.tsv"}},
+        PictureCase{"pca-classes.txt", {"pca", "fixtures/nnview/iris-states.tsv"}},
+        PictureCase{"pca-classes.svg", {"pca", "fixtures/nnview/iris-states.tsv"}},
         PictureCase{"map.txt", {"map", "fixtures/nnview/seed1.map"}},
         PictureCase{"map-ascii.txt", {"map", "--ascii", "--width", "60", "fixtures/nnview/seed6.map"}},
         PictureCase{"map.svg", {"map", "fixtures/nnview/seed6.map"}},
         PictureCase{"map-classes.txt", {"map", "fixtures/nnview/three.map"}},
         PictureCase{"map-output.txt", {"map", "--ascii", "--output", "1", "fixtures/nnview/three.map"}},
         PictureCase{"map-classes.svg", {"map", "fixtures/nnview/three.map"}}),
+
     [](const auto& info) {
       std::string Name = info.param.name;
       for (char& ch : Name)

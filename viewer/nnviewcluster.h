@@ -204,8 +204,14 @@ inline std::string SvgTree(const LayerCodes& K, const Tree& T, const std::vector
   const double High = T.Rows > 1 ? T.Height.back() : 0;
   auto X = [&](double h) { return Left + (High > 0 ? h / High : 0) * PlotW; };
   auto Y = [&](double y) { return Top + y * Step; };
-  for (size_t k = 0; k < P.Order.size(); k++)
-    Out += SvgText(Left - 6, Y(static_cast<double>(k)) + 4, K.Labels[P.Order[k]], "end", 11);
+  // The labels in their class's colour, where the file has classes.
+  for (size_t k = 0; k < P.Order.size(); k++) {
+    const size_t r = P.Order[k];
+    std::string Label = SvgText(Left - 6, Y(static_cast<double>(k)) + 4, K.Labels[r], "end", 11);
+    if (!K.Classes.empty())
+      Label.insert(6, std::string("fill=\"") + ClassColour(K.Classes[r] == "-" ? -1 : std::stoi(K.Classes[r])) + "\" ");
+    Out += Label;
+  }
   for (size_t j = 0; j + 1 < T.Rows; j++) {
     const double x = X(T.Height[j]);
     const size_t L = T.Left[j], R = T.Right[j];

@@ -101,6 +101,13 @@ inline std::string PassName(const std::string& Pass) {
   return Pass == "test" || Pass == "tried" ? Pass : "pass " + Pass;
 }
 
+// A class's colour in the SVG: ten apart, then again.
+inline const char* ClassColour(int Class) {
+  static const char* const Colours[] = {"#1f5fbf", "#c0392b", "#2e8b3e", "#8e44ad", "#d68910",
+                                        "#148f9f", "#7f5539", "#e84393", "#636e72", "#9aa000"};
+  return Class < 0 ? "black" : Colours[Class % 10];
+}
+
 // The largest size of a state compared: beyond it squared distances
 // would not be finite.
 inline constexpr double MAXSTATE = 1e100;
@@ -149,16 +156,18 @@ inline std::vector<std::string> RowsGiven(const StateTable& T) {
   for (size_t r = 0; r < Pass.size();) {
     size_t End = r;
     while (End < Pass.size() && Pass[End] == Pass[r]) End++;
-    std::map<long, int> Times;  // of each row
-    bool InOrder = true;
+    std::map<long, int> Times;         // of each row
+    bool Whole = true, Rising = true;  // rows 0, 1, 2, ...; each row above the one before
     for (size_t k = r; k < End; k++) {
       Times[T.In.Rows[k]]++;
-      InOrder = InOrder && T.In.Rows[k] == static_cast<long>(k - r);
+      Whole = Whole && T.In.Rows[k] == static_cast<long>(k - r);
+      Rising = Rising && (k == r || T.In.Rows[k] > T.In.Rows[k - 1]);
     }
     std::string Text = "rows given: " + PassName(Pass[r]) + ", " + Counted(End - r, "line") + ", ";
     if (Times.size() == End - r) {
-      Text += InOrder ? "rows 0 to " + std::to_string(End - r - 1) + " once each in file order"
-                      : Counted(End - r, "row") + " once each, not in file order";
+      Text += Whole    ? "rows 0 to " + std::to_string(End - r - 1) + " once each in file order"
+              : Rising ? Counted(End - r, "row") + " once each in file order, others left out"
+                       : Counted(End - r, "row") + " once each, not in file order";
     } else {
       Text += Counted(Times.size(), "row") + ", more than once:";
       for (const auto& [Row, n] : Times)

@@ -145,13 +145,6 @@ inline std::string Mark(const LayerCodes& K, size_t r) {
   return K.Classes[r] == "-" ? "?" : std::string(1, Digits[std::stoi(K.Classes[r])]);
 }
 
-// A class's colour in the SVG: ten apart, then again.
-inline const char* ClassColour(int Class) {
-  static const char* const Colours[] = {"#1f5fbf", "#c0392b", "#2e8b3e", "#8e44ad", "#d68910",
-                                        "#148f9f", "#7f5539", "#e84393", "#636e72", "#9aa000"};
-  return Class < 0 ? "black" : Colours[Class % 10];
-}
-
 // The points in text: a plot of component 1 rightward and 2 upward, each
 // row at its place (a later row over an earlier one), then every row's
 // coordinates.
