@@ -1,8 +1,15 @@
-// The command line: the settings of one run, parsed with getopt_long.
+// The command line: the settings of one run, parsed with getopt_long from
+// one table of options.
 //
 // A program with no option runs its schedule exactly as built: the defaults
 // below are the program's own constants, and the library's operations are
 // given them as arguments, so the default arithmetic is the same code path.
+//
+// Each option is one row of OPTIONS: its name, its value, the programs that
+// take it, how its value is checked and stored, its lines of --help and
+// whether the run's records tell it. getopt_long's table, --help and the
+// records' settings are made from the rows; the rules between options are
+// CheckTogether, beside them.
 #pragma once
 
 #include <getopt.h>
@@ -13,7 +20,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "nnconsole.h"
 
@@ -72,6 +83,16 @@ struct RunSettings {
 
 inline constexpr long MAXPASSES = 10000000;
 
+// The programs an option is for.
+enum class Applies {
+  Every,
+  Backprop,   // those that learn by backpropagation
+  FileOrder,  // those whose passes present every row once, so that an order can be asked
+  TestGoals,  // those with a test pass whose rows may have goals
+  TwoInputs,  // those whose network has two inputs (a map of the input plane)
+  Classes,    // those whose rows are of classes
+};
+
 // What a program tells of itself and its options in --help.
 struct ProgramHelp {
   std::string (*About)();       // what it does, reads and writes, and its key waits
@@ -83,6 +104,15 @@ struct ProgramHelp {
   bool TakesTestGoals;          // a test pass whose rows may have goals: --test-goals applies
   bool TakesMap = false;        // two inputs: --map and --map-range apply
   bool TakesConfusion = false;  // rows of classes: --confusion applies
+
+  bool Takes(Applies For) const {
+    return For == Applies::Backprop    ? TakesMomentum
+           : For == Applies::FileOrder ? TakesOrder
+           : For == Applies::TestGoals ? TakesTestGoals
+           : For == Applies::TwoInputs ? TakesMap
+           : For == Applies::Classes   ? TakesConfusion
+                                       : true;
+  }
 };
 
 // The first pass that reports, waits or traces when the last nine of
@@ -140,68 +170,375 @@ inline int SingleRange(double Rate) {
   return std::isinf(f) ? 1 : f == 0.0f ? -1 : 0;
 }
 
+// The shortest "%.*g" text that reads back as Value (single precision when
+// Single, else double): 0.25, 0.1, 0.01 rather than 0.100000001.
+inline std::string ShortestNumber(double Value, bool Single) {
+  char Text[32] = "";
+  for (int Digits = 1; Digits <= 17; Digits++) {
+    std::snprintf(Text, sizeof Text, "%.*g", Digits, Value);
+    const double Back = std::strtod(Text, nullptr);
+    if (Single ? static_cast<float>(Back) == static_cast<float>(Value) : Back == Value) break;
+  }
+  return Text;
+}
+
+namespace options {
+
+// The column where an option's help begins.
+inline constexpr size_t HELPCOLUMN = 19;
+
+// Text whose later lines are indented to the help's column.
+inline std::string Hung(std::string_view Text) {
+  std::string Out;
+  for (size_t i = 0; i < Text.size(); i++) {
+    Out += Text[i];
+    if (Text[i] == '\n' && i + 1 < Text.size()) Out.append(HELPCOLUMN, ' ');
+  }
+  return Out;
+}
+
+// Format with Values, as printf makes it.
+inline std::string Printed(const char* Format, auto... Values) {
+  std::string Text(static_cast<size_t>(std::snprintf(nullptr, 0, Format, Values...)), '\0');
+  std::snprintf(Text.data(), Text.size() + 1, Format, Values...);
+  return Text;
+}
+
+// Checks a --rate value and stores it: in single precision where the
+// program holds it so, which must hold it too.
+inline bool SetRate(const char* Text, bool Single, double& Rate, std::string& Why) {
+  int Range = 0;
+  if (!ParseRate(Text, Rate, Range)) {
+    Why = Printed("'%s' is not a positive number", Text);
+    return false;
+  }
+  const char* Precision = "double";
+  if (Range == 0 && Single) Range = SingleRange(Rate), Precision = "single";
+  if (Range != 0)
+    Why = Printed("'%s' is too %s for %s precision (it would be %s)", Text, Range < 0 ? "small" : "large", Precision,
+                  Range < 0 ? "0" : "infinite");
+  return Range == 0;
+}
+
+// Checks a whole number from Min to Max (told as from Told) and stores it.
+inline bool SetWhole(const char* Text, long Min, long Told, long Max, long& Value, std::string& Why) {
+  if (ParseWhole(Text, Min, Max, Value)) return true;
+  Why = Printed("'%s' is not a whole number from %ld to %ld", Text, Told, Max);
+  return false;
+}
+
+}  // namespace options
+
+// How an option's value is given.
+enum class ValueKind {
+  None,    // a flag
+  Number,  // a number, checked by the row
+  Word,    // one of the words the row names
+  File,    // a file name: never empty
+};
+
+// One option of the command line.
+struct Option {
+  const char* Name;   // the long name, without "--"
+  const char* Value;  // the value's name in --help ("R", "FILE"); nullptr for a flag
+  ValueKind Kind;
+  Applies For;          // the programs that take it
+  const char* Refused;  // what the others say of it (after "PROGRAM: ")
+  // Checks Text (nullptr for a flag) and stores it in Settings; false, with
+  // why in Why (said after "--NAME: "), when it is not a value of the option.
+  bool (*Set)(const char* Text, const ProgramHelp& Help, RunSettings& Settings, std::string& Why);
+  // Its lines of --help after the column of the options (every line ended);
+  // empty: it has none of its own.
+  std::string (*Help)(const ProgramHelp& Help, const RunSettings& Defaults);
+  // Its value where the run's records (the curve's header, the saved
+  // network) tell the settings of the run; nullptr: they do not.
+  std::string (*Recorded)(const RunSettings& Settings, bool SingleRate);
+};
+
+// The options, in the order --help gives them.
+inline const Option OPTIONS[] = {
+    {"rate", "R", ValueKind::Number, Applies::Every, nullptr,
+     [](const char* Text, const ProgramHelp& Help, RunSettings& S, std::string& Why) {
+       return options::SetRate(Text, Help.SingleRate, S.Rate, Why);
+     },
+     [](const ProgramHelp& Help, const RunSettings& D) {
+       return options::Printed("%s (default %g)\n", Help.RateMeans, D.Rate);
+     },
+     [](const RunSettings& S, bool SingleRate) { return ShortestNumber(S.Rate, SingleRate); }},
+    {"passes", "N", ValueKind::Number, Applies::Every, nullptr,
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       return options::SetWhole(Text, 0, 1, MAXPASSES, S.Passes, Why);
+     },
+     [](const ProgramHelp& Help, const RunSettings& D) {
+       return Help.PassesMean() + options::Hung(options::Printed("\nN from 1 to %ld (default %ld); 0 with --load-net\n",
+                                                                 MAXPASSES, D.Passes));
+     },
+     [](const RunSettings& S, bool) { return std::to_string(S.Passes); }},
+    {"seed", "S", ValueKind::Number, Applies::Every, nullptr,
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       long Seed = 0;
+       if (!options::SetWhole(Text, 0, 0, 65535, Seed, Why)) return false;
+       S.Seed = static_cast<std::uint16_t>(Seed);
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) -> std::string {
+       return "seed of the starting weights, 0 to 65535 (default 1)\n";
+     },
+     [](const RunSettings& S, bool) { return std::to_string(static_cast<unsigned>(S.Seed)); }},
+    {"no-wait", nullptr, ValueKind::None, Applies::Every, nullptr,
+     [](const char*, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.Wait = false;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) -> std::string {
+       return "every key wait passes at once; the transcript is the same\n";
+     },
+     nullptr},
+    {"curve", "FILE", ValueKind::File, Applies::Every, nullptr,
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.CurveFile = Text;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) -> std::string {
+       return "write the learning curve, one line per pass, to FILE\n";
+     },
+     nullptr},
+    {"save-net", "FILE", ValueKind::File, Applies::Every, nullptr,
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.SaveNetFile = Text;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "write the trained network to FILE (whole: a reader never\n"
+           "sees a part of it); with --every K, also every K passes\n");
+     },
+     nullptr},
+    {"every", "K", ValueKind::Number, Applies::Every, nullptr,
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       return options::SetWhole(Text, 1, 1, MAXPASSES, S.Every, Why);
+     },
+     nullptr, nullptr},
+    {"momentum", "M", ValueKind::Number, Applies::Backprop,
+     "--momentum is for the programs that learn by backpropagation",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       if (ParseMomentum(Text, S.Momentum)) return true;
+       Why = options::Printed("'%s' is not a number from 0 to below 1", Text);
+       return false;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "add M (0 <= M < 1) times each weight's and threshold's\n"
+           "change of the step before to its change (default 0)\n");
+     },
+     nullptr},
+    {"order", "file|random", ValueKind::Word, Applies::FileOrder,
+     "--order: this program draws each row at random already",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       if (std::strcmp(Text, "file") != 0 && std::strcmp(Text, "random") != 0) {
+         Why = options::Printed("'%s' is not file or random", Text);
+         return false;
+       }
+       S.OrderAsked = std::strcmp(Text, "random") == 0;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "each pass in file order, or every row once in a fresh\n"
+           "random order (from the generator, so --seed sets it)\n");
+     },
+     nullptr},
+    {"test-goals", "FILE", ValueKind::File, Applies::TestGoals,
+     "--test-goals is for the programs whose test pass has goals",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.TestGoalsFile = Text;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "goals of the test rows; after the test pass one more\n"
+           "line: 'test: right N of M, sse X'\n");
+     },
+     nullptr},
+    {"map", "FILE", ValueKind::File, Applies::TwoInputs, "--map is for the programs whose network has two inputs",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.MapFile = Text;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "write the outputs over a grid of 65 x 65 points of the\n"
+           "input plane, and the rows, to FILE (nnview map draws it);\n"
+           "after training, and with --every K every K passes\n");
+     },
+     nullptr},
+    {"map-range", "XLOW,XHIGH,YLOW,YHIGH", ValueKind::Number, Applies::TwoInputs,
+     "--map-range is for the programs whose network has two inputs",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       if (ParseMapRange(Text, S.Range)) return true;
+       Why = options::Printed("'%s' is not XLOW,XHIGH,YLOW,YHIGH, four numbers, each low below its high", Text);
+       return false;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "the square of the map (default: the\n"
+           "rows' range of each input, widened by a tenth each way)\n");
+     },
+     nullptr},
+    {"confusion", nullptr, ValueKind::None, Applies::Classes,
+     "--confusion is for the experiments whose rows are of classes",
+     [](const char*, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.Confusion = true;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "after the test (or the training) a table of the rows of\n"
+           "each class by the class of their highest output\n");
+     },
+     nullptr},
+    {"quiet", nullptr, ValueKind::None, Applies::Every, nullptr,
+     [](const char*, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.Quiet = true;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "print only a summary at the end ('training: P passes, ...');\n"
+           "no key waits; files and records as without it\n");
+     },
+     nullptr},
+    {"load-net", "FILE", ValueKind::File, Applies::Every, nullptr,
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.LoadNetFile = Text;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "start from a network saved with --save-net (of this\n"
+           "experiment and shape) and go on from where it ended;\n"
+           "with --passes 0, only try it on the rows\n");
+     },
+     nullptr},
+    {"states", "FILE", ValueKind::File, Applies::Every, nullptr,
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.StatesFile = Text;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "write the states of every layer's live units for each\n"
+           "presentation of the last pass (and the test) to FILE\n");
+     },
+     nullptr},
+};
+
+inline constexpr int NUMOPTIONS = static_cast<int>(std::size(OPTIONS));
+
+// The row of the option called Name; NUMOPTIONS for none.
+inline int OptionRow(std::string_view Name) {
+  for (int k = 0; k < NUMOPTIONS; k++)
+    if (Name == OPTIONS[k].Name) return k;
+  return NUMOPTIONS;
+}
+
+// The settings the run's records tell, in the table's order, each as its
+// key and its value's text.
+inline std::vector<std::pair<const char*, std::string>> RecordedSettings(const RunSettings& Settings, bool SingleRate) {
+  std::vector<std::pair<const char*, std::string>> Told;
+  for (const Option& O : OPTIONS)
+    if (O.Recorded != nullptr) Told.emplace_back(O.Name, O.Recorded(Settings, SingleRate));
+  return Told;
+}
+
 // Prints --help: what the program does, its options with their defaults
 // for this program, and the exit statuses every program shares.
 inline void PrintHelp(const ProgramHelp& Help, const RunSettings& Defaults) {
   std::fputs(Help.About().c_str(), stdout);
-  std::printf(
-      "\nOptions:\n"
-      "  --rate R         %s (default %g)\n"
-      "  --passes N       %s\n"
-      "                   N from 1 to %ld (default %ld); 0 with --load-net\n"
-      "  --seed S         seed of the starting weights, 0 to 65535 (default 1)\n"
-      "  --no-wait        every key wait passes at once; the transcript is the same\n"
-      "  --curve FILE     write the learning curve, one line per pass, to FILE\n"
-      "  --save-net FILE  write the trained network to FILE (whole: a reader never\n"
-      "                   sees a part of it); with --every K, also every K passes\n",
-      Help.RateMeans, Defaults.Rate, Help.PassesMean().c_str(), MAXPASSES, Defaults.Passes);
-  if (Help.TakesMomentum)
-    std::fputs(
-        "  --momentum M     add M (0 <= M < 1) times each weight's and threshold's\n"
-        "                   change of the step before to its change (default 0)\n",
-        stdout);
-  if (Help.TakesOrder)
-    std::fputs(
-        "  --order file|random  each pass in file order, or every row once in a fresh\n"
-        "                   random order (from the generator, so --seed sets it)\n",
-        stdout);
-  if (Help.TakesTestGoals)
-    std::fputs(
-        "  --test-goals FILE  goals of the test rows; after the test pass one more\n"
-        "                   line: 'test: right N of M, sse X'\n",
-        stdout);
-  if (Help.TakesMap)
-    std::fputs(
-        "  --map FILE       write the outputs over a grid of 65 x 65 points of the\n"
-        "                   input plane, and the rows, to FILE (nnview map draws it);\n"
-        "                   after training, and with --every K every K passes\n"
-        "  --map-range XLOW,XHIGH,YLOW,YHIGH  the square of the map (default: the\n"
-        "                   rows' range of each input, widened by a tenth each way)\n",
-        stdout);
-  if (Help.TakesConfusion)
-    std::fputs(
-        "  --confusion      after the test (or the training) a table of the rows of\n"
-        "                   each class by the class of their highest output\n",
-        stdout);
-  std::fputs(
-      "  --quiet          print only a summary at the end ('training: P passes, ...');\n"
-      "                   no key waits; files and records as without it\n"
-      "  --load-net FILE  start from a network saved with --save-net (of this\n"
-      "                   experiment and shape) and go on from where it ended;\n"
-      "                   with --passes 0, only try it on the rows\n"
-      "  --states FILE    write the states of every layer's live units for each\n"
-      "                   presentation of the last pass (and the test) to FILE\n",
-      stdout);
-  std::fputs(
+  std::string Text = "\nOptions:\n";
+  for (const Option& O : OPTIONS) {
+    if (O.Help == nullptr || !Help.Takes(O.For)) continue;
+    std::string Usage = std::string("  --") + O.Name + (O.Value != nullptr ? std::string(" ") + O.Value : "");
+    Usage.append(Usage.size() + 2 <= options::HELPCOLUMN ? options::HELPCOLUMN - Usage.size() : 2, ' ');
+    Text += Usage + O.Help(Help, Defaults);
+  }
+  Text +=
       "  -h, --help       print this text;  --version  print the version\n"
-      "Values may follow as '--rate 0.1' or '--rate=0.1'; '--' ends the options.\n\n",
-      stdout);
-  std::fputs(
+      "Values may follow as '--rate 0.1' or '--rate=0.1'; '--' ends the options.\n\n"
       "Exit status: 0; 1 when a pattern file was missing, unreadable, short or\n"
       "malformed, the network diverged, or a result file could not be written\n"
-      "(the run still goes to its end); 2 for a usage error.\n",
-      stdout);
+      "(the run still goes to its end); 2 for a usage error.\n";
+  std::fputs(Text.c_str(), stdout);
 }
+
+// The rules between options, once all are read: the first one broken, told
+// as a line of standard error says it; empty when none is.
+inline std::string CheckTogether(const RunSettings& Settings, const bool (&Given)[NUMOPTIONS]) {
+  if (Settings.Passes == 0 && Settings.LoadNetFile == nullptr)
+    return "--passes 0 trains nothing: it is for trying a network given with --load-net";
+  if (Settings.Every != 0 && Settings.SaveNetFile == nullptr && Settings.MapFile == nullptr)
+    return "--every saves the network every K passes: name its file with --save-net";
+  if (Settings.Range.Given && Settings.MapFile == nullptr)
+    return "--map-range sets the square of the map: name its file with --map";
+  if (Given[OptionRow("seed")] && Settings.LoadNetFile != nullptr)
+    return "--seed and --load-net: the network and the generator come from the file";
+  return "";
+}
+
+namespace options {
+
+// getopt_long's codes: the row's index from FIRST; then --help and --version.
+inline constexpr int FIRST = 1000, HELP = FIRST + NUMOPTIONS, VERSION = HELP + 1;
+
+// getopt_long's table, made from the rows.
+inline const option* LongOptions() {
+  static const std::vector<option> Table = [] {
+    std::vector<option> T;
+    for (int k = 0; k < NUMOPTIONS; k++)
+      T.push_back(
+          {OPTIONS[k].Name, OPTIONS[k].Kind == ValueKind::None ? no_argument : required_argument, nullptr, FIRST + k});
+    T.push_back({"help", no_argument, nullptr, HELP});
+    T.push_back({"version", no_argument, nullptr, VERSION});
+    T.push_back({nullptr, 0, nullptr, 0});
+    return T;
+  }();
+  return Table.data();
+}
+
+// Takes the value Text of option O into Settings; false after telling on
+// standard error why it cannot be taken. A file's name is checked before
+// the program is asked whether it takes the option.
+inline bool Take(const Option& O, const char* Text, const ProgramHelp& Help, RunSettings& Settings) {
+  const char* Name = ProgramName();
+  if (O.Kind == ValueKind::File && *Text == '\0') {
+    std::fprintf(stderr, "%s: --%s: the file name is empty\n", Name, O.Name);
+    return false;
+  }
+  if (!Help.Takes(O.For)) {
+    std::fprintf(stderr, "%s: %s\n", Name, O.Refused);
+    return false;
+  }
+  std::string Why;
+  if (O.Set(Text, Help, Settings, Why)) return true;
+  std::fprintf(stderr, "%s: --%s: %s\n", Name, O.Name, Why.c_str());
+  return false;
+}
+
+// Tells what getopt_long could not take: an option unknown or ambiguous, or
+// a value given to a flag.
+inline void TellUnknown(char** argv) {
+  const char* Name = ProgramName();
+  // optopt holds the letter of an unknown short option; for a long option
+  // it is 0 or the option's code, and the argument is whole.
+  if (optopt > 0 && optopt < 128)
+    std::fprintf(stderr, "%s: unknown option '-%c' (see %s --help)\n", Name, optopt, Name);
+  else if (optopt != 0)
+    std::fprintf(stderr, "%s: option '%s' takes no value (see %s --help)\n", Name, argv[optind - 1], Name);
+  else
+    std::fprintf(stderr, "%s: unknown option '%s' (see %s --help)\n", Name, argv[optind - 1], Name);
+}
+
+}  // namespace options
 
 // Reads the command line into Settings (which holds the defaults on entry).
 // Returns -1 when the program is to run, else the exit status to end with:
@@ -209,191 +546,26 @@ inline void PrintHelp(const ProgramHelp& Help, const RunSettings& Defaults) {
 // error (one line on standard error naming the argument that is wrong).
 // Nothing is read or written otherwise.
 inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunSettings& Settings) {
-  enum {
-    RATE = 1000,
-    PASSES,
-    SEED,
-    NOWAIT,
-    CURVE,
-    SAVENET,
-    HELP,
-    VERSION,
-    MOMENTUM,
-    ORDER,
-    QUIET,
-    TESTGOALS,
-    LOADNET,
-    STATES,
-    EVERY,
-    MAP,
-    MAPRANGE,
-    CONFUSION
-  };
-  static const option Options[] = {{"rate", required_argument, nullptr, RATE},
-                                   {"passes", required_argument, nullptr, PASSES},
-                                   {"seed", required_argument, nullptr, SEED},
-                                   {"no-wait", no_argument, nullptr, NOWAIT},
-                                   {"momentum", required_argument, nullptr, MOMENTUM},
-                                   {"order", required_argument, nullptr, ORDER},
-                                   {"curve", required_argument, nullptr, CURVE},
-                                   {"save-net", required_argument, nullptr, SAVENET},
-                                   {"quiet", no_argument, nullptr, QUIET},
-                                   {"test-goals", required_argument, nullptr, TESTGOALS},
-                                   {"load-net", required_argument, nullptr, LOADNET},
-                                   {"states", required_argument, nullptr, STATES},
-                                   {"every", required_argument, nullptr, EVERY},
-                                   {"map", required_argument, nullptr, MAP},
-                                   {"map-range", required_argument, nullptr, MAPRANGE},
-                                   {"confusion", no_argument, nullptr, CONFUSION},
-                                   {"help", no_argument, nullptr, HELP},
-                                   {"version", no_argument, nullptr, VERSION},
-                                   {nullptr, 0, nullptr, 0}};
   const RunSettings Defaults = Settings;
   const char* Name = ProgramName();
-  bool ShowHelp = false, ShowVersion = false, SeedGiven = false;
+  bool ShowHelp = false, ShowVersion = false;
+  bool Given[NUMOPTIONS] = {};
   opterr = 0;  // every message is our own
   optind = 0;  // a fresh scan (0 also resets GNU getopt's internal state)
-  for (int Opt; (Opt = getopt_long(argc, argv, "+:h", Options, nullptr)) != -1;) {
-    long Whole = 0;
-    switch (Opt) {
-      case RATE: {
-        int Range = 0;
-        if (!ParseRate(optarg, Settings.Rate, Range)) {
-          std::fprintf(stderr, "%s: --rate: '%s' is not a positive number\n", Name, optarg);
-          return 2;
-        }
-        const char* Precision = "double";
-        if (Range == 0 && Help.SingleRate) Range = SingleRange(Settings.Rate), Precision = "single";
-        if (Range != 0) {
-          std::fprintf(stderr, "%s: --rate: '%s' is too %s for %s precision (it would be %s)\n", Name, optarg,
-                       Range < 0 ? "small" : "large", Precision, Range < 0 ? "0" : "infinite");
-          return 2;
-        }
-        break;
-      }
-      case PASSES:
-        if (!ParseWhole(optarg, 0, MAXPASSES, Whole)) {
-          std::fprintf(stderr, "%s: --passes: '%s' is not a whole number from 1 to %ld\n", Name, optarg, MAXPASSES);
-          return 2;
-        }
-        Settings.Passes = Whole;
-        break;
-      case SEED:
-        if (!ParseWhole(optarg, 0, 65535, Whole)) {
-          std::fprintf(stderr, "%s: --seed: '%s' is not a whole number from 0 to 65535\n", Name, optarg);
-          return 2;
-        }
-        Settings.Seed = static_cast<std::uint16_t>(Whole);
-        SeedGiven = true;
-        break;
-      case CURVE:
-      case SAVENET:
-      case TESTGOALS:
-      case LOADNET:
-      case STATES:
-      case MAP: {
-        if (Opt == MAP && !Help.TakesMap) {
-          std::fprintf(stderr, "%s: --map is for the programs whose network has two inputs\n", Name);
-          return 2;
-        }
-        const struct {
-          int Code;
-          const char* Option;
-          const char** File;
-        } Files[] = {{CURVE, "--curve", &Settings.CurveFile},
-                     {SAVENET, "--save-net", &Settings.SaveNetFile},
-                     {TESTGOALS, "--test-goals", &Settings.TestGoalsFile},
-                     {LOADNET, "--load-net", &Settings.LoadNetFile},
-                     {STATES, "--states", &Settings.StatesFile},
-                     {MAP, "--map", &Settings.MapFile}};
-        for (const auto& F : Files) {
-          if (F.Code != Opt) continue;
-          if (*optarg == '\0') {
-            std::fprintf(stderr, "%s: %s: the file name is empty\n", Name, F.Option);
-            return 2;
-          }
-          if (Opt == TESTGOALS && !Help.TakesTestGoals) {
-            std::fprintf(stderr, "%s: --test-goals is for the programs whose test pass has goals\n", Name);
-            return 2;
-          }
-          *F.File = optarg;
-        }
-        break;
-      }
-      case QUIET:
-        Settings.Quiet = true;
-        break;
-      case MAPRANGE:
-        if (!Help.TakesMap) {
-          std::fprintf(stderr, "%s: --map-range is for the programs whose network has two inputs\n", Name);
-          return 2;
-        }
-        if (!ParseMapRange(optarg, Settings.Range)) {
-          std::fprintf(stderr,
-                       "%s: --map-range: '%s' is not XLOW,XHIGH,YLOW,YHIGH, four numbers, each low below its high\n",
-                       Name, optarg);
-          return 2;
-        }
-        break;
-      case CONFUSION:
-        if (!Help.TakesConfusion) {
-          std::fprintf(stderr, "%s: --confusion is for the experiments whose rows are of classes\n", Name);
-          return 2;
-        }
-        Settings.Confusion = true;
-        break;
-      case EVERY:
-        if (!ParseWhole(optarg, 1, MAXPASSES, Whole)) {
-          std::fprintf(stderr, "%s: --every: '%s' is not a whole number from 1 to %ld\n", Name, optarg, MAXPASSES);
-          return 2;
-        }
-        Settings.Every = Whole;
-        break;
-      case MOMENTUM: {
-        if (!Help.TakesMomentum) {
-          std::fprintf(stderr, "%s: --momentum is for the programs that learn by backpropagation\n", Name);
-          return 2;
-        }
-        if (!ParseMomentum(optarg, Settings.Momentum)) {
-          std::fprintf(stderr, "%s: --momentum: '%s' is not a number from 0 to below 1\n", Name, optarg);
-          return 2;
-        }
-        break;
-      }
-      case ORDER:
-        if (!Help.TakesOrder) {
-          std::fprintf(stderr, "%s: --order: this program draws each row at random already\n", Name);
-          return 2;
-        }
-        if (std::strcmp(optarg, "file") != 0 && std::strcmp(optarg, "random") != 0) {
-          std::fprintf(stderr, "%s: --order: '%s' is not file or random\n", Name, optarg);
-          return 2;
-        }
-        Settings.OrderAsked = std::strcmp(optarg, "random") == 0;
-        break;
-      case NOWAIT:
-        Settings.Wait = false;
-        break;
-      case 'h':
-      case HELP:
-        ShowHelp = true;
-        break;
-      case VERSION:
-        ShowVersion = true;
-        break;
-      case ':':  // a value is missing: the option is the last argument
-        std::fprintf(stderr, "%s: %s needs a value (see %s --help)\n", Name, argv[optind - 1], Name);
-        return 2;
-      default:  // '?': unknown, ambiguous, or a value given to --no-wait or --help
-        // optopt holds the letter of an unknown short option; for a long
-        // option it is 0 or the option's code, and the argument is whole.
-        if (optopt > 0 && optopt < 128)
-          std::fprintf(stderr, "%s: unknown option '-%c' (see %s --help)\n", Name, optopt, Name);
-        else if (optopt != 0)
-          std::fprintf(stderr, "%s: option '%s' takes no value (see %s --help)\n", Name, argv[optind - 1], Name);
-        else
-          std::fprintf(stderr, "%s: unknown option '%s' (see %s --help)\n", Name, argv[optind - 1], Name);
-        return 2;
+  for (int Opt; (Opt = getopt_long(argc, argv, "+:h", options::LongOptions(), nullptr)) != -1;) {
+    if (Opt == 'h' || Opt == options::HELP) {
+      ShowHelp = true;
+    } else if (Opt == options::VERSION) {
+      ShowVersion = true;
+    } else if (Opt == ':') {  // a value is missing: the option is the last argument
+      std::fprintf(stderr, "%s: %s needs a value (see %s --help)\n", Name, argv[optind - 1], Name);
+      return 2;
+    } else if (Opt >= options::FIRST && Opt < options::HELP) {
+      if (!options::Take(OPTIONS[Opt - options::FIRST], optarg, Help, Settings)) return 2;
+      Given[Opt - options::FIRST] = true;
+    } else {  // '?': unknown, ambiguous, or a value given to a flag
+      options::TellUnknown(argv);
+      return 2;
     }
   }
   if (optind < argc) {
@@ -401,24 +573,11 @@ inline int ParseCommandLine(int argc, char** argv, const ProgramHelp& Help, RunS
                  argv[optind], Name);
     return 2;
   }
-  if (!ShowHelp && !ShowVersion) {
-    if (Settings.Passes == 0 && Settings.LoadNetFile == nullptr) {
-      std::fprintf(stderr, "%s: --passes 0 trains nothing: it is for trying a network given with --load-net\n", Name);
+  if (!ShowHelp && !ShowVersion)
+    if (const std::string Broken = CheckTogether(Settings, Given); !Broken.empty()) {
+      std::fprintf(stderr, "%s: %s\n", Name, Broken.c_str());
       return 2;
     }
-    if (Settings.Every != 0 && Settings.SaveNetFile == nullptr && Settings.MapFile == nullptr) {
-      std::fprintf(stderr, "%s: --every saves the network every K passes: name its file with --save-net\n", Name);
-      return 2;
-    }
-    if (Settings.Range.Given && Settings.MapFile == nullptr) {
-      std::fprintf(stderr, "%s: --map-range sets the square of the map: name its file with --map\n", Name);
-      return 2;
-    }
-    if (SeedGiven && Settings.LoadNetFile != nullptr) {
-      std::fprintf(stderr, "%s: --seed and --load-net: the network and the generator come from the file\n", Name);
-      return 2;
-    }
-  }
   if (ShowHelp) {
     PrintHelp(Help, Defaults);
     return 0;

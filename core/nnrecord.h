@@ -32,16 +32,6 @@ struct RunRecords {
   std::FILE* States = nullptr;
 };
 
-// The shortest "%.*g" text that reads back as Value (single precision when
-// Single, else double): 0.25, 0.1, 0.01 rather than 0.100000001.
-inline void ShortestNumber(char (&Text)[32], double Value, bool Single) {
-  for (int Digits = 1; Digits <= 17; Digits++) {
-    std::snprintf(Text, sizeof Text, "%.*g", Digits, Value);
-    const double Back = std::strtod(Text, nullptr);
-    if (Single ? static_cast<float>(Back) == static_cast<float>(Value) : Back == Value) return;
-  }
-}
-
 // Checks the files named in Settings before anything is read or written.
 // A record (--curve, --save-net, --states) that is one of the files the run
 // reads (Reads, --test-goals, --load-net) or writes (Writes), or another
@@ -118,10 +108,8 @@ inline bool CreateRecords(const RunSettings& Settings, RunRecords& Records) {
 template <class C>
 void WriteCurveHeader(std::FILE* Curve, const RunSettings& Settings, bool SingleRate, const char* Columns) {
   if (Curve == nullptr) return;
-  char Rate[32];
-  ShortestNumber(Rate, Settings.Rate, SingleRate);
-  WriteCurveHead(Curve, ProgramName(), NUMNODES<C>.data(), C::NUMLAYERS, Rate, Settings.Passes,
-                 static_cast<unsigned>(Settings.Seed), Columns);
+  WriteCurveHead(Curve, ProgramName(), NUMNODES<C>.data(), C::NUMLAYERS, RecordedSettings(Settings, SingleRate),
+                 Columns);
 }
 
 // What a saved network records beyond its weights.
@@ -140,13 +128,12 @@ template <class C, class Ch = std::nullptr_t>
 void SaveNet(std::FILE* File, const char* Name, const NNETtype<C>& Net, const RunSettings& Settings,
              const SaveInfo& Info, const Ch* Changes = nullptr) {
   if (File == nullptr) return;
-  char Rate[32];
-  ShortestNumber(Rate, Settings.Rate, Info.SingleRate);
   const char* Activations[C::NUMLAYERS];
   int Sizes[C::NUMLAYERS];
   for (int L = 0; L < C::NUMLAYERS; L++) Activations[L] = LayerActivation<C>(Net, L), Sizes[L] = NUMNODES<C>[L];
-  WriteNetHead(File, {Name, C::NUMLAYERS, Sizes, Activations, Info.GridRows, Info.GridColumns, Rate, Settings.Passes,
-                      static_cast<unsigned>(Settings.Seed), Info.Trained, static_cast<unsigned long>(Info.Generator)});
+  WriteNetHead(File,
+               {Name, C::NUMLAYERS, Sizes, Activations, Info.GridRows, Info.GridColumns,
+                RecordedSettings(Settings, Info.SingleRate), Info.Trained, static_cast<unsigned long>(Info.Generator)});
   for (int L = 1; L < C::NUMLAYERS; L++) {
     WriteNetBlock(File, "layer", L, NUMNODES<C>[L], NUMNODES<C>[L - 1]);
     for (int u = 0; u < NUMNODES<C>[L]; u++)

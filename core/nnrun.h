@@ -54,10 +54,10 @@ namespace nn {
 
 // Where the run stands when the transcript is asked for a line.
 struct Place {
-  long Pass;     // 0..passes-1; -1 in the test pass
-  long Passes;   // of the run
-  bool Shown;    // the pass is one of those shown (the last nine, or every one)
-  bool Testing;  // the test pass
+  long Pass;      // 0..passes-1; -1 in the test pass
+  long Passes;    // of the run
+  bool Reported;  // the pass is one of those shown (the last nine, or every one)
+  bool Testing;   // the test pass
 };
 
 template <class P>
@@ -163,12 +163,12 @@ std::string PassesText() {
   return help::Hanging(Text);
 }
 
-// The key waits of a run of Passes passes whose first shown pass is Quiet.
+// The key waits of a run of Passes passes whose first shown pass is FirstShown.
 template <class C>
-long WaitCount(long Passes, long Quiet) {
+long WaitCount(long Passes, long FirstShown) {
   if (C::WAITS == WaitsAt::Never) return 0;
-  const long Shown = Passes - Quiet;
-  return (C::WAITS == WaitsAt::EachShownPresentation ? Shown * C::PRESENTATIONS : Shown) + (C::TESTPASS ? 1 : 0);
+  const long Reported = Passes - FirstShown;
+  return (C::WAITS == WaitsAt::EachShownPresentation ? Reported * C::PRESENTATIONS : Reported) + (C::TESTPASS ? 1 : 0);
 }
 
 // The rows of one pass in the order ORDER gives: Rows[k] is the row of
@@ -326,256 +326,362 @@ template <class C>
   EndStates(File);
 }
 
-// The whole run of experiment C with program P; the exit status.
+// What the phases of a run share: its settings and what they make of it.
 template <class C, class P>
-int RunExperiment(int argc, char** argv) {
+struct RunState {
   using M = typename P::Learning;
-  static_assert(C::ORDER == Order::Drawn || C::PRESENTATIONS == C::NUMPATTERNS, "a pass presents every row once");
-  // The help's texts are made only when --help asks for them.
-  constexpr bool Momentum = requires { typename M::Changes; };
-  constexpr bool TestGoals = C::TESTPASS && M::READSGOALS;
-  const ProgramHelp HELP{&AboutText<C, P>,         M::RATEMEANS, &PassesText<C, P>, M::SINGLERATE, Momentum,
-                         C::ORDER != Order::Drawn, TestGoals,    C::NUMINPUTS == 2, OfClasses<C>()};
-  RunSettings Settings{.Rate = DefaultRate<C, M>(), .Passes = C::NUMPASSES};
-  if (const int Done = ParseCommandLine(argc, argv, HELP, Settings); Done >= 0) return Done;
-  const long NUMPASSES = Settings.Passes;
-  const long QUIETPASSES = C::EVERYPASSSHOWN ? 0 : FirstShownPass(NUMPASSES);  // passes before it are not shown
-  const bool Quiet = Settings.Quiet;
-  const typename M::RateType Rate = static_cast<typename M::RateType>(Settings.Rate);
-  if (const int Stop = CheckRecords(Settings, C::FILESREAD, C::FILESWRITTEN); Stop >= 0) return Stop;
+  RunSettings Settings;
+  long Passes = 0;                      // training passes of this run
+  long FirstShown = 0;                  // the first pass shown; those before it run unseen
+  bool Quiet = false;                   // --quiet: a summary in place of the transcript
+  typename M::StepSettings StepWith{};  // what each learning step is given
+  // The changes of the step before, where the step keeps them (--momentum;
+  // 0 before the first).
+  typename ChangesOf<M>::Type Changes{};
+  SavedNet Saved;  // what --load-net read
+  KeyWaits Waits{false};
+  RunRecords Records;
+  Order Ord = C::ORDER;         // the order of each pass: the configuration's, or --order's
+  typename M::Measure Last{};   // of the last pass presented
+  ConfusionTable<C> Confusion;  // --confusion: of the last pass (or the test)
+};
 
-  // The starting network: constructed, or (--load-net) the saved one, the
-  // generator where the saving run left it (a file without its state: where
-  // construction with the file's seed leaves it).
-  NNETtype<C> Start = InitNet<C>(NUMNODES<C>, Settings.Seed);
+// The help a program gives of itself, made from its configuration (its
+// texts only when --help asks for them).
+template <class C, class P>
+ProgramHelp HelpOf() {
+  using M = typename P::Learning;
+  constexpr bool KeepsChanges = requires { typename M::Changes; };
+  return ProgramHelp{&AboutText<C, P>,
+                     M::RATEMEANS,
+                     &PassesText<C, P>,
+                     M::SINGLERATE,
+                     KeepsChanges,
+                     C::ORDER != Order::Drawn,
+                     C::TESTPASS && M::READSGOALS,
+                     C::NUMINPUTS == 2,
+                     OfClasses<C>()};
+}
+
+// The settings of the run, from the command line, with the files it names
+// checked; -1 when the run is to go on, else the exit status to end with.
+template <class C, class P>
+int SettingsOfTheRun(int argc, char** argv, RunState<C, P>& R) {
+  using M = typename P::Learning;
+  R.Settings = RunSettings{.Rate = DefaultRate<C, M>(), .Passes = C::NUMPASSES};
+  if (const int Done = ParseCommandLine(argc, argv, HelpOf<C, P>(), R.Settings); Done >= 0) return Done;
+  const RunSettings& S = R.Settings;
+  R.Passes = S.Passes;
+  R.FirstShown = C::EVERYPASSSHOWN ? 0 : FirstShownPass(S.Passes);
+  R.Quiet = S.Quiet;
+  R.StepWith = M::StepOf(S);
+  R.Ord = S.OrderAsked < 0 ? C::ORDER : S.OrderAsked == 1 ? Order::Random : Order::File;
+  return CheckRecords(S, C::FILESREAD, C::FILESWRITTEN);
+}
+
+// The starting network: constructed, or (--load-net) the saved one, the
+// generator where the saving run left it (a file without its state: where
+// construction with the file's seed leaves it), and the step's changes it
+// holds. -1 when the run goes on, else the exit status to end with.
+template <class C, class P>
+int StartingNetwork(RunState<C, P>& R, NNETtype<C>& Start) {
+  Start = InitNet<C>(NUMNODES<C>, R.Settings.Seed);
   // The loops of the operations end at the configuration's counts, and
   // leave at NUMNODES when that is fewer: construction made them the same.
   for (int L = 0; L < C::NUMLAYERS; L++)
     if (NUMNODES<C>[L] != ConfiguredUnits<C>(L)) std::abort();
-  // The changes of the step before, with --momentum (0 before the first).
-  typename ChangesOf<M>::Type Changes{};
-  SavedNet Saved;
-  if (Settings.LoadNetFile != nullptr) {
-    std::string Error;
-    if (!LoadSavedNet<C>(Settings.LoadNetFile, C::NAME, Start, Saved, Error)) {
-      std::fprintf(stderr, "%s: --load-net: %s\n", ProgramName(), Error.c_str());
-      return 2;
-    }
-    Settings.Seed = Saved.Seed;
+  if (R.Settings.LoadNetFile == nullptr) return -1;
+  SavedNet& Saved = R.Saved;
+  std::string Error;
+  if (!LoadSavedNet<C>(R.Settings.LoadNetFile, C::NAME, Start, Saved, Error)) {
+    std::fprintf(stderr, "%s: --load-net: %s\n", ProgramName(), Error.c_str());
+    return 2;
   }
-  // A test-goal file named on the command line is a promise the run could
-  // not keep at its end: one it cannot read stops it before training.
-  if (Settings.TestGoalsFile != nullptr) {
-    std::FILE* Goals = std::fopen(Settings.TestGoalsFile, "r");
-    const int Why = errno;
-    struct stat Info {};
-    const bool Folder = stat(Settings.TestGoalsFile, &Info) == 0 && S_ISDIR(Info.st_mode);
-    if (Goals != nullptr) std::fclose(Goals);
-    if (Goals == nullptr || Folder) {
-      std::fprintf(stderr, "%s: --test-goals: cannot read %s: %s\n", ProgramName(), Settings.TestGoalsFile,
-                   std::strerror(Folder ? EISDIR : Why));
-      return 2;
-    }
+  R.Settings.Seed = Saved.Seed;
+  if (Saved.HasGenerator) {
+    RandState = Saved.Generator;
+  } else {
+    Start = InitNet<C>(NUMNODES<C>, Saved.Seed);
+    ApplySavedNet<C>(Saved, Start);
   }
-  if (Settings.LoadNetFile != nullptr) {
-    if (Saved.HasGenerator) {
-      RandState = Saved.Generator;
-    } else {
-      Start = InitNet<C>(NUMNODES<C>, Saved.Seed);
-      ApplySavedNet<C>(Saved, Start);
-    }
-    if constexpr (Momentum) {
-      if (!Saved.Changes.empty())
-        for (int L = 1; L < C::NUMLAYERS; L++)
-          for (int u = 0; u < NUMNODES<C>[L]; u++) {
-            Changes.t[L][u] = Saved.Changes[L - 1][u][0];
-            for (int v = 0; v < NUMNODES<C>[L - 1]; v++) Changes.c[L][u][v] = Saved.Changes[L - 1][u][v + 1];
-          }
-    }
+  if constexpr (requires { typename P::Learning::Changes; }) {
+    if (!Saved.Changes.empty())
+      for (int L = 1; L < C::NUMLAYERS; L++)
+        for (int u = 0; u < NUMNODES<C>[L]; u++) {
+          R.Changes.t[L][u] = Saved.Changes[L - 1][u][0];
+          for (int v = 0; v < NUMNODES<C>[L - 1]; v++) R.Changes.c[L][u][v] = Saved.Changes[L - 1][u][v + 1];
+        }
   }
+  return -1;
+}
 
-  if constexpr (WritesResults<P>)
-    if (!P::OpenResults()) return ExitCode;
-  KeyWaits Waits{false};
-  if (C::WAITS != WaitsAt::Never && !Quiet)
-    Waits = PrepareKeyWaits(Settings.Wait, WaitCount<C>(NUMPASSES, QUIETPASSES), NUMPASSES);
+// A test-goal file named on the command line is a promise the run could
+// not keep at its end: one it cannot read stops it before training. -1
+// when the run goes on, else the exit status to end with.
+inline int CheckTestGoalsFile(const RunSettings& Settings) {
+  if (Settings.TestGoalsFile == nullptr) return -1;
+  std::FILE* Goals = std::fopen(Settings.TestGoalsFile, "r");
+  const int Why = errno;
+  struct stat Info {};
+  const bool Folder = stat(Settings.TestGoalsFile, &Info) == 0 && S_ISDIR(Info.st_mode);
+  if (Goals != nullptr) std::fclose(Goals);
+  if (Goals != nullptr && !Folder) return -1;
+  std::fprintf(stderr, "%s: --test-goals: cannot read %s: %s\n", ProgramName(), Settings.TestGoalsFile,
+               std::strerror(Folder ? EISDIR : Why));
+  return 2;
+}
 
-  NNETtype<C> Net = Start;
-  const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
-  const PATTERNtype<C> Goals = M::ReadGoals();
-  DivergenceWatch Watch{AllFinite(InPatterns) && AllFinite(Goals), M::CAUSE};
-  RunRecords Records;
-  if (!CreateRecords(Settings, Records)) {
+// The files the run records in, created with their first lines; false,
+// with the experiment's own result files let go, when one cannot be.
+template <class C, class P>
+bool OpenRecords(RunState<C, P>& R) {
+  using M = typename P::Learning;
+  if (!CreateRecords(R.Settings, R.Records)) {
     if constexpr (WritesResults<P>) P::AbandonResults();
-    return ExitCode;
+    return false;
   }
-  WriteCurveHeader<C>(Records.Curve, Settings, M::SINGLERATE, M::COLUMNS);
-  WriteStatesHeader<C>(Records.States);
+  WriteCurveHeader<C>(R.Records.Curve, R.Settings, M::SINGLERATE, M::COLUMNS);
+  WriteStatesHeader<C>(R.Records.States);
+  return true;
+}
+
+// --save-net and --map: the network after Done passes of this run, and its
+// map, each written whole.
+template <class C, class P>
+void SaveNetwork(const RunState<C, P>& R, const NNETtype<C>& Net, long Done, const PATTERNtype<C>& InPatterns,
+                 const PATTERNtype<C>& Goals) {
+  using M = typename P::Learning;
+  WriteMapOf<C, M>(R.Settings, Net, InPatterns, Goals, R.Saved.Trained + Done);
+  if (R.Settings.SaveNetFile == nullptr) return;
+  const SaveInfo Info{M::SINGLERATE, C::GRIDROWS, C::GRIDCOLUMNS, R.Saved.Trained + Done, RandState};
+  WriteWhole(R.Settings.SaveNetFile, [&](std::FILE* File) {
+    if constexpr (requires { typename M::Changes; })
+      SaveNet(File, C::NAME, Net, R.Settings, Info, M::KeepsChanges(R.StepWith) ? &R.Changes : nullptr);
+    else
+      SaveNet(File, C::NAME, Net, R.Settings, Info);
+  });
+}
+
+// The training passes, from the network Net, which is the trained one
+// after them. The passes are made once for each way a run may learn
+// and order its rows, so that none of them asks at every presentation: with
+// the step that keeps its changes or with the system's; in file order or
+// another.
+template <class C, class P>
+void RunPasses(RunState<C, P>& R, NNETtype<C>& Net, const PATTERNtype<C>& InPatterns, const PATTERNtype<C>& Goals,
+               DivergenceWatch& Watch) {
+  using M = typename P::Learning;
+  constexpr bool StepKeepsChanges = requires { typename M::Changes; };
+  const long NUMPASSES = R.Passes;
+  const bool Quiet = R.Quiet;
+  const typename M::StepSettings Step = R.StepWith;
+  const RunRecords& Records = R.Records;
   // The pass measured: every one for the curve, the last for --quiet.
   const bool Measured = Records.Curve != nullptr || Quiet;
-  // --save-net: the network after Done passes of this run, written whole.
-  auto SaveNetwork = [&](const NNETtype<C>& Net, long Done) {
-    WriteMapOf<C, M>(Settings, Net, InPatterns, Goals, Saved.Trained + Done);
-    if (Settings.SaveNetFile == nullptr) return;
-    const SaveInfo Info{M::SINGLERATE, C::GRIDROWS, C::GRIDCOLUMNS, Saved.Trained + Done, RandState};
-    WriteWhole(Settings.SaveNetFile, [&](std::FILE* File) {
-      if constexpr (Momentum)
-        SaveNet(File, C::NAME, Net, Settings, Info, Settings.Momentum > 0.0 ? &Changes : nullptr);
-      else
-        SaveNet(File, C::NAME, Net, Settings, Info);
-    });
-  };
-
-  if (!Quiet && NUMPASSES > 0) P::Banner();  // (--passes 0 trains nothing)
-  typename M::Measure Before{}, Last{};
-  // The order of each pass: the configuration's, or the one --order asks for.
-  const Order Ord = Settings.OrderAsked < 0 ? C::ORDER : Settings.OrderAsked == 1 ? Order::Random : Order::File;
-  const bool FileOrder = Ord == Order::File;
+  typename M::Measure Before{};
   short Rows[C::PRESENTATIONS];
-  ConfusionTable<C> Confusion;  // --confusion: of the last pass (or the test)
-  // The passes, made once for each way a run may learn and order its rows,
-  // so that none of them asks at every presentation: with momentum or with
-  // the system's step; in file order or another.
-  auto Train = [&](auto WithMomentum, auto InFileOrder) {
+  auto Train = [&](auto WithChanges, auto InFileOrder) {
     // The networks in a variable of the loop's own, which the compiler can
     // keep in registers (a small network) as no lambda refers to it.
     HeldNetwork<C, M> Held;
     Held.Start(Net);
-    long UntilSaved = Settings.Every;  // passes until --every saves
+    long UntilSaved = R.Settings.Every;  // passes until --every saves
     for (long LCV = 0; LCV < NUMPASSES; LCV++) {
-      const Place Here{LCV, NUMPASSES, LCV >= QUIETPASSES, false};
+      const Place Here{LCV, NUMPASSES, LCV >= R.FirstShown, false};
       std::FILE* const States = LCV == NUMPASSES - 1 ? Records.States : nullptr;
-      ConfusionTable<C>* const Confused = LCV == NUMPASSES - 1 && Settings.Confusion ? &Confusion : nullptr;
+      ConfusionTable<C>* const Confused = LCV == NUMPASSES - 1 && R.Settings.Confusion ? &R.Confusion : nullptr;
       typename M::Measure Measure{};
-      if constexpr (!InFileOrder) OrderPass<C>(Rows, Ord);
+      if constexpr (!InFileOrder) OrderPass<C>(Rows, R.Ord);
       for (short Pattern = 0; Pattern < C::PRESENTATIONS; Pattern++) {
         const short Row = InFileOrder ? Pattern : Rows[Pattern];
-        auto Show = [&](const NNETtype<C>& Shown) {
-          if (Measured) Measure = M::Add(Measure, Shown, Goals, Row, Pattern);
-          if (States != nullptr) WriteStates<C>(States, LCV, nullptr, Row, Shown, Goals.p[Row]);
+        auto Show = [&](const NNETtype<C>& Seen) {
+          if (Measured) Measure = M::Add(Measure, Seen, Goals, Row, Pattern);
+          if (States != nullptr) WriteStates<C>(States, LCV, nullptr, Row, Seen, Goals.p[Row]);
           if constexpr (OfClasses<C>() && !C::TESTPASS)
-            if (Confused != nullptr) Confused->Add(Shown, Goals.p[Row]);
+            if (Confused != nullptr) Confused->Add(Seen, Goals.p[Row]);
           if (!Quiet) {
-            P::Show(Shown, Goals.p[Row], Row, Here);
-            if (C::WAITS == WaitsAt::EachShownPresentation && Here.Shown)
-              KeyWait(Waits, LCV, Pattern, C::PRESENTATIONS);
+            P::Show(Seen, Goals.p[Row], Row, Here);
+            if (C::WAITS == WaitsAt::EachShownPresentation && Here.Reported)
+              KeyWait(R.Waits, LCV, Pattern, C::PRESENTATIONS);
           }
         };
-        // (The module's own test first: a module without momentum has no
-        // such step, and its run never names it.)
+        // (The module's own test first: a module whose step keeps no
+        // changes has no such step, and its run never names it.)
         bool Stepped = false;
-        if constexpr (Momentum) {
-          if constexpr (WithMomentum) {  // the step with momentum, beside the system's
-            M::StepWithMomentum(Held.Net, InPatterns, Goals, Row, Rate, Show, Settings.Momentum, Changes);
+        if constexpr (StepKeepsChanges) {
+          if constexpr (WithChanges) {  // the step that keeps its changes, beside the system's
+            M::StepKeepingChanges(Held.Net, InPatterns, Goals, Row, Step, Show, R.Changes);
             Stepped = true;
           }
         }
         if constexpr (StepsInPlace<M>) {
-          if (!Stepped) M::Step(Held.Net, InPatterns, Goals, Row, Rate, Show);
+          if (!Stepped) M::Step(Held.Net, InPatterns, Goals, Row, Step, Show);
         } else {
           if (!Stepped)
             PresentAndLearn<C, M>(Held, InPatterns, Row, Show,
-                                  [&](const NNETtype<C>& Shown) { return M::Learn(Shown, Goals, Row, Rate); });
+                                  [&](const NNETtype<C>& Seen) { return M::Learn(Seen, Goals, Row, Step); });
         }
       }
       WatchPass(Watch, Held.Now(), LCV);
       if (UntilSaved != 0 && --UntilSaved == 0) {
-        UntilSaved = Settings.Every;
-        if (LCV + 1 < NUMPASSES) SaveNetwork(Held.Now(), LCV + 1);  // the last pass's, after the loop
+        UntilSaved = R.Settings.Every;
+        if (LCV + 1 < NUMPASSES)
+          SaveNetwork(R, Held.Now(), LCV + 1, InPatterns, Goals);  // the last pass's, after the loop
       }
       M::WritePass(Records.Curve, LCV, Measure, LCV == 0 ? Measure : Before);
       Before = Measure;
       if (!Quiet) {
         P::EndOfPass(Measure, Here);
-        if (C::WAITS == WaitsAt::EachShownPass && Here.Shown) {
-          KeyWait(Waits, LCV);
+        if (C::WAITS == WaitsAt::EachShownPass && Here.Reported) {
+          KeyWait(R.Waits, LCV);
           P::AfterWait();
         }
       }
     }
-    Last = Before;
+    R.Last = Before;
     Net = Held.Now();
   };
   using Yes = std::true_type;
   using No = std::false_type;
+  const bool FileOrder = R.Ord == Order::File;
   bool Done = false;
-  if constexpr (Momentum) {
-    if (Settings.Momentum > 0.0) {
+  if constexpr (StepKeepsChanges) {
+    if (M::KeepsChanges(Step)) {
       FileOrder ? Train(Yes{}, Yes{}) : Train(Yes{}, No{});
       Done = true;
     }
   }
   if (!Done) FileOrder ? Train(No{}, Yes{}) : Train(No{}, No{});
-  if (Settings.SaveNetFile != nullptr || Settings.MapFile != nullptr) SaveNetwork(Net, NUMPASSES);
+}
 
-  // --passes 0 where there is neither a test pass nor a recording pass:
-  // one pass of the training rows without learning, shown as a reported pass.
-  if constexpr (!C::TESTPASS && !WritesResults<P>) {
-    if (NUMPASSES == 0) {
-      const Place Here{0, 1, true, false};
-      typename M::Measure Measure{};
-      OrderPass<C>(Rows, Ord);
-      for (short Pattern = 0; Pattern < C::PRESENTATIONS; Pattern++) {
-        const short Row = Rows[Pattern];
-        Net = Presented<C, M>(UpDateInputAct(InPatterns, Row, Net));
-        Measure = M::Add(Measure, Net, Goals, Row, Pattern);
-        if (Records.States != nullptr) WriteStates<C>(Records.States, 0, "tried", Row, Net, Goals.p[Row]);
-        if (Settings.Confusion) Confusion.Add(Net, Goals.p[Row]);
-        if (!Quiet) P::Show(Net, Goals.p[Row], Row, Here);
-      }
-      if (!Quiet) {
-        P::EndOfPass(Measure, Here);
-        if (C::WAITS == WaitsAt::EachShownPass) P::AfterWait();
-      }
-      Last = Measure;
-    }
+// The tried network of --passes 0 where there is neither a test pass nor a
+// recording pass: one pass of the training rows without learning, shown as
+// a reported pass.
+template <class C, class P>
+void TryNetwork(RunState<C, P>& R, NNETtype<C> Net, const PATTERNtype<C>& InPatterns, const PATTERNtype<C>& Goals) {
+  using M = typename P::Learning;
+  const Place Here{0, 1, true, false};
+  typename M::Measure Measure{};
+  short Rows[C::PRESENTATIONS];
+  OrderPass<C>(Rows, R.Ord);
+  for (short Pattern = 0; Pattern < C::PRESENTATIONS; Pattern++) {
+    const short Row = Rows[Pattern];
+    Net = Presented<C, M>(UpDateInputAct(InPatterns, Row, Net));
+    Measure = M::Add(Measure, Net, Goals, Row, Pattern);
+    if (R.Records.States != nullptr) WriteStates<C>(R.Records.States, 0, "tried", Row, Net, Goals.p[Row]);
+    if (R.Settings.Confusion) R.Confusion.Add(Net, Goals.p[Row]);
+    if (!R.Quiet) P::Show(Net, Goals.p[Row], Row, Here);
   }
-  // (With --passes 0 and a test pass, nothing was presented before the test.)
-  if (Quiet && (NUMPASSES > 0 || (!C::TESTPASS && !WritesResults<P>)))
-    std::printf("training: %ld pass%s, %s\n", NUMPASSES, NUMPASSES == 1 ? "" : "es", M::Summary(Last).c_str());
-  else if (Quiet)
+  if (!R.Quiet) {
+    P::EndOfPass(Measure, Here);
+    if (C::WAITS == WaitsAt::EachShownPass) P::AfterWait();
+  }
+  R.Last = Measure;
+}
+
+// What --quiet prints of the training: its passes and the last one's
+// measure. (With --passes 0 and a test pass, nothing was presented before
+// the test.)
+template <class C, class P>
+void TellTraining(const RunState<C, P>& R) {
+  using M = typename P::Learning;
+  if (!R.Quiet) return;
+  if (R.Passes > 0 || (!C::TESTPASS && !WritesResults<P>))
+    std::printf("training: %ld pass%s, %s\n", R.Passes, R.Passes == 1 ? "" : "es", M::Summary(R.Last).c_str());
+  else
     std::printf("training: 0 passes\n");
-  if constexpr (OfClasses<C>() && !C::TESTPASS)
-    if (Settings.Confusion) Confusion.Print(NUMPASSES > 0 ? "last pass's rows" : "rows tried");
+}
 
-  if constexpr (C::TESTPASS) {
-    const PATTERNtype<C, C::NUMTESTPATTERNS> Test = InitTestPatterns<C>();
-    PATTERNtype<C, C::NUMTESTPATTERNS> TestGoal{};
-    const bool Goaled = P::TESTGOALS || Settings.TestGoalsFile != nullptr;
-    if constexpr (TestGoals)
-      if (Goaled)
-        TestGoal = M::ReadTestGoals(Settings.TestGoalsFile != nullptr ? Settings.TestGoalsFile : "nntestout.dat");
-    typename M::Measure Tested{};
-    if (!Quiet) P::TestBanner();
-    for (short Row = 0; Row < C::NUMTESTPATTERNS; Row++) {
-      Net = Presented<C, M>(UpDateInputAct(Test, Row, Net));
-      if constexpr (TestGoals) Tested = M::Add(Tested, Net, TestGoal, Row, Row);
-      if (Records.States != nullptr)
-        WriteStates<C>(Records.States, 0, "test", Row, Net, TestGoals && Goaled ? TestGoal.p[Row] : nullptr);
-      if constexpr (OfClasses<C>())
-        if (Settings.Confusion) Confusion.Add(Net, TestGoal.p[Row]);
-      if (!Quiet) P::Show(Net, TestGoal.p[Row], Row, Place{-1, NUMPASSES, true, true});
-    }
-    if (!Quiet) P::AfterTest();
-    // The experiment's own transcript tells the test's score; the line is
-    // added where it does not, and in a quiet run.
-    if constexpr (TestGoals)
-      if (Goaled && (Quiet || !P::TESTGOALS))
-        std::printf("test: right %ld of %d, sse %.9g\n", Tested.Right, static_cast<int>(C::NUMTESTPATTERNS),
-                    Unsigned(Tested.SumSquared));
+// --confusion where the rows of the training are those it tells of (an
+// experiment without a test pass).
+template <class C, class P>
+void TellConfusionOfTraining(const RunState<C, P>& R) {
+  if constexpr (OfClasses<C>() && !C::TESTPASS)
+    if (R.Settings.Confusion) R.Confusion.Print(R.Passes > 0 ? "last pass's rows" : "rows tried");
+}
+
+// The test pass: every row of the test table presented once, without
+// learning; the network after it.
+template <class C, class P>
+NNETtype<C> TestPass(RunState<C, P>& R, NNETtype<C> Net) {
+  using M = typename P::Learning;
+  constexpr bool TestGoals = C::TESTPASS && M::READSGOALS;
+  const bool Quiet = R.Quiet;
+  const PATTERNtype<C, C::NUMTESTPATTERNS> Test = InitTestPatterns<C>();
+  PATTERNtype<C, C::NUMTESTPATTERNS> TestGoal{};
+  const bool Goaled = P::TESTGOALS || R.Settings.TestGoalsFile != nullptr;
+  if constexpr (TestGoals)
+    if (Goaled)
+      TestGoal = M::ReadTestGoals(R.Settings.TestGoalsFile != nullptr ? R.Settings.TestGoalsFile : "nntestout.dat");
+  typename M::Measure Tested{};
+  if (!Quiet) P::TestBanner();
+  for (short Row = 0; Row < C::NUMTESTPATTERNS; Row++) {
+    Net = Presented<C, M>(UpDateInputAct(Test, Row, Net));
+    if constexpr (TestGoals) Tested = M::Add(Tested, Net, TestGoal, Row, Row);
+    if (R.Records.States != nullptr)
+      WriteStates<C>(R.Records.States, 0, "test", Row, Net, TestGoals && Goaled ? TestGoal.p[Row] : nullptr);
     if constexpr (OfClasses<C>())
-      if (Settings.Confusion) Confusion.Print("test rows");
-    if (C::WAITS != WaitsAt::Never && !Quiet) KeyWait(Waits, -1);
+      if (R.Settings.Confusion) R.Confusion.Add(Net, TestGoal.p[Row]);
+    if (!Quiet) P::Show(Net, TestGoal.p[Row], Row, Place{-1, R.Passes, true, true});
   }
-  // --passes 0 of a program that records its rows (hiddenmap): the states of
-  // its recording pass, every row once in file order.
+  if (!Quiet) P::AfterTest();
+  // The experiment's own transcript tells the test's score; the line is
+  // added where it does not, and in a quiet run.
+  if constexpr (TestGoals)
+    if (Goaled && (Quiet || !P::TESTGOALS))
+      std::printf("test: right %ld of %d, sse %.9g\n", Tested.Right, static_cast<int>(C::NUMTESTPATTERNS),
+                  Unsigned(Tested.SumSquared));
+  if constexpr (OfClasses<C>())
+    if (R.Settings.Confusion) R.Confusion.Print("test rows");
+  if (C::WAITS != WaitsAt::Never && !Quiet) KeyWait(R.Waits, -1);
+  return Net;
+}
+
+// --passes 0 of a program that records its rows (hiddenmap): the states of
+// its recording pass, every row once in file order.
+template <class C, class P>
+void RecordingPassStates(RunState<C, P>& R, const NNETtype<C>& Net, const PATTERNtype<C>& InPatterns,
+                         const PATTERNtype<C>& Goals) {
+  using M = typename P::Learning;
+  for (short Row = 0; Row < C::NUMPATTERNS; Row++)
+    WriteStates<C>(R.Records.States, 0, "tried", Row, Presented<C, M>(UpDateInputAct(InPatterns, Row, Net)),
+                   Goals.p[Row]);
+}
+
+// The whole run of experiment C with program P; the exit status.
+template <class C, class P>
+int RunExperiment(int argc, char** argv) {
+  using M = typename P::Learning;
+  static_assert(C::ORDER == Order::Drawn || C::PRESENTATIONS == C::NUMPATTERNS, "a pass presents every row once");
+  RunState<C, P> R;
+  if (const int Stop = SettingsOfTheRun<C, P>(argc, argv, R); Stop >= 0) return Stop;
+  NNETtype<C> Start;
+  if (const int Stop = StartingNetwork<C, P>(R, Start); Stop >= 0) return Stop;
+  if (const int Stop = CheckTestGoalsFile(R.Settings); Stop >= 0) return Stop;
+  if constexpr (WritesResults<P>)
+    if (!P::OpenResults()) return ExitCode;
+  if (C::WAITS != WaitsAt::Never && !R.Quiet)
+    R.Waits = PrepareKeyWaits(R.Settings.Wait, WaitCount<C>(R.Passes, R.FirstShown), R.Passes);
+
+  NNETtype<C> Net = Start;
+  const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
+  const PATTERNtype<C> Goals = M::ReadGoals();
+  DivergenceWatch Watch{AllFinite(InPatterns) && AllFinite(Goals), M::CAUSE};
+  if (!OpenRecords(R)) return ExitCode;
+
+  if (!R.Quiet && R.Passes > 0) P::Banner();  // (--passes 0 trains nothing)
+  RunPasses(R, Net, InPatterns, Goals, Watch);
+  if (R.Settings.SaveNetFile != nullptr || R.Settings.MapFile != nullptr)
+    SaveNetwork(R, Net, R.Passes, InPatterns, Goals);
+  if constexpr (!C::TESTPASS && !WritesResults<P>)
+    if (R.Passes == 0) TryNetwork(R, Net, InPatterns, Goals);
+  TellTraining(R);
+  TellConfusionOfTraining(R);
+  if constexpr (C::TESTPASS) Net = TestPass(R, Net);
   if constexpr (WritesResults<P> && !C::TESTPASS)
-    if (NUMPASSES == 0 && Records.States != nullptr)
-      for (short Row = 0; Row < C::NUMPATTERNS; Row++)
-        WriteStates<C>(Records.States, 0, "tried", Row, Presented<C, M>(UpDateInputAct(InPatterns, Row, Net)),
-                       Goals.p[Row]);
+    if (R.Passes == 0 && R.Records.States != nullptr) RecordingPassStates(R, Net, InPatterns, Goals);
   if constexpr (WritesResults<P>) P::WriteResults(Net, InPatterns);
-  CloseRecords(Records, Settings);
+  CloseRecords(R.Records, R.Settings);
   return ExitCode;
 }
 

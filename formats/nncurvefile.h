@@ -27,12 +27,13 @@ inline constexpr const char* WINNERCOLUMNS = "win0\twin1\twin2\twin3\tchanged";
 // Writing.
 
 // The first two lines: what run it is (Shape: live units of each of Layers
-// layers; Rate as text) and the column names.
-inline void WriteCurveHead(std::FILE* Curve, const char* Program, const short* Shape, int Layers, const char* Rate,
-                           long Passes, unsigned Seed, const char* Columns) {
+// layers; its settings as " key=value") and the column names.
+inline void WriteCurveHead(std::FILE* Curve, const char* Program, const short* Shape, int Layers,
+                           const SettingsText& Settings, const char* Columns) {
   std::fprintf(Curve, "# %s ", Program);
   for (int L = 0; L < Layers; L++) std::fprintf(Curve, L == 0 ? "%d" : "-%d", Shape[L]);
-  std::fprintf(Curve, " rate=%s passes=%ld seed=%u\npass\t%s\n", Rate, Passes, Seed, Columns);
+  for (const auto& [Key, Value] : Settings) std::fprintf(Curve, " %s=%s", Key, Value.c_str());
+  std::fprintf(Curve, "\npass\t%s\n", Columns);
 }
 
 // A supervised pass's line into the room from At to End (at least 128

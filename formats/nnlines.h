@@ -12,9 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nn {
+
+// The settings of a run as its records write them (the curve's header, a
+// saved network): each one's key and its value's text, in order.
+using SettingsText = std::vector<std::pair<const char*, std::string>>;
 
 // A file read line by line: each line without its line end (and a carriage
 // return before it), at most Limit characters. Kind names the format in

@@ -41,16 +41,14 @@ inline constexpr std::size_t NETFILELINE = 4096;
 // ---------------------------------------------------------------------------
 // Writing.
 
-// The lines before the layers. Rate is the run's rate as text.
+// The lines before the layers.
 struct NetFileHead {
   const char* Program;
   int Layers;
   const int* Sizes;                // live units of each layer
   const char* const* Activations;  // the name of each layer's
   int GridRows, GridColumns;
-  const char* Rate;
-  long Passes;
-  unsigned Seed;
+  SettingsText Settings;  // the run's: rate, passes, seed
   long Trained;
   unsigned long Generator;
 };
@@ -60,8 +58,9 @@ inline void WriteNetHead(std::FILE* File, const NetFileHead& Head) {
   for (int L = 0; L < Head.Layers; L++) std::fprintf(File, " %d", Head.Sizes[L]);
   std::fputs("\nactivations", File);
   for (int L = 0; L < Head.Layers; L++) std::fprintf(File, " %s", Head.Activations[L]);
-  std::fprintf(File, "\ngrid %d %d\nrate %s\npasses %ld\nseed %u\ntrained %ld\ngenerator %lu\n", Head.GridRows,
-               Head.GridColumns, Head.Rate, Head.Passes, Head.Seed, Head.Trained, Head.Generator);
+  std::fprintf(File, "\ngrid %d %d\n", Head.GridRows, Head.GridColumns);
+  for (const auto& [Key, Value] : Head.Settings) std::fprintf(File, "%s %s\n", Key, Value.c_str());
+  std::fprintf(File, "trained %ld\ngenerator %lu\n", Head.Trained, Head.Generator);
 }
 
 // "layer L units N inputs M" or "changes L ...": the head of a block.

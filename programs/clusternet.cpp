@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "nncompetitive.h"
+#include "nncompetrun.h"
 #include "nndisply.h"
 #include "nnrun.h"
 

@@ -7,7 +7,7 @@
 #include "nndisply.h"
 #include "nnformat.h"
 #include "nnrun.h"
-#include "nnsupervised.h"
+#include "nnbkproprun.h"
 
 using namespace nn;
 using C = GridSpot;

@@ -9,7 +9,7 @@
 #include "nndisply.h"
 #include "nnresult.h"
 #include "nnrun.h"
-#include "nnsupervised.h"
+#include "nnbkproprun.h"
 
 using namespace nn;
 using C = HiddenMap;

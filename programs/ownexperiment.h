@@ -18,8 +18,8 @@
 #include <cstdio>
 #include <string>
 
+#include "nnbkproprun.h"
 #include "nnrun.h"
-#include "nnsupervised.h"
 
 namespace nn {
 
@@ -76,7 +76,7 @@ struct OwnExperiment : Transcript {
   // Adds the row to the measures; in the last pass and the test, the row's
   // line: its outputs, its goals or class, and whether it is right.
   static void Show(const NNETtype<C>& Net, const float* Goal, short Row, const Place& Here) {
-    if (!Here.Shown) return;
+    if (!Here.Reported) return;
     const int Out = C::NUMLAYERS - 1;
     float States[C::MAXNODES];
     double Sum = 0.0;
@@ -117,7 +117,7 @@ struct OwnExperiment : Transcript {
   }
 
   static void EndOfPass(const auto&, const Place& Here) {
-    if (!Here.Shown) return;
+    if (!Here.Reported) return;
     if (LINEAR)
       std::printf("pass %ld  sse %.9g  rmse %.4g\n", Here.Pass, Unsigned(SumSquared), Rmse());
     else

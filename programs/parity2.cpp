@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "nnrun.h"
-#include "nnsupervised.h"
+#include "nnbkproprun.h"
 
 using namespace nn;
 using C = Parity2;
@@ -20,7 +20,7 @@ struct Parity2Run : Transcript {
   static constexpr const char* SHOWS = "the last 9 (all, when fewer) reported";
   // A report line: the inputs, the output and the goal of the pattern.
   static void Show(const NNETtype<C>& Net, const float* Goal, short, const Place& Here) {
-    if (!Here.Shown) return;
+    if (!Here.Reported) return;
     std::printf("Inputs: %4.2f  ", Unsigned(Net.unit[0][0].state));
     std::printf("%4.2f   ", Unsigned(Net.unit[0][1].state));
     std::printf("Output:%4.2f  ", Unsigned(Net.unit[2][0].state));

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "nnrun.h"
-#include "nnsupervised.h"
+#include "nnbkproprun.h"
 
 using namespace nn;
 #if UNITFIT == 5
@@ -37,7 +37,7 @@ struct UnitFitRun : Transcript {
   // A trace line: the input, the weight and output it gives, the
   // threshold and the goal.
   static void Show(const NNETtype<C>& Net, const float* Goal, short, const Place& Here) {
-    if (!Here.Shown) return;
+    if (!Here.Reported) return;
     std::printf("Input: %4.2f  ", Unsigned(Net.unit[0][0].state));
     std::printf("Weight:%4.2f  ", Unsigned(Net.unit[1][0].weights[0]));
     std::printf("Output:%4.2f  ", Unsigned(Net.unit[1][0].state));

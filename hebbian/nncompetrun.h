@@ -1,7 +1,8 @@
-// What the shared run needs of competitive learning: clusternet's learning
-// module. There are no goals; each layer above the input competes after
-// its forward pass, and the winner of each presentation is the record of
-// the pass.
+// Competitive learning as the shared run (core/nnrun.h) uses it:
+// clusternet's learning module, built on the system's operations of
+// nncompet.h and nnhebbln.h. There are no goals; each layer above the input
+// competes after its forward pass, and the winner of each presentation is
+// the record of the pass.
 #pragma once
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "nnhebbln.h"
 #include "nninputs.h"
 #include "nnloadin.h"
+#include "nnoptions.h"
 #include "nnstruct.h"
 
 namespace nn {
@@ -19,7 +21,6 @@ template <class C>
 struct Competitive {
   static constexpr double RATE = HEBBINCREMENT;
   static constexpr bool SINGLERATE = false;  // the increment is used in double
-  using RateType = double;
   static constexpr const char* RATEMEANS = "the Hebbian increment of the winner's weights";
   static constexpr const char* CAUSE = "the Hebbian increment is likely too large (try a smaller --rate)";
   static constexpr bool READSGOALS = false;
@@ -48,8 +49,14 @@ struct Competitive {
     }
     return Text;
   }
-  static NNETtype<C> Learn(const NNETtype<C>& Net, const PATTERNtype<C>&, short, RateType Increment) {
-    return UpDateWeightandThresh(Net, Increment);
+  // What a learning step is given of the run's settings: the increment,
+  // in double as the system's step takes it.
+  struct StepSettings {
+    double Increment;
+  };
+  static StepSettings StepOf(const RunSettings& Settings) { return {Settings.Rate}; }
+  static NNETtype<C> Learn(const NNETtype<C>& Net, const PATTERNtype<C>&, short, const StepSettings& S) {
+    return UpDateWeightandThresh(Net, S.Increment);
   }
 };
 

@@ -1,5 +1,6 @@
-// What the shared run needs of backpropagation: the supervised programs'
-// learning module. Goals are read from "nnoutput.dat" (and, for a test
+// Backpropagation as the shared run (core/nnrun.h) uses it: the supervised
+// programs' learning module, built on the system's operations of
+// nnbkprop.h. Goals are read from "nnoutput.dat" (and, for a test
 // pass with goals, "nntestout.dat"); each presentation learns one step.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include "nncurve.h"
 #include "nninputs.h"
 #include "nnloadin.h"
+#include "nnoptions.h"
 #include "nnstep.h"
 #include "nnstruct.h"
 #include "nnwatch.h"
@@ -20,7 +22,6 @@ template <class C>
 struct Backprop {
   static constexpr double RATE = LEARNRATE;
   static constexpr bool SINGLERATE = true;  // the rate is used as the float nearest
-  using RateType = float;
   static constexpr const char* RATEMEANS = "learning rate of weights and thresholds";
   static constexpr const char* CAUSE = RATECAUSE;
   static constexpr bool READSGOALS = true;
@@ -47,30 +48,34 @@ struct Backprop {
   static void WritePass(std::FILE* Curve, long Pass, const Measure& E, const Measure&) {
     WriteCurvePass(Curve, Pass, E);
   }
+  // What a learning step is given of the run's settings: the rate as the
+  // float nearest, which the system's step takes, and the momentum.
+  struct StepSettings {
+    float Rate;
+    double Momentum;
+  };
+  static StepSettings StepOf(const RunSettings& Settings) {
+    return {static_cast<float>(Settings.Rate), Settings.Momentum};
+  }
   // The run's presentation and step, fused in place (nnstep.h), on the path
-  // this process takes.
+  // this process takes: the system's step.
   static constexpr bool STEPSINPLACE = true;
   static inline const StepPath PATH = PathFor<C>();
   template <class F>
   [[gnu::always_inline]] static void Step(NNETtype<C>& Net, const PATTERNtype<C>& In, const PATTERNtype<C>& Goals,
-                                          short Row, RateType Rate, F&& Show) {
-    PresentAndStep(Net, In, Goals, Row, Rate, PATH, Show);
+                                          short Row, const StepSettings& S, F&& Show) {
+    PresentAndStep(Net, In, Goals, Row, S.Rate, PATH, Show);
   }
-  template <class F>
-  [[gnu::always_inline]] static void StepWithMomentum(NNETtype<C>& Net, const PATTERNtype<C>& In,
-                                                      const PATTERNtype<C>& Goals, short Row, RateType Rate, F&& Show,
-                                                      double Momentum, CHANGEtype<C>& Before) {
-    PresentAndStepWithMomentum(Net, In, Goals, Row, Rate, PATH, Show, Momentum, Before);
-  }
-  static NNETtype<C> Learn(const NNETtype<C>& Net, const PATTERNtype<C>& Goals, short Row, RateType Rate) {
-    return UpDateWeightandThresh(Net, Goals, Row, Rate);
-  }
-  // With momentum: the step's changes from the changes before, then applied.
+  // Where a setting asks more of the step than the system's (a momentum),
+  // the step is formed as changes, kept from one step to the next, and
+  // then applied: the system's step is left as it is.
   using Changes = CHANGEtype<C>;
-  static NNETtype<C> LearnWithMomentum(const NNETtype<C>& Net, const PATTERNtype<C>& Goals, short Row, RateType Rate,
-                                       double Momentum, Changes& Before) {
-    Before = MomentumChanges(Net, Goals, Row, Rate, Momentum, Before);
-    return ApplyChanges(Net, Before);
+  static bool KeepsChanges(const StepSettings& S) { return S.Momentum > 0.0; }
+  template <class F>
+  [[gnu::always_inline]] static void StepKeepingChanges(NNETtype<C>& Net, const PATTERNtype<C>& In,
+                                                        const PATTERNtype<C>& Goals, short Row, const StepSettings& S,
+                                                        F&& Show, Changes& Before) {
+    PresentAndStepWithMomentum(Net, In, Goals, Row, S.Rate, PATH, Show, S.Momentum, Before);
   }
 };
 
