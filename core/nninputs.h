@@ -205,8 +205,210 @@ inline void NoteFaultyData(const char* FileName, const std::string& Where) {
   FaultyData += std::string(FileName) + " (" + Where + ", above)";
 }
 
-// Reads NUMPATTERNS rows of Columns values from FileName into columns
-// 0..Columns-1 of a table of zeros, the shared body of both readers.
+namespace patterns {
+
+// What the scan of a pattern file finds, for its diagnosis.
+struct Scan {
+  long Needed = 0;           // numbers the table needs
+  long Read = 0;             // scans that stored a number
+  long Position = 0;         // bytes consumed so far; -1 once unknown
+  bool Failed = false;       // a scan has failed and taken nothing: reading stopped
+  long FailedAt = -1;        // byte offset of the text it met (-1 if unknown)
+  bool FailedAtEnd = false;  // it met the end of the file (or a read error)
+  int ReadError = 0;         // errno of that read error
+  long NonFinite = -1;       // 1-based index of the first value that is not finite
+  long NonFiniteAt = -1;     // its byte offset (-1 if unknown)
+  float NonFiniteValue = 0.0f;
+  bool OutOfRange = false;  // that value was a number beyond single precision
+  bool MidToken = false;    // the last scan ended inside a token
+  long TokenStart = -1;     // byte offset of the token being read (-1 if unknown)
+  bool BadToken = false;    // a token so far is not one whole number
+  long BadTokenAt = -1;     // the first such token's byte offset (-1 if unknown)
+  float Last = 0.0f;        // the last number read, which a failed scan leaves in its cell
+};
+
+// The byte after a scan, put back: white space or the end ends a token.
+inline bool TokenEnds(std::FILE* InFile) {
+  const int c = std::getc(InFile);
+  if (c == EOF) return true;
+  std::ungetc(c, InFile);
+  return std::isspace(c) != 0;
+}
+
+// Scans the next cell's number with "%f"; the value the cell receives.
+inline float ScanCell(std::FILE* InFile, Scan& S) {
+  // Start: where the text of the number begins, past white space; End:
+  // where it ends. Both count from this scan's start.
+  int Start = -1, End = -1;
+  errno = 0;
+  const long Before = S.Position;
+  // Once reading has stopped, every scan would stop there again: at the
+  // end of the file (the end is sticky on a stream), or at text it takes
+  // nothing of (known exactly in a file that can be read again). The
+  // cells left take the last number at once.
+  if (S.Failed && (S.FailedAtEnd || S.FailedAt >= 0)) return S.Last;
+  const int Scanned = std::fscanf(InFile, " %n%f%n", &Start, &S.Last, &End);
+  if (Scanned != EOF && !S.MidToken) S.TokenStart = (Before < 0 || Start < 0) ? -1 : Before + Start;
+  if (Scanned == 1) {
+    S.Read++;
+    if (!std::isfinite(S.Last) && S.NonFinite < 0) {
+      S.NonFinite = S.Read;
+      S.NonFiniteAt = S.Position < 0 ? -1 : S.Position + Start;
+      S.NonFiniteValue = S.Last;
+      S.OutOfRange = (errno == ERANGE);
+    }
+    if (S.Position >= 0) S.Position += End;
+    S.MidToken = !TokenEnds(InFile);
+    if (S.MidToken && !S.BadToken) S.BadToken = true, S.BadTokenAt = S.TokenStart;
+  } else if (Scanned == 0) {
+    // A failed scan may have taken part of the text: the position is
+    // known again only from the file itself.
+    S.Position = std::ftell(InFile);
+    const bool Ends = TokenEnds(InFile);
+    // It took something when it stands before white space now, or when
+    // the file says it moved.
+    const bool Took = Ends || (Before >= 0 && Start >= 0 && S.Position > Before + Start);
+    if ((Took || S.MidToken) && !S.BadToken) S.BadToken = true, S.BadTokenAt = S.TokenStart;
+    if (!Took && !S.Failed) {
+      S.Failed = true;
+      S.FailedAt = (Before < 0 || Start < 0) ? -1 : Before + Start;
+    }
+    S.MidToken = (Took || S.MidToken) && !Ends;
+  } else {
+    if (!S.Failed) {
+      S.Failed = true;
+      S.FailedAtEnd = true;
+      if (std::ferror(InFile)) S.ReadError = errno;
+    }
+    S.Position = -1;
+  }
+  return S.Last;
+}
+
+// After the cells: whether more numbers follow what was needed, and the
+// first token up to where reading ended that is not one whole number.
+inline bool FinishScan(std::FILE* InFile, Scan& S) {
+  // Where reading ended: the text it stopped at, or the end of the last
+  // number; every token before it must be one whole number.
+  const long ReadTo = S.Failed && !S.FailedAtEnd ? S.FailedAt : S.Position >= 0 ? S.Position : std::ftell(InFile);
+  const bool Surplus = S.Read == S.Needed && !S.BadToken && MoreNumbersFollow(InFile);
+  std::clearerr(InFile);
+  if (const long NotWhole = FirstBadToken(InFile, ReadTo);
+      NotWhole >= 0 && (!S.BadToken || NotWhole < S.BadTokenAt || S.BadTokenAt < 0))
+    S.BadToken = true, S.BadTokenAt = NotWhole;
+  return Surplus;
+}
+
+// What became of the first token that is not one whole number, and whether
+// reading stopped inside it. One that gave no number where reading stopped
+// is told as the text reading stopped at ("not", "abc"): then it is no bad
+// token, and reading failed at it.
+inline std::string TellBadToken(std::FILE* InFile, Scan& S, bool& StoppedInToken) {
+  StoppedInToken = false;
+  if (!S.BadToken) return "";
+  std::clearerr(InFile);
+  const std::string Token = TokenAt(InFile, S.BadTokenAt);
+  const long BadTokenEnd = S.BadTokenAt + static_cast<long>(Token.size());
+  StoppedInToken = S.Failed && !S.FailedAtEnd && S.FailedAt >= S.BadTokenAt && S.FailedAt < BadTokenEnd;
+  int FromIt = 0;
+  const std::string Said =
+      Token.empty() ? "a number is followed by text that is not white space" : WhatBecameOf(Token, &FromIt);
+  if (StoppedInToken && FromIt == 0 && Token.find(',') == std::string::npos) {
+    S.BadToken = false;
+    S.FailedAt = S.BadTokenAt;
+    return "";
+  }
+  return Said;
+}
+
+// What the text reading stopped at is, and a hint for the usual mistakes.
+inline std::string TellStoppedAt(std::FILE* InFile, const Scan& S, long FailedLine) {
+  std::clearerr(InFile);
+  const std::string Text = TokenAt(InFile, S.FailedAt);
+  std::string At = Shown(Text);
+  At.insert(At.begin(), '"');
+  At.push_back('"');
+  const char* Is = "which is not a number";
+  std::string Hint;
+  if (Text.rfind("\xEF\xBB\xBF", 0) == 0 && S.FailedAt == 0)
+    Is = "a UTF-8 byte-order mark", Hint = ": save the file as plain text without it";
+  else if (Text[0] == ',' || Text[0] == ';')
+    Is = Text[0] == ',' ? "a comma" : "a semicolon",
+    Hint = ": numbers in a pattern file are separated by white space only";
+  else if (S.Read == 0 && FailedLine == 1 && std::isalpha(static_cast<unsigned char>(Text[0])))
+    Hint = ": a first line of column names? A pattern file holds numbers only";
+  return At + ", " + Is + Hint;
+}
+
+// How many numbers a short file gave of those needed and what came instead;
+// empty when it is not short.
+inline std::string TellShort(std::FILE* InFile, const Scan& S, bool StoppedInToken, long FailedLine) {
+  char Short[240] = "";
+  if (S.BadToken && S.Read < S.Needed && StoppedInToken)
+    std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, and every later value repeats the last", S.Read,
+                  S.Needed);
+  else if (S.Read < S.Needed && S.ReadError != 0)
+    std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, then a read error: %s", S.Read, S.Needed,
+                  std::strerror(S.ReadError));
+  else if (S.Read < S.Needed && S.FailedAtEnd)
+    std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, then end of file", S.Read, S.Needed);
+  else if (S.Read < S.Needed && S.Failed)
+    std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, then %s", S.Read, S.Needed,
+                  TellStoppedAt(InFile, S, FailedLine).c_str());
+  return Short;
+}
+
+// The first value that is not finite; said after a short file's account,
+// it names its own line when that is another than the message's.
+inline std::string TellNonFinite(const Scan& S, long Line, long NonFiniteLine) {
+  char Which[64], Value[160];
+  if (S.Read < S.Needed && NonFiniteLine > 0 && NonFiniteLine != Line)
+    std::snprintf(Which, sizeof Which, "number %ld, on line %ld,", S.NonFinite, NonFiniteLine);
+  else
+    std::snprintf(Which, sizeof Which, "number %ld", S.NonFinite);
+  std::snprintf(Value, sizeof Value,
+                S.OutOfRange ? "%s%s is beyond single precision, stored as %g" : "%s%s is not finite (%g)",
+                S.Read < S.Needed ? "; " : "", Which, Unsigned(S.NonFiniteValue));
+  return Value;
+}
+
+// Tells the first fault the scan found in FileName, on one line of standard
+// error ("FILE:LINE: ..."), and notes that the run goes on with faulty data.
+inline void TellFault(std::FILE* InFile, const char* FileName, Scan S) {
+  std::clearerr(InFile);
+  bool StoppedInToken = false;
+  std::string Said = TellBadToken(InFile, S, StoppedInToken);
+  const bool TextFailure = S.Read < S.Needed && S.ReadError == 0 && !S.FailedAtEnd && S.Failed;
+  const bool EndFailure = S.Read < S.Needed && S.FailedAtEnd && S.ReadError == 0;
+  long FailedLine = 0, NonFiniteLine = 0, BadTokenLine = 0, Ignored = 0, EndLine = 0;
+  LinesAt(InFile, TextFailure ? S.FailedAt : -1, S.NonFiniteAt, FailedLine, NonFiniteLine,
+          EndFailure ? &EndLine : nullptr);
+  if (S.BadToken) LinesAt(InFile, S.BadTokenAt, -1, BadTokenLine, Ignored);
+  // The line of the message: where the first fault stands.
+  const long Line = S.BadToken          ? BadTokenLine
+                    : TextFailure       ? FailedLine
+                    : EndFailure        ? EndLine
+                    : S.Read < S.Needed ? 0
+                                        : NonFiniteLine;
+  char Where[32] = "";
+  if (Line > 0) std::snprintf(Where, sizeof Where, ":%ld", Line);
+  const std::string Short = TellShort(InFile, S, StoppedInToken, FailedLine);
+  if (!Said.empty() && !Short.empty()) Said += "; ";
+  // A bad token is the first fault; a short file's account follows it.
+  Said += Short;
+  if (S.NonFinite > 0 && !S.BadToken) Said += TellNonFinite(S, Line, NonFiniteLine);
+  ReportFault("%s%s: %s", FileName, Where, Said.c_str());
+  NoteFaultyData(FileName, Line > 0            ? "line " + std::to_string(Line)
+                           : S.ReadError != 0  ? "unreadable"
+                           : S.Read < S.Needed ? "short"
+                                               : "not finite");
+}
+
+}  // namespace patterns
+
+// Reads ROWS rows of Columns values from FileName into columns
+// 0..Columns-1 of a table of zeros, the shared body of both readers: the
+// scan, then the diagnosis of what it found.
 //
 // On standard output only what the system prints: MissingMessage when the
 // file cannot be opened. A scan that fails stores nothing new, so the cell
@@ -232,175 +434,16 @@ PATTERNtype<C, ROWS> ReadPatternFile(const char* FileName, const char* MissingMe
     NoteFaultyData(FileName, Reason == ENOENT ? "missing" : "unreadable");
     return patns;
   }
-
-  const long Needed = static_cast<long>(ROWS) * Columns;
-  long Read = 0;             // scans that stored a number
-  long Position = 0;         // bytes consumed so far; -1 once unknown
-  bool Failed = false;       // a scan has failed and taken nothing: reading stopped
-  long FailedAt = -1;        // byte offset of the text it met (-1 if unknown)
-  bool FailedAtEnd = false;  // it met the end of the file (or a read error)
-  int ReadError = 0;         // errno of that read error
-  long NonFinite = -1;       // 1-based index of the first value that is not finite
-  long NonFiniteAt = -1;     // its byte offset (-1 if unknown)
-  float NonFiniteValue = 0.0f;
-  bool OutOfRange = false;  // that value was a number beyond single precision
-  bool MidToken = false;    // the last scan ended inside a token
-  long TokenStart = -1;     // byte offset of the token being read (-1 if unknown)
-  bool BadToken = false;    // a token so far is not one whole number
-  long BadTokenAt = -1;     // the first such token's byte offset (-1 if unknown)
-  float val = 0.0f;
-  // The byte after a scan, put back: white space or the end ends a token.
-  auto TokenEnds = [InFile] {
-    const int c = std::getc(InFile);
-    if (c == EOF) return true;
-    std::ungetc(c, InFile);
-    return std::isspace(c) != 0;
-  };
-  for (int P = 0; P < ROWS; P++) {
-    for (int U = 0; U < Columns; U++) {
-      // Start: where the text of the number begins, past white space; End:
-      // where it ends. Both count from this scan's start.
-      int Start = -1, End = -1;
-      errno = 0;
-      const long Before = Position;
-      // Once reading has stopped, every scan would stop there again: at the
-      // end of the file (the end is sticky on a stream), or at text it takes
-      // nothing of (known exactly in a file that can be read again). The
-      // cells left take the last number at once.
-      if (Failed && (FailedAtEnd || FailedAt >= 0)) {
-        patns.p[P][U] = val;
-        continue;
-      }
-      const int Scanned = std::fscanf(InFile, " %n%f%n", &Start, &val, &End);
-      if (Scanned != EOF && !MidToken) TokenStart = (Before < 0 || Start < 0) ? -1 : Before + Start;
-      if (Scanned == 1) {
-        Read++;
-        if (!std::isfinite(val) && NonFinite < 0) {
-          NonFinite = Read;
-          NonFiniteAt = Position < 0 ? -1 : Position + Start;
-          NonFiniteValue = val;
-          OutOfRange = (errno == ERANGE);
-        }
-        if (Position >= 0) Position += End;
-        MidToken = !TokenEnds();
-        if (MidToken && !BadToken) BadToken = true, BadTokenAt = TokenStart;
-      } else if (Scanned == 0) {
-        // A failed scan may have taken part of the text: the position is
-        // known again only from the file itself.
-        Position = std::ftell(InFile);
-        const bool Ends = TokenEnds();
-        // It took something when it stands before white space now, or
-        // when the file says it moved.
-        const bool Took = Ends || (Before >= 0 && Start >= 0 && Position > Before + Start);
-        if ((Took || MidToken) && !BadToken) BadToken = true, BadTokenAt = TokenStart;
-        if (!Took && !Failed) {
-          Failed = true;
-          FailedAt = (Before < 0 || Start < 0) ? -1 : Before + Start;
-        }
-        MidToken = (Took || MidToken) && !Ends;
-      } else {
-        if (!Failed) {
-          Failed = true;
-          FailedAtEnd = true;
-          if (std::ferror(InFile)) ReadError = errno;
-        }
-        Position = -1;
-      }
-      patns.p[P][U] = val;
-    }
-  }
-  // Where reading ended: the text it stopped at, or the end of the last
-  // number; every token before it must be one whole number.
-  const long ReadTo = Failed && !FailedAtEnd ? FailedAt : Position >= 0 ? Position : std::ftell(InFile);
-  const bool Surplus = Read == Needed && !BadToken && MoreNumbersFollow(InFile);
-  std::clearerr(InFile);
-  if (const long Whole = FirstBadToken(InFile, ReadTo);
-      Whole >= 0 && (!BadToken || Whole < BadTokenAt || BadTokenAt < 0))
-    BadToken = true, BadTokenAt = Whole;
-
-  if (Read < Needed || NonFinite > 0 || BadToken) {
-    std::clearerr(InFile);
-    // The first token that is not one whole number, and whether reading
-    // stopped inside it. One that gave no number where reading stopped is
-    // told as the text reading stopped at ("not", "abc").
-    const std::string Token = BadToken ? TokenAt(InFile, BadTokenAt) : std::string();
-    const long BadTokenEnd = BadTokenAt + static_cast<long>(Token.size());
-    const bool StoppedInToken = BadToken && Failed && !FailedAtEnd && FailedAt >= BadTokenAt && FailedAt < BadTokenEnd;
-    std::string Said;
-    if (BadToken) {
-      int FromIt = 0;
-      Said = Token.empty() ? "a number is followed by text that is not white space" : WhatBecameOf(Token, &FromIt);
-      if (StoppedInToken && FromIt == 0 && Token.find(',') == std::string::npos) {
-        BadToken = false, Said.clear();
-        FailedAt = BadTokenAt;
-      }
-    }
-    const bool TextFailure = Read < Needed && ReadError == 0 && !FailedAtEnd && Failed;
-    const bool EndFailure = Read < Needed && FailedAtEnd && ReadError == 0;
-    long FailedLine = 0, NonFiniteLine = 0, BadTokenLine = 0, Ignored = 0, EndLine = 0;
-    LinesAt(InFile, TextFailure ? FailedAt : -1, NonFiniteAt, FailedLine, NonFiniteLine,
-            EndFailure ? &EndLine : nullptr);
-    if (BadToken) LinesAt(InFile, BadTokenAt, -1, BadTokenLine, Ignored);
-    // The line of the message: where the first fault stands.
-    const long Line = BadToken        ? BadTokenLine
-                      : TextFailure   ? FailedLine
-                      : EndFailure    ? EndLine
-                      : Read < Needed ? 0
-                                      : NonFiniteLine;
-    char Where[32] = "";
-    if (Line > 0) std::snprintf(Where, sizeof Where, ":%ld", Line);
-    char Short[240] = "";
-    if (BadToken && Read < Needed && StoppedInToken) {
-      std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, and every later value repeats the last", Read,
-                    Needed);
-    } else if (Read < Needed && ReadError != 0) {
-      std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, then a read error: %s", Read, Needed,
-                    std::strerror(ReadError));
-    } else if (Read < Needed && FailedAtEnd) {
-      std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, then end of file", Read, Needed);
-    } else if (Read < Needed && Failed) {
-      std::clearerr(InFile);
-      const std::string Text = TokenAt(InFile, FailedAt);
-      std::string At = Shown(Text);
-      At.insert(At.begin(), '"');
-      At.push_back('"');
-      const char* Is = "which is not a number";
-      std::string Hint;
-      if (Text.rfind("\xEF\xBB\xBF", 0) == 0 && FailedAt == 0)
-        Is = "a UTF-8 byte-order mark", Hint = ": save the file as plain text without it";
-      else if (Text[0] == ',' || Text[0] == ';')
-        Is = Text[0] == ',' ? "a comma" : "a semicolon",
-        Hint = ": numbers in a pattern file are separated by white space only";
-      else if (Read == 0 && FailedLine == 1 && std::isalpha(static_cast<unsigned char>(Text[0])))
-        Hint = ": a first line of column names? A pattern file holds numbers only";
-      std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, then %s, %s%s", Read, Needed, At.c_str(), Is,
-                    Hint.c_str());
-    }
-    if (!Said.empty() && Short[0] != '\0') Said += "; ";
-    // A bad token is the first fault; a short file's account follows it.
-    Said += Short;
-    if (NonFinite > 0 && !BadToken) {
-      // Said after a short file's account, the value names its own line
-      // when that is another.
-      char Which[64], Value[160];
-      if (Read < Needed && NonFiniteLine > 0 && NonFiniteLine != Line)
-        std::snprintf(Which, sizeof Which, "number %ld, on line %ld,", NonFinite, NonFiniteLine);
-      else
-        std::snprintf(Which, sizeof Which, "number %ld", NonFinite);
-      std::snprintf(Value, sizeof Value,
-                    OutOfRange ? "%s%s is beyond single precision, stored as %g" : "%s%s is not finite (%g)",
-                    Read < Needed ? "; " : "", Which, Unsigned(NonFiniteValue));
-      Said += Value;
-    }
-    ReportFault("%s%s: %s", FileName, Where, Said.c_str());
-    NoteFaultyData(FileName, Line > 0         ? "line " + std::to_string(Line)
-                             : ReadError != 0 ? "unreadable"
-                             : Read < Needed  ? "short"
-                                              : "not finite");
-  } else if (Surplus) {
-    ReportNote("%s holds more than the %ld numbers needed (%d rows of %d); the rest is ignored", FileName, Needed, ROWS,
-               Columns);
-  }
+  patterns::Scan S;
+  S.Needed = static_cast<long>(ROWS) * Columns;
+  for (int P = 0; P < ROWS; P++)
+    for (int U = 0; U < Columns; U++) patns.p[P][U] = patterns::ScanCell(InFile, S);
+  const bool Surplus = patterns::FinishScan(InFile, S);
+  if (S.Read < S.Needed || S.NonFinite > 0 || S.BadToken)
+    patterns::TellFault(InFile, FileName, S);
+  else if (Surplus)
+    ReportNote("%s holds more than the %ld numbers needed (%d rows of %d); the rest is ignored", FileName, S.Needed,
+               ROWS, Columns);
   std::fclose(InFile);
   return patns;
 }
