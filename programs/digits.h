@@ -6,7 +6,7 @@
 #include "nnfiles.h"
 #include "nnschedule.h"
 
-struct Config_digits {
+struct Digits {
   static constexpr const char* NAME = "digits";
   static constexpr short NUMLAYERS = 3;
   static constexpr short MAXNODES = 64;

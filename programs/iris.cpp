@@ -5,6 +5,6 @@
 #include "ownexperiment.h"
 
 int main(int argc, char** argv) {
-  using C = Config_iris;
+  using C = Iris;
   return nn::RunExperiment<C, nn::OwnExperiment<C>>(argc, argv);
 }

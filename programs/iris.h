@@ -6,7 +6,7 @@
 #include "nnfiles.h"
 #include "nnschedule.h"
 
-struct Config_iris {
+struct Iris {
   static constexpr const char* NAME = "iris";
   static constexpr short NUMLAYERS = 3;
   static constexpr short MAXNODES = 8;

@@ -19,6 +19,7 @@ struct ExperimentInfo {
   int rows, inputs, outputs, testRows;
   bool testPass;
   std::vector<std::string> reads, writes;  // its pattern files, its result files
+  bool drawn;                              // each presentation draws its row at random
 };
 
 // The rate by default, as --help prints it ("%g").
@@ -44,7 +45,8 @@ ExperimentInfo InfoOf(const char* Name, bool Supervised) {
                    C::NUMTESTPATTERNS,
                    C::TESTPASS,
                    {},
-                   {}};
+                   {},
+                   C::ORDER == nn::Order::Drawn};
   for (const char* f : C::FILESREAD)
     if (f != nullptr) I.reads.push_back(f);
   for (const char* f : C::FILESWRITTEN)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "experiments.h"
+#include "nnoptions.h"
 #include "programrun.h"
 
 using namespace testutil;
@@ -125,6 +126,28 @@ std::string Named(std::string Text, const std::string& Program) {
   return Text;
 }
 
+// The folder of a run that is refused: its pattern file alone and untouched.
+void ExpectUntouched(const Fixture& F) {
+  int Entries = 0;
+  for (const auto& Entry : fs::directory_iterator(F.dir.path)) Entries += (void(Entry), 1);
+  EXPECT_EQ(Entries, 1) << "a file was written";
+  EXPECT_EQ(ReadFile(F.dir / "nninputs.dat"), "not even numbers");
+}
+
+// Whether experiment E takes the options of a row, from its configuration.
+bool Takes(const ExperimentInfo& E, nn::Applies For) {
+  switch (For) {
+    case nn::Applies::Backprop:
+      return E.supervised;
+    case nn::Applies::FileOrder:
+      return !E.drawn;
+    case nn::Applies::TestGoals:
+      return E.supervised && E.testPass;
+    default:
+      return true;
+  }
+}
+
 class CommandLine : public ::testing::TestWithParam<std::tuple<std::string, CliCase>> {};
 
 }  // namespace
@@ -172,15 +195,43 @@ TEST_P(CommandLine, AnswersAsTheArgumentsSay) {
                              "\n");
       break;
   }
-  int Entries = 0;
-  for (const auto& Entry : fs::directory_iterator(F.dir.path)) Entries += (void(Entry), 1);
-  EXPECT_EQ(Entries, 1) << "a file was written";
-  EXPECT_EQ(ReadFile(F.dir / "nninputs.dat"), "not even numbers");
+  ExpectUntouched(F);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, CommandLine,
                          ::testing::Combine(::testing::ValuesIn(Experiments()), ::testing::ValuesIn(Cases)),
                          [](const auto& info) { return std::get<0>(info.param) + "_" + std::get<1>(info.param).name; });
+
+// Every row of the option table, on every program: --help lists it where
+// the program takes it, a value it needs and does not get (or gets and
+// does not take) is told, a file's name may not be empty, and a program
+// that does not take it says so, before anything is read or written.
+TEST(CommandLineTable, EveryRowAsEachProgramTakesIt) {
+  for (const ExperimentInfo& E : AllExperiments()) {
+    Fixture F{{"nninputs.dat", "not even numbers"}};
+    const std::string Help = RunProgram(E.name, F.dir.path, "/dev/null", {"--help"}).out;
+    for (const nn::Option& O : nn::OPTIONS) {
+      const std::string Option = std::string("--") + O.Name;
+      SCOPED_TRACE(E.name + " " + Option);
+      EXPECT_EQ(Help.find("\n  " + Option + (O.Value != nullptr ? " " : "  ")) != std::string::npos,
+                O.Help != nullptr && Takes(E, O.For));
+      std::vector<std::pair<std::vector<std::string>, std::string>> Refused;
+      if (O.Kind == nn::ValueKind::None)
+        Refused.push_back({{Option + "=1"}, "option '" + Option + "=1' takes no value (see " + E.name + " --help)"});
+      else
+        Refused.push_back({{"--no-wait", Option}, Option + " needs a value (see " + E.name + " --help)"});
+      if (O.Kind == nn::ValueKind::File) Refused.push_back({{Option + "="}, Option + ": the file name is empty"});
+      if (!Takes(E, O.For)) Refused.push_back({{Option, "x"}, O.Refused});
+      for (const auto& [Args, Said] : Refused) {
+        const RunResult r = RunProgram(E.name, F.dir.path, "/dev/null", Args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, E.name + ": " + Said + "\n");
+      }
+    }
+    ExpectUntouched(F);
+  }
+}
 
 // The help tells each program's own defaults and sizes, as it is built.
 TEST(CommandLineHelp, GivesEachProgramsDefaultsAndSizes) {

@@ -22,7 +22,7 @@ struct LabTop {
     fs::create_directories(dir / "core");
     fs::create_directories(dir / "d");
     WriteFile(dir / "programs" / "experiments.txt",
-              "# list\nparity2     parity2.cpp     nnbackprop  Parity2\nmine  mine.cpp  nnbackprop  Config_mine\n");
+              "# list\nparity2     parity2.cpp     nnbackprop  Parity2\nmine  mine.cpp  nnbackprop  Mine\n");
     WriteFile(dir / "programs" / "parity2.h", "// parity2\n");
     WriteFile(dir / "programs" / "mine.h", "// mine: a 2-2-1 network, made with ./lab new (...)\n");
     WriteFile(dir / "xor.csv", "a,b,goal\n0,0,0\n0,1,1\n1,0,1\n1,1,0\n");
@@ -194,7 +194,7 @@ TEST(LabNew, WritesWhatTheDataSays) {
   }
   EXPECT_EQ(Lines(ReadFile(Ex / "nntestout.dat")), std::vector<std::string>{Tested % 2 == 0 ? "1 0" : "0 1"});
   const std::string Config = ReadFile(Top.dir / "programs" / "flowers.h");
-  EXPECT_NE(Config.find("struct Config_flowers {"), std::string::npos);
+  EXPECT_NE(Config.find("struct Flowers {"), std::string::npos);
   EXPECT_NE(Config.find("NUMINPUTS = 2;"), std::string::npos);
   EXPECT_NE(Config.find("NUMTESTPATTERNS = 1;"), std::string::npos);
   for (const char* Generated : {"flowers.h", "flowers.cpp"})
@@ -202,7 +202,7 @@ TEST(LabNew, WritesWhatTheDataSays) {
         << "a label reached the source";
   EXPECT_NE(ReadFile(Ex / "README.md").find("`\"); system(\"ls; x`"), std::string::npos);
   EXPECT_NE(ReadFile(Top.dir / "programs" / "experiments.txt")
-                .find("\nflowers     flowers.cpp  nnbackprop  Config_flowers\n"),
+                .find("\nflowers     flowers.cpp  nnbackprop  Flowers\n"),
             std::string::npos);
   // And it goes again: remove takes every file away, the list's line too.
   ASSERT_EQ(Nnnew(Top, {"remove", "flowers"}).status, 0);

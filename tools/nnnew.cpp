@@ -794,6 +794,10 @@ void WritePatterns(const fs::path& Dir, const Data& Train, const Data& Test) {
   }
 }
 
+// The configuration's type: the name as a capitalised word, as the lab's
+// own are spelled (Parity2, ClusterNet).
+std::string ConfigType(const std::string& Name) { return static_cast<char>(Name[0] - 'a' + 'A') + Name.substr(1); }
+
 std::string ShapeText(const std::vector<int>& Shape) {
   std::string Text;
   for (size_t k = 0; k < Shape.size(); k++) Text += (k ? "-" : "") + std::to_string(Shape[k]);
@@ -810,8 +814,8 @@ std::string Config(const Request& R, const Data& Train, const Data& Test) {
   std::string Text = "// " + R.Name + ": a " + ShapeText(R.Shape) + " network, " + MARK +
                      " (the command is in examples/" + R.Name +
                      "/README.md).\n#pragma once\n\n#include <array>\n\n"
-                     "#include \"nnfiles.h\"\n#include \"nnschedule.h\"\n\nstruct Config_" +
-                     R.Name + " {\n";
+                     "#include \"nnfiles.h\"\n#include \"nnschedule.h\"\n\nstruct " +
+                     ConfigType(R.Name) + " {\n";
   auto Line = [&](const std::string& Type, const std::string& Name, const std::string& Value) {
     Text += "  static constexpr " + Type + " " + Name + " = " + Value + ";\n";
   };
@@ -847,8 +851,8 @@ std::string Main(const Request& R) {
          "// experiment shares (ownexperiment.h).\n#include \"" +
          R.Name +
          ".h\"\n\n#include \"ownexperiment.h\"\n"
-         "\nint main(int argc, char** argv) {\n  using C = Config_" +
-         R.Name + ";\n  return nn::RunExperiment<C, nn::OwnExperiment<C>>(argc, argv);\n}\n";
+         "\nint main(int argc, char** argv) {\n  using C = " +
+         ConfigType(R.Name) + ";\n  return nn::RunExperiment<C, nn::OwnExperiment<C>>(argc, argv);\n}\n";
 }
 
 std::string Readme(const Request& R, const Data& D, const Data& Train, const Data& Test) {
@@ -968,8 +972,8 @@ void MakeExperiment(Request R) {
   const std::vector<std::string> Listed = ListedExperiments(R.Top);
   if (std::find(Listed.begin(), Listed.end(), R.Name) == Listed.end()) {
     std::ofstream List(Top / "programs" / "experiments.txt", std::ios::app);
-    List << R.Name << std::string(R.Name.size() < 12 ? 12 - R.Name.size() : 1, ' ') << R.Name
-         << ".cpp  nnbackprop  Config_" << R.Name << "\n";
+    List << R.Name << std::string(R.Name.size() < 12 ? 12 - R.Name.size() : 1, ' ') << R.Name << ".cpp  nnbackprop  "
+         << ConfigType(R.Name) << "\n";
   }
   std::printf("lab: made %s, a %s network: %zu training and %zu test rows\n", R.Name.c_str(),
               ShapeText(R.Shape).c_str(), Train.Inputs.size(), Test.Inputs.size());
