@@ -4,10 +4,10 @@
 // after each one, before it learns from it.
 #include "gridspot.h"
 
+#include "nnbkproprun.h"
 #include "nndisply.h"
 #include "nnformat.h"
 #include "nnrun.h"
-#include "nnbkproprun.h"
 
 using namespace nn;
 using C = GridSpot;

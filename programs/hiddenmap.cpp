@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
+#include "nnbkproprun.h"
 #include "nndisply.h"
 #include "nnresult.h"
 #include "nnrun.h"
-#include "nnbkproprun.h"
 
 using namespace nn;
 using C = HiddenMap;

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "nnrun.h"
 #include "nnbkproprun.h"
+#include "nnrun.h"
 
 using namespace nn;
 using C = Parity2;

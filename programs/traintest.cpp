@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
+#include "nnbkproprun.h"
 #include "nndisply.h"
 #include "nnrun.h"
-#include "nnbkproprun.h"
 
 using namespace nn;
 using C = TrainTest;

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "nnrun.h"
 #include "nnbkproprun.h"
+#include "nnrun.h"
 
 using namespace nn;
 #if UNITFIT == 5

@@ -201,8 +201,7 @@ TEST(LabNew, WritesWhatTheDataSays) {
     EXPECT_EQ(ReadFile(Top.dir / "programs" / Generated).find("system"), std::string::npos)
         << "a label reached the source";
   EXPECT_NE(ReadFile(Ex / "README.md").find("`\"); system(\"ls; x`"), std::string::npos);
-  EXPECT_NE(ReadFile(Top.dir / "programs" / "experiments.txt")
-                .find("\nflowers     flowers.cpp  nnbackprop  Flowers\n"),
+  EXPECT_NE(ReadFile(Top.dir / "programs" / "experiments.txt").find("\nflowers     flowers.cpp  nnbackprop  Flowers\n"),
             std::string::npos);
   // And it goes again: remove takes every file away, the list's line too.
   ASSERT_EQ(Nnnew(Top, {"remove", "flowers"}).status, 0);
