@@ -20,7 +20,16 @@ struct ExperimentInfo {
   bool testPass;
   std::vector<std::string> reads, writes;  // its pattern files, its result files
   bool drawn;                              // each presentation draws its row at random
+  bool classes;                            // its rows are of classes
 };
+
+template <class C>
+constexpr bool OfClasses() {
+  if constexpr (requires { C::CLASSES; })
+    return C::CLASSES;
+  else
+    return false;
+}
 
 // The rate by default, as --help prints it ("%g").
 template <class C>
@@ -46,7 +55,8 @@ ExperimentInfo InfoOf(const char* Name, bool Supervised) {
                    C::TESTPASS,
                    {},
                    {},
-                   C::ORDER == nn::Order::Drawn};
+                   C::ORDER == nn::Order::Drawn,
+                   OfClasses<C>()};
   for (const char* f : C::FILESREAD)
     if (f != nullptr) I.reads.push_back(f);
   for (const char* f : C::FILESWRITTEN)

@@ -143,6 +143,10 @@ bool Takes(const ExperimentInfo& E, nn::Applies For) {
       return !E.drawn;
     case nn::Applies::TestGoals:
       return E.supervised && E.testPass;
+    case nn::Applies::TwoInputs:
+      return E.inputs == 2;
+    case nn::Applies::Classes:
+      return E.classes;
     default:
       return true;
   }
