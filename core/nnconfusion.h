@@ -52,7 +52,7 @@ struct ConfusionTable {
       for (int p = 0; p < C::NUMOUTPUTS; p++)
         Width = std::max(Width, static_cast<int>(std::to_string(Count[k][p]).size()) + 1);
     }
-    std::printf("\nconfusion of the %s (a line for each class, a column for the class of the highest output):\n", Of);
+    std::printf("\nconfusion of the %s (line: the true class; column: the class predicted):\n", Of);
     std::printf("%-*s", Width, "class");
     for (int p = 0; p < C::NUMOUTPUTS; p++) std::printf(" %*s", Width, ClassName<C>(p).c_str());
     std::printf("   right\n");
