@@ -153,12 +153,15 @@ inline bool ParseRate(const char* Text, double& Value, int& Range) {
 }
 
 // Parses a momentum: a decimal number from 0 to below 1 (0.9, .5, 0), no
-// sign, hexadecimal, space or anything after it.
+// sign but the minus of a zero (-0 is 0), hexadecimal, space or anything
+// after it.
 inline bool ParseMomentum(const char* Text, double& Value) {
+  const bool Minus = *Text == '-';
+  Text += Minus;
   if (!((*Text >= '0' && *Text <= '9') || *Text == '.') || std::strpbrk(Text, "xXnNiI \t\n") != nullptr) return false;
   char* End = nullptr;
   const double v = std::strtod(Text, &End);
-  if (*End != '\0' || End == Text || !(v >= 0.0 && v < 1.0)) return false;
+  if (*End != '\0' || End == Text || !(v >= 0.0 && v < 1.0) || (Minus && v != 0.0)) return false;
   Value = v;
   return true;
 }

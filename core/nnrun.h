@@ -326,6 +326,25 @@ template <class C>
   EndStates(File);
 }
 
+// What --quiet tells of the last pass, and the test line a run adds: the
+// program's own where it has them (an experiment of linear outputs tells
+// the root-mean-square error), else the learning module's.
+template <class P, class M>
+std::string SummaryOf(const typename M::Measure& E) {
+  if constexpr (requires { P::Summary(E); })
+    return P::Summary(E);
+  else
+    return M::Summary(E);
+}
+template <class P, class Measure>
+std::string TestLineOf(const Measure& Tested, int Rows) {
+  if constexpr (requires { P::TestLine(Tested, Rows); }) return P::TestLine(Tested, Rows);
+  char Text[96];
+  std::snprintf(Text, sizeof Text, "test: right %ld of %d, sse %.9g\n", Tested.Right, Rows,
+                Unsigned(Tested.SumSquared));
+  return Text;
+}
+
 // What the phases of a run share: its settings and what they make of it.
 template <class C, class P>
 struct RunState {
@@ -587,7 +606,7 @@ void TellTraining(const RunState<C, P>& R) {
   using M = typename P::Learning;
   if (!R.Quiet) return;
   if (R.Passes > 0 || (!C::TESTPASS && !WritesResults<P>))
-    std::printf("training: %ld pass%s, %s\n", R.Passes, R.Passes == 1 ? "" : "es", M::Summary(R.Last).c_str());
+    std::printf("training: %ld pass%s, %s\n", R.Passes, R.Passes == 1 ? "" : "es", SummaryOf<P, M>(R.Last).c_str());
   else
     std::printf("training: 0 passes\n");
 }
@@ -628,9 +647,7 @@ NNETtype<C> TestPass(RunState<C, P>& R, NNETtype<C> Net) {
   // The experiment's own transcript tells the test's score; the line is
   // added where it does not, and in a quiet run.
   if constexpr (TestGoals)
-    if (Goaled && (Quiet || !P::TESTGOALS))
-      std::printf("test: right %ld of %d, sse %.9g\n", Tested.Right, static_cast<int>(C::NUMTESTPATTERNS),
-                  Unsigned(Tested.SumSquared));
+    if (Goaled && (Quiet || !P::TESTGOALS)) std::fputs(TestLineOf<P>(Tested, C::NUMTESTPATTERNS).c_str(), stdout);
   if constexpr (OfClasses<C>())
     if (R.Settings.Confusion) R.Confusion.Print("test rows");
   if (C::WAITS != WaitsAt::Never && !Quiet) KeyWait(R.Waits, -1);

@@ -129,6 +129,22 @@ struct OwnExperiment : Transcript {
     }
   }
 
+  // What --quiet tells of the last pass, and of the test, where the
+  // outputs are linear.
+  static std::string Summary(const PassError& E) requires LINEAR {
+    char Text[96];
+    std::snprintf(Text, sizeof Text, "sse %.9g, rmse %.4g", Unsigned(E.SumSquared),
+                  Unsigned(std::sqrt(E.SumSquared / (static_cast<double>(C::PRESENTATIONS) * C::NUMOUTPUTS))));
+    return Text;
+  }
+  static std::string TestLine(const PassError& E, int Rows) requires LINEAR {
+    char Text[96];
+    std::snprintf(Text, sizeof Text, "test: rmse %.4g, sse %.9g\n",
+                  Unsigned(std::sqrt(E.SumSquared / (static_cast<double>(Rows) * C::NUMOUTPUTS))),
+                  Unsigned(E.SumSquared));
+    return Text;
+  }
+
   static void TestBanner() { std::printf("\nthe test pass, row by row:\n"); }
   static void AfterTest() {
     if (LINEAR)

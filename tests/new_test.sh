@@ -64,6 +64,9 @@ awk 'BEGIN { for (i = 0; i < 12; i++) printf "%d,%d\n", i, 3 * i + 5 }' >line.cs
 awk '/^pass / { n++; e = sqrt($4 / 10); if (($6 - e) / e > 1e-3 || (e - $6) / e > 1e-3) bad++ }
      END { exit !(n == 9 && !bad) }' out || fail "the linear pass lines' rmse: $(grep '^pass' out | head -3)"
 grep -Eq '^test: rmse [0-9.e+-]+, sse ' out || fail "the linear test line: $(tail -1 out)"
+./lab run line --quiet </dev/null >out 2>err || fail "lab run line --quiet: $(cat err)"
+grep -Eq '^training: 2000 passes, sse [0-9.e+-]+, rmse [0-9.e+-]+$' out && grep -Eq '^test: rmse [0-9.e+-]+, sse ' out ||
+  fail "the linear --quiet summary: $(cat out)"
 
 # ./lab predict on the test rows, as a CSV file, gives the classes the test
 # pass gives (the inputs unscaled, so the test table's numbers are the CSV's).
@@ -84,6 +87,19 @@ if build/bin/blobs --help | grep -q -- --test-data; then
   right=$(sed -n 's/^test: right \([0-9]*\) of 9,.*/\1/p' tried)
   [ "$(tail -1 err)" = "lab: right $right of 9" ] || fail "lab predict's score: $(tail -1 err), the test pass's $right"
   rm -f names want got tried tested.csv predicted.csv
+fi
+
+# Watched at a terminal, the viewer's options go to nnview and the rest to the program.
+if command -v script >/dev/null; then
+  script -qec "./lab watch blobs --transcript t.txt --passes 2 </dev/null" /dev/null >/dev/null 2>&1 ||
+    fail "lab watch blobs --transcript t.txt --passes 2: status $?"
+  [ "$(grep -c '^pass ' build/runs/blobs/t.txt 2>/dev/null)" -eq 2 ] ||
+    fail "lab watch did not record the two passes' transcript with --transcript"
+  # Its last screen tells the test's score, with or without a transcript of the user's.
+  script -qec "./lab watch blobs --passes 2 </dev/null" /dev/null >screen 2>&1 || fail "lab watch blobs: status $?"
+  grep -aq 'blobs ended with exit status 0; test: right [0-9]* of 9, sse ' screen ||
+    fail "the watch's last screen did not tell the test's score"
+  rm -f screen
 fi
 
 # ./lab remove takes the files and the built program away, and sets the run folder aside.

@@ -62,10 +62,16 @@ TEST(Momentum, ZeroIsTheSystemsStepBitForBit) {
       RunProgram("parity2", F.dir.path, "/dev/null", {"--momentum", "0.9", "--save-net", "with.net"});
   const RunResult Again =
       RunProgram("parity2", F.dir.path, "/dev/null", {"--momentum", "0.9", "--save-net", "again.net"});
+  // -0 is 0.
+  const RunResult MinusZero =
+      RunProgram("parity2", F.dir.path, "/dev/null", {"--momentum", "-0", "--save-net", "minus.net"});
   ASSERT_EQ(Plain.status, 0) << Plain.err;
   EXPECT_EQ(Zero.out, Plain.out);
+  EXPECT_EQ(MinusZero.status, 0) << MinusZero.err;
+  EXPECT_EQ(MinusZero.out, Plain.out);
   const std::string PlainNet = ReadFile(F.dir / "plain.net");
   EXPECT_EQ(ReadFile(F.dir / "zero.net"), PlainNet);
+  EXPECT_EQ(ReadFile(F.dir / "minus.net"), PlainNet);
   EXPECT_NE(With.out, Plain.out);
   EXPECT_NE(ReadFile(F.dir / "with.net").substr(PlainNet.find("layer")), PlainNet.substr(PlainNet.find("layer")));
   EXPECT_EQ(Again.out, With.out);

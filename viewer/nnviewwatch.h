@@ -359,7 +359,7 @@ inline void LearnOfProgram(const std::string& Path, const std::vector<std::strin
 // own, removed at the end.
 struct Records {
   char Folder[32] = "/tmp/nnview-watch.XXXXXX";
-  std::string OwnCurve, OwnNet, OwnMap, CurveFile;
+  std::string OwnCurve, OwnNet, OwnMap, OwnTranscript, CurveFile;
   const std::string *UserCurve = nullptr, *UserNet = nullptr, *UserMap = nullptr;
   bool Make(const std::vector<std::string>& Options) {
     if (mkdtemp(Folder) == nullptr) {
@@ -367,7 +367,7 @@ struct Records {
       return false;
     }
     OwnCurve = std::string(Folder) + "/curve", OwnNet = std::string(Folder) + "/net",
-    OwnMap = std::string(Folder) + "/map";
+    OwnMap = std::string(Folder) + "/map", OwnTranscript = std::string(Folder) + "/transcript";
     UserMap = OptionValue(Options, "--map");
     UserCurve = OptionValue(Options, "--curve");
     UserNet = OptionValue(Options, "--save-net");
@@ -376,7 +376,10 @@ struct Records {
   }
   std::string NetFile() const { return UserNet != nullptr ? *UserNet : OwnNet; }
   std::string MapFile(bool TakesMap) const { return UserMap != nullptr ? *UserMap : TakesMap ? OwnMap : ""; }
-  void Remove() const { unlink(OwnCurve.c_str()), unlink(OwnNet.c_str()), unlink(OwnMap.c_str()), rmdir(Folder); }
+  void Remove() const {
+    unlink(OwnCurve.c_str()), unlink(OwnNet.c_str()), unlink(OwnMap.c_str()), unlink(OwnTranscript.c_str());
+    rmdir(Folder);
+  }
 };
 
 // The program's arguments: nnview's options first (options after a "--" of
@@ -431,6 +434,19 @@ inline pid_t StartProgram(const std::string& Path, const std::vector<std::string
   fcntl(Errors[0], F_SETFL, O_NONBLOCK);
   ErrorsFd = Errors[0];
   return Pid;
+}
+
+// The test's score a transcript ends with ("; test: right 28 of 30, ..."),
+// or nothing.
+inline std::string TestScore(const std::string& Transcript) {
+  std::FILE* File = std::fopen(Transcript.c_str(), "r");
+  if (File == nullptr) return "";
+  std::string Score;
+  char Line[256];
+  while (std::fgets(Line, sizeof Line, File) != nullptr)
+    if (std::strncmp(Line, "test: ", 6) == 0) Score = "; " + std::string(Line, std::strcspn(Line, "\n"));
+  std::fclose(File);
+  return Score;
 }
 
 // Draws the screen over the last one, fitted to the terminal's size now
@@ -518,7 +534,10 @@ inline int Watch(const std::string& Self, const std::string& Program, std::vecto
   F.CurveFile = R.CurveFile;
   F.Net.File = R.NetFile();
   F.Plane.File = R.MapFile(W.TakesMap);
-  watch::Child = watch::StartProgram(Path, watch::ProgramArgs(R, Options, W), Transcript, F.ErrorsFd);
+  // The transcript is kept (in the records' folder where none is named) for
+  // the test's score it ends with.
+  const std::string Kept = Transcript != nullptr ? Transcript : R.OwnTranscript;
+  watch::Child = watch::StartProgram(Path, watch::ProgramArgs(R, Options, W), Kept.c_str(), F.ErrorsFd);
   if (F.ErrorsFd < 0) return 1;
 
   const char Hide[] = "\x1b[?25l\x1b[H\x1b[2J";
@@ -537,7 +556,7 @@ inline int Watch(const std::string& Self, const std::string& Program, std::vecto
   F.Net.Read(W);
   F.Plane.Read(W);
   const int Exit = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
-  W.Ending = W.Program + " ended with exit status " + std::to_string(Exit) +
+  W.Ending = W.Program + " ended with exit status " + std::to_string(Exit) + watch::TestScore(Kept) +
              (F.ErrorText.empty() ? "" : "; it said on standard error:");
   watch::DrawInPlace(W, S, WidthGiven, true);
   watch::ShowCursor();
