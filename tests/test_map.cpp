@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "nnviewmap.h"
+#include "ownexperiment.h"
 #include "programrun.h"
 
 using namespace testutil;
@@ -30,7 +31,84 @@ Fixture Parity2Rows() {
   return Fixture{{"nninputs.dat", "0 0\n0 1\n1 0\n1 1\n"}, {"nnoutput.dat", "0\n1\n1\n0\n"}, {"hand.net", HandSet}};
 }
 
+// An experiment of three classes over two inputs without a test pass, as
+// ./lab new makes one: a row of each class near each of three corners.
+struct Corners {
+  static constexpr const char* NAME = "corners";
+  static constexpr short NUMLAYERS = 3;
+  static constexpr short MAXNODES = 3;
+  static constexpr short NUMPATTERNS = 6;
+  static constexpr short NUMINPUTS = 2;
+  static constexpr std::array<short, 11> HIDDENNODES{0, 3};
+  static constexpr short NUMOUTPUTS = 3;
+  static constexpr short OUTPUTACTFN = 1;
+  static constexpr double RATE = 0.5;
+  static constexpr long NUMPASSES = 3000;
+  static constexpr nn::Order ORDER = nn::Order::File;
+  static constexpr short PRESENTATIONS = NUMPATTERNS;
+  static constexpr bool EVERYPASSSHOWN = false;
+  static constexpr nn::WaitsAt WAITS = nn::WaitsAt::EachShownPass;
+  static constexpr bool TESTPASS = false;
+  static constexpr short NUMTESTPATTERNS = NUMPATTERNS;
+  static constexpr bool CLASSES = true;
+  static constexpr short GRIDROWS = 0, GRIDCOLUMNS = 0;
+  static constexpr nn::FileList FILESREAD{"nninputs.dat", "nnoutput.dat"};
+  static constexpr nn::FileList FILESWRITTEN{};
+};
+
 }  // namespace
+
+// Without a test pass the table is of the last pass's rows, after the
+// training summary: two rows of each class, the diagonal its right count;
+// the map of three outputs holds the rows' goals as written.
+TEST(Confusion, OfTheLastPassWithoutATest) {
+  Fixture F{{"nninputs.dat", "0 0\n0.1 0.2\n1 0\n0.9 0.1\n0 1\n0.2 0.9\n"},
+            {"nnoutput.dat", "1 0 0\n1 0 0\n0 1 0\n0 1 0\n0 0 1\n0 0 1\n"}};
+  std::string Out;
+  int Status = -1;
+  {
+    InDir Here(F.dir.path);
+    char Name[] = "corners", Quiet[] = "--quiet", Table[] = "--confusion", Map[] = "--map", File[] = "m";
+    char* Argv[] = {Name, Quiet, Table, Map, File, nullptr};
+    nn::ExitCode = 0;
+    Capture Printed(stdout);
+    Status = nn::RunExperiment<Corners, nn::OwnExperiment<Corners>>(5, Argv);
+    Out = Printed.Text();
+  }
+  ASSERT_EQ(Status, 0) << Out;
+  std::smatch Right;
+  ASSERT_TRUE(std::regex_search(Out, Right, std::regex(R"(^training: 3000 passes, sse \S+, right (\d) of 6\n)")))
+      << Out;
+  const size_t At =
+      Out.find("\nconfusion of the last pass's rows (line: the true class; column: the class predicted):\n");
+  ASSERT_NE(At, std::string::npos) << Out;
+  std::istringstream Lines(Out.substr(At + 1));
+  std::string Line;
+  std::getline(Lines, Line);
+  std::getline(Lines, Line);
+  long Diagonal = 0;
+  for (int k = 0; k < 3; k++) {
+    ASSERT_TRUE(std::getline(Lines, Line));
+    std::istringstream Cells(Line);
+    std::string Label;
+    long n[3] = {-1, -1, -1};
+    Cells >> Label >> n[0] >> n[1] >> n[2];
+    EXPECT_EQ(Label, std::to_string(k));
+    EXPECT_EQ(n[0] + n[1] + n[2], 2) << Line;
+    Diagonal += n[k];
+  }
+  EXPECT_EQ(Diagonal, std::stol(Right[1]));
+  nnview::Map M;
+  std::string Error;
+  ASSERT_TRUE(nnview::ReadMap((F.dir / "m").string(), M, Error)) << Error;
+  EXPECT_EQ(M.Outputs, 3);
+  ASSERT_EQ(M.Rows.size(), 6u);
+  ASSERT_EQ(M.Rows[5].size(), 5u);
+  EXPECT_EQ(static_cast<float>(M.Rows[5][0]), 0.2f);  // as the float the network was given
+  EXPECT_EQ(static_cast<float>(M.Rows[5][1]), 0.9f);
+  EXPECT_EQ(std::vector<double>(M.Rows[5].begin() + 2, M.Rows[5].end()), (std::vector<double>{0, 0, 1}));
+  EXPECT_TRUE(nnview::ViewOf(M, -1).Classes());
+}
 
 // Every point of the grid is where its range puts it (as a float), and its
 // output is the closed form's; the rows and their goals follow.
