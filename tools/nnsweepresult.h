@@ -43,57 +43,55 @@ struct Table {
 
 inline bool Failed(const Row& R) { return R.Status != 0 || !R.Result.Problem.empty(); }
 
-// "training: 10000 passes, sse 0.0074, right 4 of 4" or, for clusternet,
-// "training: 100 passes, wins of each unit 0 1 2 1".
+// "training: 10000 passes, sse 0.0074, right 4 of 4" (the sse as the curve
+// prints it) or, for clusternet, "training: 100 passes, wins of each unit
+// 0 1 2 1".
 inline void ReadSummary(const std::string& Line, Outcome& Out) {
   long Right = 0, Of = 0;
   const size_t At = Line.rfind(", right ");
   if (At != std::string::npos && std::sscanf(Line.c_str() + At, ", right %ld of %ld", &Right, &Of) == 2)
     Out.Presentations = Of;
+  if (const size_t Sse = Line.find(", sse "); Sse != std::string::npos && At != std::string::npos && Sse < At)
+    Out.Sse = Line.substr(Sse + 6, At - Sse - 6);
   const char* Wins = "wins of each unit ";
   if (const size_t W = Line.find(Wins); W != std::string::npos) Out.Wins = Line.substr(W + std::strlen(Wins));
 }
 
-// Reads a learning curve a line at a time (a long run's curve is never
-// held whole): keeps the passes its first line names, the pass of the
-// first line whose right count is every presentation (ReadSummary first
-// gives their number) and the last line's sse as written.
+// Reads a learning curve a line at a time up to the first line whose right
+// count is every presentation (ReadSummary gives their number first); the
+// rest of a long run's curve is not read. Keeps the passes its first line
+// names and the pass of that line.
 inline bool ReadCurve(const std::string& File, Outcome& Out, std::string& Error) {
   nn::LineReader In(File, nn::CURVELINE, "a learning curve");
-  std::string Line, Last;
+  std::string Line;
   if (!In.Open(Error)) return false;
   if (In.Next(Line, Error) && Line.rfind("# ", 0) == 0)
     Out.Passes = nn::CurvePasses(Line.substr(2)), In.Next(Line, Error);
   const std::vector<std::string> Columns = nn::Words(Line, '\t');
   if (Error.empty() && !nn::CurveColumns(Columns)) Error = In.Where() + "no column names: not a learning curve";
   if (!Error.empty()) return false;
-  const auto Column = [&](const char* Name) {
-    const auto At = std::find(Columns.begin(), Columns.end(), Name);
-    return At == Columns.end() ? std::size_t{0} : static_cast<std::size_t>(At - Columns.begin());
-  };
-  const std::size_t Right = Column("right"), Sse = Column("sse");
-  Out.Supervised = Right > 0 && Sse > 0;
-  if (Out.Supervised && Out.Presentations < 0) {
-    Error = File + ": the run printed no summary line to count its presentations by";
+  const auto Right = std::find(Columns.begin(), Columns.end(), "right") - Columns.begin();
+  Out.Supervised = Right < static_cast<long>(Columns.size());
+  if (Out.Supervised && (Out.Presentations < 0 || Out.Sse.empty())) {
+    Error = File + ": the run printed no summary line ('training: ...') to go with its curve";
     return false;
   }
-  std::vector<double> Row;
-  while (In.Next(Line, Error)) {
-    if (!nn::CurveRow(Line, Columns.size(), Row, Error)) {
-      Error = In.Where() + Error;
+  const std::string All = std::to_string(Out.Presentations);
+  long Lines = 0;
+  for (; In.Next(Line, Error); Lines++) {
+    if (!Out.Supervised) continue;
+    const std::vector<std::string> Fields = nn::Words(Line, '\t');
+    if (Fields.size() != Columns.size()) {
+      Error = In.Where() + "holds " + std::to_string(Fields.size()) + " values, not " + std::to_string(Columns.size());
       return false;
     }
-    if (Out.Supervised && Out.Learned.empty() && Row[Right] == static_cast<double>(Out.Presentations))
-      Out.Learned = std::to_string(static_cast<long>(Row[0]));
-    Last.swap(Line);
+    if (Fields[Right] == All) {
+      Out.Learned = Fields[0];
+      return true;
+    }
   }
-  if (!Error.empty()) return false;
-  if (Last.empty()) {
-    Error = File + ": no passes in the curve";
-    return false;
-  }
-  if (Out.Supervised) Out.Sse = nn::Words(Last, '\t')[Sse];
-  return true;
+  if (Error.empty() && Lines == 0) Error = File + ": no passes in the curve";
+  return Error.empty();
 }
 
 inline std::string Format(const char* Spec, double Value) {
