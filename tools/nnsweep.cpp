@@ -50,10 +50,11 @@ const char* HELP =
     "holds nntestout.dat and the experiment's test pass takes goals, every run\n"
     "gets --test-goals nntestout.dat. Then it prints a table, a row per run: the\n"
     "settings, the seed, the pass (from 0) of the first curve line where every\n"
-    "presentation of the pass was right ('-' for never; clusternet: the wins\n"
-    "of each unit instead), the last pass's sse, and the test line where there\n"
-    "is one. Then a line per setting: how many runs learned, the median pass\n"
-    "of those that did, the median sse and test score.\n"
+    "presentation of the pass was right ('-' for never), the last pass's sse,\n"
+    "and the test line where there is one (clusternet: the wins of each unit\n"
+    "instead; an experiment of linear outputs: no count of right rows, its\n"
+    "rmse besides). Then a line per setting: how many runs learned, the median\n"
+    "pass of those that did, the median sse and test score.\n"
     "\n"
     "  --seeds LIST     the seeds, as A-B or a list such as 1,4,7-9 (0 to 65535;\n"
     "                   default 1-10)\n"
@@ -529,7 +530,11 @@ int main(int argc, char** argv) {
   std::fputs(sweep::FormatTable(T).c_str(), stdout);
   int Exit = 0;
   for (const Run& R : Runs) Exit |= R.Status != 0 || !R.Result.Problem.empty();
-  if (!S.Svg.empty()) {
+  const bool Counted = std::any_of(T.Rows.begin(), T.Rows.end(), [](const auto& R) { return R.Result.CountsRight(); });
+  if (!S.Svg.empty() && !Counted) {
+    std::fprintf(stderr, "nnsweep: --svg: no run told a count of right rows to draw; no picture written\n");
+    Exit = 1;
+  } else if (!S.Svg.empty()) {
     std::ofstream Svg(S.Svg, std::ios::binary);
     Svg << sweep::Picture(T, Name, SeedsText(S.Seeds));
     Svg.close();

@@ -16,15 +16,16 @@ namespace sweep {
 
 // What one run learned, from its files.
 struct Outcome {
-  bool Supervised = false;  // the curve counts right presentations (clusternet's does not)
-  long Presentations = -1;  // of a pass: M of the summary's "right N of M"
+  long Presentations = -1;  // of a pass: M of the summary's "right N of M"; -1 where it counts
+                            // none (clusternet, an experiment of linear outputs)
+  std::string Sse, Rmse;    // the last pass's, as the summary has them
   std::string Wins;         // clusternet: the summary's wins of each unit
   std::string Learned;      // the pass of the first curve line where all were right; empty for never
-  std::string Sse;          // the last pass's sse, as the curve has it
   long Passes = 0;          // the run's passes, from the curve's first line
   std::string Test;         // the test line, without "test: "; empty without one
-  std::string Problem;      // why the curve could not be read
+  std::string Problem;      // why the run's files could not be read
   std::string Said;         // a failed run's first line on standard error
+  bool CountsRight() const { return Presentations >= 0; }
 };
 
 // One row of the table: a run's settings, seed and outcome.
@@ -44,17 +45,20 @@ struct Table {
 inline bool Failed(const Row& R) { return R.Status != 0 || !R.Result.Problem.empty(); }
 
 // "training: 10000 passes, sse 0.0074, right 4 of 4" (the sse as the curve
-// prints it) or, for clusternet, "training: 100 passes, wins of each unit
-// 0 1 2 1".
+// prints it); "training: 1000 passes, sse 0.61, rmse 0.05" of linear
+// outputs; "training: 100 passes, wins of each unit 0 1 2 1" (clusternet).
 inline void ReadSummary(const std::string& Line, Outcome& Out) {
+  const auto After = [&](const char* Label) {  // the text from Label to the next comma
+    const size_t At = Line.find(Label);
+    if (At == std::string::npos) return std::string();
+    const size_t From = At + std::strlen(Label);
+    return Line.substr(From, Line.find(',', From) - From);
+  };
   long Right = 0, Of = 0;
-  const size_t At = Line.rfind(", right ");
-  if (At != std::string::npos && std::sscanf(Line.c_str() + At, ", right %ld of %ld", &Right, &Of) == 2)
-    Out.Presentations = Of;
-  if (const size_t Sse = Line.find(", sse "); Sse != std::string::npos && At != std::string::npos && Sse < At)
-    Out.Sse = Line.substr(Sse + 6, At - Sse - 6);
-  const char* Wins = "wins of each unit ";
-  if (const size_t W = Line.find(Wins); W != std::string::npos) Out.Wins = Line.substr(W + std::strlen(Wins));
+  if (std::sscanf(After(", right ").c_str(), "%ld of %ld", &Right, &Of) == 2) Out.Presentations = Of;
+  Out.Sse = After(", sse ");
+  Out.Rmse = After(", rmse ");
+  Out.Wins = After(", wins of each unit ");
 }
 
 // Reads a learning curve a line at a time up to the first line whose right
@@ -62,6 +66,10 @@ inline void ReadSummary(const std::string& Line, Outcome& Out) {
 // rest of a long run's curve is not read. Keeps the passes its first line
 // names and the pass of that line.
 inline bool ReadCurve(const std::string& File, Outcome& Out, std::string& Error) {
+  if (!Out.CountsRight() && Out.Sse.empty() && Out.Wins.empty()) {
+    Error = "no summary line ('training: ...') on its standard output";
+    return false;
+  }
   nn::LineReader In(File, nn::CURVELINE, "a learning curve");
   std::string Line;
   if (!In.Open(Error)) return false;
@@ -71,15 +79,11 @@ inline bool ReadCurve(const std::string& File, Outcome& Out, std::string& Error)
   if (Error.empty() && !nn::CurveColumns(Columns)) Error = In.Where() + "no column names: not a learning curve";
   if (!Error.empty()) return false;
   const auto Right = std::find(Columns.begin(), Columns.end(), "right") - Columns.begin();
-  Out.Supervised = Right < static_cast<long>(Columns.size());
-  if (Out.Supervised && (Out.Presentations < 0 || Out.Sse.empty())) {
-    Error = File + ": the run printed no summary line ('training: ...') to go with its curve";
-    return false;
-  }
+  const bool Counted = Out.CountsRight() && Right < static_cast<long>(Columns.size());
   const std::string All = std::to_string(Out.Presentations);
   long Lines = 0;
   for (; In.Next(Line, Error); Lines++) {
-    if (!Out.Supervised) continue;
+    if (!Counted) continue;
     const std::vector<std::string> Fields = nn::Words(Line, '\t');
     if (Fields.size() != Columns.size()) {
       Error = In.Where() + "holds " + std::to_string(Fields.size()) + " values, not " + std::to_string(Columns.size());
@@ -135,70 +139,102 @@ inline std::string SettingName(const Table& T, const Row& R) {
   return Out;
 }
 
+// The columns the runs have: what their summaries tell.
+struct Shown {
+  bool Learned = false, Sse = false, Rmse = false, Wins = false, Test = false;
+};
+inline Shown ColumnsOf(const std::vector<const Row*>& Runs) {
+  Shown S;
+  for (const Row* R : Runs) {
+    S.Learned |= R->Result.CountsRight(), S.Sse |= !R->Result.Sse.empty(), S.Rmse |= !R->Result.Rmse.empty();
+    S.Wins |= !R->Result.Wins.empty(), S.Test |= !R->Result.Test.empty();
+  }
+  return S;
+}
+
 inline std::vector<std::vector<std::string>> RunCells(const Table& T) {
-  bool Supervised = false, Tested = false;
-  for (const Row& R : T.Rows) Supervised |= R.Result.Supervised, Tested |= !R.Result.Test.empty();
+  std::vector<const Row*> All;
+  for (const Row& R : T.Rows) All.push_back(&R);
+  const Shown S = ColumnsOf(All);
   std::vector<std::string> Head = T.Options;
   Head.push_back("seed");
-  if (Supervised) Head.insert(Head.end(), {"learned", "sse"});
-  if (!Supervised) Head.push_back("wins");
-  if (Tested) Head.push_back("test");
+  const std::pair<bool, const char*> Named[] = {
+      {S.Learned, "learned"}, {S.Sse, "sse"}, {S.Rmse, "rmse"}, {S.Wins, "wins"}, {S.Test, "test"}};
+  for (const auto& [Has, Name] : Named)
+    if (Has) Head.push_back(Name);
   std::vector<std::vector<std::string>> Cells{Head};
   for (const Row& R : T.Rows) {
     std::vector<std::string> Line = R.Values;
     Line.push_back(std::to_string(R.Seed));
+    const Outcome& O = R.Result;
     if (R.Status != 0) {
       Line.push_back("failed (exit status " + std::to_string(R.Status) + ")");
-    } else if (!R.Result.Problem.empty()) {
-      Line.push_back("failed (" + R.Result.Problem + ")");
-    } else if (Supervised) {
-      Line.insert(Line.end(), {R.Result.Learned.empty() ? "-" : R.Result.Learned, R.Result.Sse});
-      if (Tested) Line.push_back(R.Result.Test);
+    } else if (!O.Problem.empty()) {
+      Line.push_back("failed (" + O.Problem + ")");
     } else {
-      Line.push_back(R.Result.Wins);
+      const std::pair<bool, std::string> Values[] = {{S.Learned, O.Learned.empty() ? "-" : O.Learned},
+                                                     {S.Sse, O.Sse},
+                                                     {S.Rmse, O.Rmse},
+                                                     {S.Wins, O.Wins},
+                                                     {S.Test, O.Test}};
+      for (const auto& [Has, Value] : Values)
+        if (Has) Line.push_back(Value);
     }
     Cells.push_back(Line);
   }
   return Cells;
 }
 
-// A setting's line: how many learned and the median pass they learned in,
-// the median sse, and the median test score (and the sum of the right test
-// rows) where there is a test line; clusternet: how many runs had every
-// unit win.
-inline std::string SettingSummary(const std::vector<const Row*>& Runs) {
-  std::vector<double> Passes, Sse, TestRight, TestSse;
-  long Done = 0, EveryUnit = 0, TestOf = 0, RightInAll = 0, OfInAll = 0;
-  bool Supervised = false;
+// The test lines' medians: "right N of M, sse X" (with the right rows of
+// all the runs), or "rmse R, sse X" of linear outputs.
+inline std::string TestSummary(const std::vector<const Row*>& Runs) {
+  std::vector<double> Right, Rmse, Sse;
+  long Of = 0, RightInAll = 0, OfInAll = 0;
   for (const Row* R : Runs) {
+    long n = 0, m = 0;
+    double e = 0, x = 0;
     if (Failed(*R)) continue;
-    Done++;
-    Supervised |= R->Result.Supervised;
+    if (std::sscanf(R->Result.Test.c_str(), "right %ld of %ld, sse %lf", &n, &m, &x) == 3)
+      Right.push_back(static_cast<double>(n)), Sse.push_back(x), Of = m, RightInAll += n, OfInAll += m;
+    else if (std::sscanf(R->Result.Test.c_str(), "rmse %lf, sse %lf", &e, &x) == 2)
+      Rmse.push_back(e), Sse.push_back(x);
+  }
+  if (Sse.empty()) return "";
+  std::string Out = "; test: ";
+  if (!Right.empty())
+    Out += "median right " + Format("%.10g", Median(Right)) + " of " + std::to_string(Of) + ", " +
+           std::to_string(RightInAll) + " of " + std::to_string(OfInAll) + " in all, ";
+  if (!Rmse.empty()) Out += "median rmse " + Format("%.4g", Median(Rmse)) + ", ";
+  return Out + "median sse " + Format("%.4g", Median(Sse));
+}
+
+// A setting's line: how many learned and the median pass they learned in,
+// the median sse (and rmse) and test score; clusternet: how many runs had
+// every unit win.
+inline std::string SettingSummary(const std::vector<const Row*>& Runs) {
+  std::vector<const Row*> Done;
+  for (const Row* R : Runs)
+    if (!Failed(*R)) Done.push_back(R);
+  const Shown S = ColumnsOf(Done);
+  std::vector<double> Passes, Sse, Rmse;
+  long EveryUnit = 0;
+  for (const Row* R : Done) {
     if (!R->Result.Learned.empty()) Passes.push_back(std::strtod(R->Result.Learned.c_str(), nullptr));
     Sse.push_back(std::strtod(R->Result.Sse.c_str(), nullptr));
-    long Right = 0, Of = 0;
-    double S = 0;
-    if (std::sscanf(R->Result.Test.c_str(), "right %ld of %ld, sse %lf", &Right, &Of, &S) == 3) {
-      TestRight.push_back(static_cast<double>(Right)), TestSse.push_back(S);
-      TestOf = Of, RightInAll += Right, OfInAll += Of;
-    }
-    EveryUnit += !R->Result.Wins.empty() && (" " + R->Result.Wins + " ").find(" 0 ") == std::string::npos;
+    Rmse.push_back(std::strtod(R->Result.Rmse.c_str(), nullptr));
+    EveryUnit += (" " + R->Result.Wins + " ").find(" 0 ") == std::string::npos;
   }
-  const long Fails = static_cast<long>(Runs.size()) - Done;
+  const std::string Count = " of " + std::to_string(Done.size());
   std::string Out;
-  if (Supervised) {
-    Out = "learned " + std::to_string(Passes.size()) + " of " + std::to_string(Done) + ", median pass " +
-          (Passes.empty() ? "-" : Format("%.10g", Median(Passes))) + "; median sse " + Format("%.4g", Median(Sse));
-    if (!TestRight.empty())
-      Out += "; test: median right " + Format("%.10g", Median(TestRight)) + " of " + std::to_string(TestOf) + ", " +
-             std::to_string(RightInAll) + " of " + std::to_string(OfInAll) + " in all, median sse " +
-             Format("%.4g", Median(TestSse));
-  } else if (Done > 0) {
-    Out = "every unit won in " + std::to_string(EveryUnit) + " of " + std::to_string(Done) + " runs";
-  } else {
-    Out = "no run ended well";
-  }
-  if (Fails > 0) Out += " (" + std::to_string(Fails) + " failed)";
+  if (S.Learned)
+    Out = "learned " + std::to_string(Passes.size()) + Count + ", median pass " +
+          (Passes.empty() ? "-" : Format("%.10g", Median(Passes))) + "; ";
+  if (S.Sse) Out += "median sse " + Format("%.4g", Median(Sse));
+  if (S.Rmse) Out += ", median rmse " + Format("%.4g", Median(Rmse));
+  if (S.Wins) Out += "every unit won in " + std::to_string(EveryUnit) + Count + " runs";
+  Out += TestSummary(Done);
+  if (Done.empty()) Out = "no run ended well";
+  if (Done.size() < Runs.size()) Out += " (" + std::to_string(Runs.size() - Done.size()) + " failed)";
   return Out;
 }
 
