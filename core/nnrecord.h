@@ -89,11 +89,12 @@ inline int CheckRecords(const RunSettings& Settings, const FileList& Reads, cons
 // made, when one cannot be created (the run is then not to start).
 inline bool CreateRecords(const RunSettings& Settings, RunRecords& Records) {
   const struct {
+    const char* Option;
     const char* Name;
     std::FILE** File;
-  } Made[] = {{Settings.CurveFile, &Records.Curve}, {Settings.StatesFile, &Records.States}};
+  } Made[] = {{"--curve", Settings.CurveFile, &Records.Curve}, {"--states", Settings.StatesFile, &Records.States}};
   for (const auto& m : Made)
-    if (m.Name != nullptr && (*m.File = CreateRecordFile(m.Name)) == nullptr) {
+    if (m.Name != nullptr && (*m.File = CreateRecordFile(m.Option, m.Name)) == nullptr) {
       for (const auto& Open : Made)
         if (*Open.File != nullptr) std::fclose(*Open.File);
       Records = RunRecords{};

@@ -3,17 +3,12 @@
 #pragma once
 
 #include <fcntl.h>
-#include <linux/fiemap.h>
-#include <linux/fs.h>
-#include <pthread.h>
-#include <sched.h>
-#include <sys/ioctl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -166,79 +161,79 @@ inline std::FILE* CreateResultFile(const char* FileName) {
   return File;
 }
 
-// Whether the start of the file open as Descriptor lies on the disk, not
-// only in memory waiting to be written (as the file system's map of its
-// extents tells; false where it tells nothing).
-inline bool StartsOnDisk(int Descriptor) {
-  alignas(fiemap) unsigned char Query[sizeof(fiemap) + sizeof(fiemap_extent)] = {};  // the map and one extent
-  fiemap* const Map = reinterpret_cast<fiemap*>(Query);
-  Map->fm_start = 0;
-  Map->fm_length = FIEMAP_MAX_OFFSET;
-  Map->fm_extent_count = 1;
-  return ioctl(Descriptor, FS_IOC_FIEMAP, Map) == 0 && Map->fm_mapped_extents >= 1 &&
-         (Map->fm_extents[0].fe_flags & (FIEMAP_EXTENT_DELALLOC | FIEMAP_EXTENT_UNKNOWN)) == 0;
+// Whether another program holds File (open as Descriptor) under the
+// advisory lock a record's writer takes; else this one now holds it, until
+// the file is closed. Only records written in place are locked: nothing
+// that reads them ever is.
+inline bool HeldByAnother(int Descriptor) { return flock(Descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK; }
+
+// Refuses the record Option FileName, which another run is writing now.
+inline std::FILE* RefuseHeldRecord(const char* Option, const char* FileName) {
+  std::fprintf(stderr, "%s: %s %s: another run of the lab is writing it now; name another file\n", ProgramName(),
+               Option, FileName);
+  ExitCode = 2;
+  return nullptr;
 }
 
-// Closes Descriptor, the last reference to a file that was replaced, whose
-// blocks the file system frees at that close: on a thread of its own where
-// the file lies on the disk and the run has more than one processor (on
-// ext4 about half a millisecond for a curve of 10,000 passes, which the run
-// would otherwise wait for before its first pass), else here (a file still
-// in memory only is let go sooner than a thread starts).
-inline void CloseAside(int Descriptor) {
-  cpu_set_t Processors;
-  CPU_ZERO(&Processors);
-  if (sched_getaffinity(0, sizeof Processors, &Processors) == 0 && CPU_COUNT(&Processors) > 1 &&
-      StartsOnDisk(Descriptor)) {
-    pthread_attr_t Attributes;
-    if (pthread_attr_init(&Attributes) == 0) {
-      pthread_attr_setdetachstate(&Attributes, PTHREAD_CREATE_DETACHED);
-      pthread_attr_setstacksize(&Attributes, 64 * 1024);
-      pthread_t Thread;
-      void* (*const Close)(void*) = [](void* Of) -> void* {
-        close(static_cast<int>(reinterpret_cast<std::intptr_t>(Of)));
-        return nullptr;
-      };
-      const bool Started =
-          pthread_create(&Thread, &Attributes, Close, reinterpret_cast<void*>(std::intptr_t{Descriptor})) == 0;
-      pthread_attr_destroy(&Attributes);
-      if (Started) return;
+// Opens FileName (the record of Option) for writing in place, emptied,
+// under the record's lock where it is a regular file.
+inline std::FILE* OpenInPlace(const char* Option, const char* FileName) {
+  const int Descriptor = open(FileName, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  if (Descriptor < 0) return CreateResultFile(FileName);  // (told as any result file)
+  struct stat Made {};
+  if (fstat(Descriptor, &Made) == 0 && S_ISREG(Made.st_mode)) {
+    if (HeldByAnother(Descriptor)) {
+      close(Descriptor);
+      return RefuseHeldRecord(Option, FileName);
+    }
+    if (ftruncate(Descriptor, 0) != 0) {
+      ReportFault("cannot create %s: %s", FileName, std::strerror(errno));
+      close(Descriptor);
+      return nullptr;
     }
   }
+  if (std::FILE* File = fdopen(Descriptor, "w")) return File;
+  ReportFault("cannot create %s: %s", FileName, std::strerror(errno));
   close(Descriptor);
+  return nullptr;
 }
 
-// Creates (or replaces) FileName for writing a record of many lines. An
-// existing regular file of one link, owned by the user, is removed first and
-// made anew with its permissions: the file system then lays the new text
-// out as it comes, where truncating the old file makes it write everything
-// out when the file is closed (on ext4, milliseconds for a curve of
-// 10,000 passes). The old file is held open while its name is removed, and
-// let go aside (CloseAside). Anything else (a link, a device, a pipe, a file
-// of another owner or of several names) is truncated and written in place.
-inline std::FILE* OpenRecordFile(const char* FileName) {
+// Creates (or replaces) FileName, the record of Option, for writing a
+// record of many lines; refused (one line, exit status 2) while another
+// run of the lab writes it. An existing regular file of one link, owned by
+// the user, is removed and made anew with its permissions: the file system
+// then lays the new text out as it comes, where truncating the old file
+// makes it write everything out when the file is closed. Anything else (a
+// link, a device, a pipe, a file of another owner or of several names) is
+// written in place.
+inline std::FILE* OpenRecordFile(const char* Option, const char* FileName) {
   struct stat Info {};
-  if (lstat(FileName, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_nlink == 1 && Info.st_uid == geteuid()) {
-    const int Old = open(FileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (unlink(FileName) == 0) {
-      if (Old >= 0) CloseAside(Old);
-      const int Descriptor = open(FileName, O_WRONLY | O_CREAT | O_EXCL, Info.st_mode & 07777);
-      if (Descriptor >= 0) {
-        fchmod(Descriptor, Info.st_mode & 07777);  // as it was, whatever the umask
-        if (std::FILE* File = fdopen(Descriptor, "w")) return File;
-        close(Descriptor);
-      }
-    } else if (Old >= 0) {
-      close(Old);
-    }
+  if (lstat(FileName, &Info) != 0 || !S_ISREG(Info.st_mode)) return OpenInPlace(Option, FileName);
+  const int Old = open(FileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (Old >= 0 && HeldByAnother(Old)) {
+    close(Old);
+    return RefuseHeldRecord(Option, FileName);
   }
-  return CreateResultFile(FileName);
+  // (The old file stays locked until the new one is made and locked.)
+  int Descriptor = -1;
+  if (Info.st_nlink == 1 && Info.st_uid == geteuid() && unlink(FileName) == 0)
+    Descriptor = open(FileName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Info.st_mode & 07777);
+  if (Descriptor >= 0 && HeldByAnother(Descriptor)) {
+    close(Descriptor);
+    Descriptor = -1;
+  }
+  if (Old >= 0) close(Old);
+  if (Descriptor < 0) return OpenInPlace(Option, FileName);
+  fchmod(Descriptor, Info.st_mode & 07777);  // as it was, whatever the umask
+  if (std::FILE* File = fdopen(Descriptor, "w")) return File;
+  close(Descriptor);
+  return OpenInPlace(Option, FileName);
 }
 
 // The same, and a regular file then takes the lines in large writes: fewer
 // calls into the system for a long curve.
-inline std::FILE* CreateRecordFile(const char* FileName) {
-  std::FILE* File = OpenRecordFile(FileName);
+inline std::FILE* CreateRecordFile(const char* Option, const char* FileName) {
+  std::FILE* File = OpenRecordFile(Option, FileName);
   struct stat Made {};
   if (File != nullptr && fstat(fileno(File), &Made) == 0 && S_ISREG(Made.st_mode))
     std::setvbuf(File, nullptr, _IOFBF, 1 << 16);

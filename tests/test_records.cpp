@@ -290,9 +290,8 @@ TEST(Records, ACurveOverAnExistingFileKeepsItsModeAndNames) {
   EXPECT_EQ(Lines(ReadFile(F.dir / "linked.tsv")).size(), 2u + 3);
 }
 
-// A curve over a long one already written to the disk (whose old blocks are
-// let go on a thread of their own where the run has processors to spare):
-// the new curve whole, nothing of the old one left, in the file or beside it.
+// A curve over a long one already written to the disk: the new curve whole,
+// nothing of the old one left, in the file or beside it.
 TEST(Records, ACurveOverOneOnTheDiskReplacesItWhole) {
   Fixture F{{"nninputs.dat", "0 0\n0 1\n1 0\n1 1\n"}, {"nnoutput.dat", "0\n1\n1\n0\n"}};
   std::string Old;
@@ -309,4 +308,44 @@ TEST(Records, ACurveOverOneOnTheDiskReplacesItWhole) {
   EXPECT_EQ(Lines(Curve).size(), 2u + 2000);
   EXPECT_EQ(Curve.find("old line"), std::string::npos);
   EXPECT_EQ(std::distance(fs::directory_iterator(F.dir.path), fs::directory_iterator{}), 3);
+}
+
+// A curve or states file another run is writing (held at its first key
+// wait) is refused, in one line with exit status 2, and left as that run
+// writes it; what the second run names apart from it is not locked.
+TEST(Records, ARecordAnotherRunWritesIsRefused) {
+  Fixture F{{"nninputs.dat", "0 0\n0 1\n1 0\n1 1\n"}, {"nnoutput.dat", "0\n1\n1\n0\n"}};
+  int Keys[2];
+  ASSERT_EQ(pipe2(Keys, O_CLOEXEC), 0);
+  const int Null = open("/dev/null", O_WRONLY);
+  const pid_t First =
+      Start("parity2", F.dir.path, Keys[0], Null, Null, {"--passes", "20", "--curve", "c.tsv", "--states", "s.tsv"});
+  close(Keys[0]);
+  close(Null);
+  for (int Tries = 0; Tries < 2000 && !BlockedReadingStdin(First); Tries++) usleep(5000);
+  ASSERT_TRUE(BlockedReadingStdin(First));
+  const struct {
+    std::vector<std::string> Args;
+    std::string Err;
+  } Cases[] = {
+      {{"--curve", "c.tsv"}, "parity2: --curve c.tsv: another run of the lab is writing it now; name another file\n"},
+      {{"--curve", "other.tsv", "--states", "./s.tsv"},
+       "parity2: --states ./s.tsv: another run of the lab is writing it now; name another file\n"},
+  };
+  for (const auto& c : Cases) {
+    std::vector<std::string> Args{"--no-wait"};
+    Args.insert(Args.end(), c.Args.begin(), c.Args.end());
+    const RunResult r = RunProgram("parity2", F.dir.path, "/dev/null", Args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.Err);
+    EXPECT_EQ(r.out, "");
+  }
+  close(Keys[1]);  // every wait of the first run passes
+  int Status = 0;
+  waitpid(First, &Status, 0);
+  EXPECT_EQ(DecodeStatus(Status), 0);
+  EXPECT_EQ(Lines(ReadFile(F.dir / "c.tsv")).size(), 2u + 20);
+  EXPECT_EQ(Lines(ReadFile(F.dir / "s.tsv")).size(), 2u + 4);
+  // With the first run over, the same names are free.
+  EXPECT_EQ(RunProgram("parity2", F.dir.path, "/dev/null", {"--no-wait", "--curve", "c.tsv"}).status, 0);
 }
