@@ -21,6 +21,29 @@ namespace nn {
 // saved network): each one's key and its value's text, in order.
 using SettingsText = std::vector<std::pair<const char*, std::string>>;
 
+// Text with every control character but the tab (C0, DEL, and C1 as UTF-8
+// encodes it) written as \xNN: what a file holds may be printed, in a
+// title or a message, and never acts on the terminal.
+inline std::string EscapedControls(const std::string& Text) {
+  std::string Out;
+  Out.reserve(Text.size());
+  for (std::size_t i = 0; i < Text.size(); i++) {
+    const unsigned char c = static_cast<unsigned char>(Text[i]);
+    const bool C1 = c == 0xC2 && i + 1 < Text.size() && (static_cast<unsigned char>(Text[i + 1]) & 0xE0) == 0x80;
+    if ((c >= 0x20 || c == '\t') && c != 0x7F && !C1) {
+      Out += static_cast<char>(c);
+      continue;
+    }
+    for (std::size_t k = i; k <= i + (C1 ? 1 : 0); k++) {
+      char Hex[8];
+      std::snprintf(Hex, sizeof Hex, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(Text[k])));
+      Out += Hex;
+    }
+    i += C1 ? 1 : 0;
+  }
+  return Out;
+}
+
 // A file read line by line: each line without its line end (and a carriage
 // return before it), at most Limit characters. Kind names the format in
 // what is told of a line that cannot be one ("a saved network").
@@ -40,8 +63,9 @@ class LineReader {
     return In != nullptr;
   }
 
-  // The next line into Line. False at the end of the file (Error empty),
-  // and where the file cannot be read or the line cannot be text of the
+  // The next line into Line, its control characters escaped
+  // (EscapedControls). False at the end of the file (Error empty), and
+  // where the file cannot be read or the line cannot be text of the
   // format, a NUL byte in it or more than Limit characters (Error set).
   bool Next(std::string& Line, std::string& Error) {
     Line.clear();
@@ -68,6 +92,7 @@ class LineReader {
     if (!Line.empty() && Line.back() == '\r') Line.pop_back();
     if (Line.size() > Limit)
       return Refuse(Error, "a line longer than " + std::to_string(Limit) + " characters: not " + Kind);
+    Line = EscapedControls(Line);
     return true;
   }
 

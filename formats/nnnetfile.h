@@ -218,7 +218,10 @@ inline bool ReadUnits(LineReader& In, const NetFile& Net, int L, bool Finite, st
                        std::to_string(Numbers) + " numbers (threshold and weights), found " + std::to_string(w.size()));
     std::vector<float> Row(Numbers);
     for (std::size_t k = 0; k < Numbers; k++) {
-      if (!ParseFloat(w[k], Row[k])) return Fault(Error, In, "'" + w[k] + "' is not a number");
+      double Wide = 0;
+      if (!ParseFloat(w[k], Row[k]))
+        return Fault(Error, In,
+                     "'" + w[k] + (ParseNumber(w[k], Wide) ? "' is beyond a float's range" : "' is not a number"));
       if (Finite && !std::isfinite(Row[k]))
         return Fault(Error, In,
                      "'" + w[k] + "' is not a finite " + (k == 0 ? "threshold" : "weight") +

@@ -349,3 +349,157 @@ TEST(Records, ARecordAnotherRunWritesIsRefused) {
   // With the first run over, the same names are free.
   EXPECT_EQ(RunProgram("parity2", F.dir.path, "/dev/null", {"--no-wait", "--curve", "c.tsv"}).status, 0);
 }
+
+namespace {
+
+const std::string PARITY2NET =
+    "nnlab-network 2\nprogram parity2\nsizes 2 2 1\nactivations none logistic logistic\ngrid 0 0\nrate 0.25\n"
+    "passes 5\nseed 1\ntrained 5\ngenerator 1503962414\nlayer 1 units 2 inputs 2\n"
+    "0.456124932 0.298903674 0.818697512\n0.883547664 0.553850174 0.164721593\nlayer 2 units 1 inputs 2\n"
+    "0.718923867 -0.0149503024 0.302093387\nend\n";
+
+std::string Replaced(std::string Text, const std::string& From, const std::string& To) {
+  return Text.replace(Text.find(From), From.size(), To);
+}
+
+// Damaged saved networks, each with the one line --load-net and nnview net
+// tell of it ("" where nnview draws it).
+struct DamagedNet {
+  std::string Name, Text, Loaded, Viewed;
+};
+
+std::vector<DamagedNet> DamagedNets() {
+  const std::string Kind = ": not a network saved with --save-net";
+  const std::string Grid = "x.net:5: the grid must be 'grid ROWS COLUMNS' holding the 2 inputs (or 'grid 0 0')";
+  return {
+      {"NulInANumber",
+       Replaced(PARITY2NET, "0.298903674",
+                std::string("0.2\0"
+                            "98903674",
+                            11)),
+       "x.net:12: holds a NUL byte" + Kind, "x.net:12: holds a NUL byte: not a network or weights file"},
+      {"LineOverTheLimit", Replaced(PARITY2NET, "0.818697512", "0.818697512" + std::string(4096, '0')),
+       "x.net:12: a line longer than 4096 characters" + Kind,
+       "x.net:12: a line longer than 4096 characters: not a network or weights file"},
+      {"RateNotANumber", Replaced(PARITY2NET, "rate 0.25", "rate 0.2x"), "x.net:6: '0.2x' is not a rate",
+       "x.net:6: '0.2x' is not a rate"},
+      {"GridNotACount", Replaced(PARITY2NET, "grid 0 0", "grid 0 x"), Grid, Grid},
+      {"GridOverflowingInt", Replaced(PARITY2NET, "grid 0 0", "grid 20857 823698"), Grid, Grid},
+      {"NanThreshold", Replaced(PARITY2NET, "0.456124932", "nan"),
+       "x.net:12: 'nan' is not a finite threshold: the run that saved it diverged, and the network cannot be "
+       "trained on",
+       ""},
+      {"InfWeight", Replaced(PARITY2NET, "-0.0149503024", "-inf"),
+       "x.net:15: '-inf' is not a finite weight: the run that saved it diverged, and the network cannot be trained on",
+       ""},
+      {"BeyondAFloat", Replaced(PARITY2NET, "0.553850174", "1e39"), "x.net:13: '1e39' is beyond a float's range",
+       "x.net:13: '1e39' is beyond a float's range"},
+      {"LaterVersion", Replaced(PARITY2NET, "nnlab-network 2", "nnlab-network 3"),
+       "x.net:1: a network saved in version 3 of the format, later than this program reads (versions 1 and 2): "
+       "load it with a later lab",
+       "x.net:1: a network saved in version 3 of the format, later than this program reads (versions 1 and 2): "
+       "load it with a later lab"},
+      {"ControlsInTheProgram", Replaced(PARITY2NET, "program parity2", "program \x1b]0;owned\x07\x1b[2J"),
+       "x.net:2: the network is of the experiment \\x1B]0;owned\\x07\\x1B[2J, not parity2; load it in "
+       "\\x1B]0;owned\\x07\\x1B[2J",
+       ""},
+  };
+}
+
+}  // namespace
+
+// Every damage is told at its line in one line, exit status 2 (nnview:
+// 1), nothing on standard output; a file nnview can draw is drawn with
+// nothing of its text acting on the terminal.
+TEST(LoadNet, DamagedFilesAreToldAtTheirLine) {
+  TempDir Dir;
+  fs::copy(SourceDir() / "examples" / "parity2", Dir.path);
+  for (const DamagedNet& c : DamagedNets()) {
+    WriteFile(Dir / "x.net", c.Text);
+    const RunResult r = RunProgram("parity2", Dir.path, "/dev/null", {"--no-wait", "--load-net", "x.net"});
+    EXPECT_EQ(r.status, 2) << c.Name;
+    EXPECT_EQ(r.err, "parity2: --load-net: " + c.Loaded + "\n") << c.Name;
+    EXPECT_EQ(r.out, "") << c.Name;
+    for (const char* Picture : {"net", "screen"}) {
+      const std::vector<std::string> Args = Picture == std::string("net")
+                                                ? std::vector<std::string>{"net", "x.net"}
+                                                : std::vector<std::string>{"screen", "c.tsv", "x.net"};
+      WriteFile(Dir / "c.tsv", "pass\tsse\n0\t1\n");
+      const RunResult v = RunProgram((BinDir() / "nnview").string(), Dir.path, "/dev/null", Args);
+      EXPECT_EQ(v.status, c.Viewed.empty() ? 0 : 1) << c.Name << " " << Picture;
+      EXPECT_EQ(v.err, c.Viewed.empty() ? "" : "nnview: " + c.Viewed + "\n") << c.Name << " " << Picture;
+      EXPECT_EQ(v.out.find('\x1b'), std::string::npos) << c.Name << " " << Picture;
+    }
+  }
+}
+
+// What is not a saved network at all: a folder (with the reason it cannot
+// be read), a device that never ends (refused at its first line), and in
+// gridspot a grid that does not hold its inputs or is not its own.
+TEST(LoadNet, WhatIsNoNetworkIsToldAtOnce) {
+  TempDir Dir;
+  fs::copy(SourceDir() / "examples" / "gridspot", Dir.path);
+  fs::create_directory(Dir / "folder");
+  ASSERT_EQ(RunProgram("gridspot", Dir.path, "/dev/null", {"--no-wait", "--passes", "1", "--save-net", "g.net"}).status,
+            0);
+  const std::string Saved = ReadFile(Dir / "g.net");
+  WriteFile(Dir / "one.net", Replaced(Saved, "grid 5 5", "grid 1 1"));
+  WriteFile(Dir / "long.net", Replaced(Saved, "grid 5 5", "grid 25 1"));
+  const struct {
+    std::string File, Err;
+  } Cases[] = {
+      {"folder", "cannot read folder: Is a directory"},
+      {"/dev/zero", "/dev/zero:1: holds a NUL byte: not a network saved with --save-net"},
+      {"one.net", "one.net:5: the grid must be 'grid ROWS COLUMNS' holding the 25 inputs (or 'grid 0 0')"},
+      {"long.net", "long.net:5: the network's grid is 25 1, the experiment's 5 5"},
+  };
+  for (const auto& c : Cases) {
+    const RunResult r = RunProgram("gridspot", Dir.path, "/dev/null", {"--no-wait", "--load-net", c.File});
+    EXPECT_EQ(r.status, 2) << c.File;
+    EXPECT_EQ(r.err, "gridspot: --load-net: " + c.Err + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// nnview's curves: one cut off in its last line by an interrupt is drawn
+// without that line, with a note; text from the file that would act on a
+// terminal is escaped in the title and in messages; what is not a curve is
+// refused at its first line, a device that never ends included.
+TEST(ViewerCurve, CutDamagedAndHostileCurves) {
+  TempDir Dir;
+  const std::string Head = "# parity2 2-2-1 rate=0.25 passes=3 seed=1\npass\tsse\tmax_error\tright\n";
+  WriteFile(Dir / "cut.tsv", Head + "0\t1.5\t0.9\t2\n1\t1.2\t0.8\t2\n2\t0.");
+  WriteFile(Dir / "title.tsv", "# \x1b]0;owned\x07 2-2-1 rate=0.25\npass\tsse\n0\t1.5\n1\t1.2\n");
+  WriteFile(Dir / "field.tsv", Head + "0\t1.5\t0.9\t2\n1\t\x1b[2J\t0.8\t2\n");
+  WriteFile(Dir / "long.tsv", Head + std::string(5000, '1') + "\n");
+  WriteFile(Dir / "blank.tsv", std::string(100000, '\n'));
+  const struct {
+    std::string File;
+    int Status;
+    std::string Err;
+  } Cases[] = {
+      {"cut.tsv", 0, "nnview: note: cut.tsv:5: the last line is cut short (no line end): left out\n"},
+      {"title.tsv", 0, ""},
+      {"field.tsv", 1, "nnview: field.tsv:4: '\\x1B[2J' is not a number\n"},
+      {"long.tsv", 1, "nnview: long.tsv:3: a line longer than 4096 characters: not a learning curve\n"},
+      {"blank.tsv", 1, "nnview: blank.tsv:1: the column names must begin with 'pass' and name at least one more\n"},
+      {"/dev/zero", 1, "nnview: /dev/zero:1: holds a NUL byte: not a learning curve\n"},
+  };
+  for (const auto& c : Cases)
+    for (const char* Svg : {"", "x.svg"}) {
+      std::vector<std::string> Args{"curve", c.File, "--ascii"};
+      if (*Svg != '\0') Args = {"curve", c.File, "--svg", Svg};
+      const RunResult r = RunProgram((BinDir() / "nnview").string(), Dir.path, "/dev/null", Args);
+      EXPECT_EQ(r.status, c.Status) << c.File;
+      EXPECT_EQ(r.err, c.Err) << c.File;
+      const std::string Drawn = *Svg != '\0' && c.Status == 0 ? ReadFile(Dir / Svg) : r.out;
+      EXPECT_EQ(Drawn.find('\x1b'), std::string::npos) << c.File;
+      EXPECT_EQ(Drawn.empty(), c.Status != 0) << c.File;
+      if (c.File == "title.tsv") {
+        EXPECT_NE(Drawn.find("\\x1B]0;owned\\x07"), std::string::npos) << Drawn;
+      }
+      if (c.File == "cut.tsv" && *Svg == '\0') {
+        EXPECT_EQ(Drawn.substr(Drawn.size() - 3), " 1\n") << Drawn;  // the axis ends at the last whole pass
+      }
+    }
+}

@@ -60,12 +60,12 @@ struct WatchState {
 inline void AddCurveLine(WatchState& W, std::string_view Line, bool Last) {
   if (Line.empty()) return;
   if (Line.substr(0, 2) == "# ") {
-    W.Series.About = std::string(Line.substr(2));
+    W.Series.About = nn::EscapedControls(std::string(Line.substr(2)));  // (it is printed)
     if (const long Passes = nn::CurvePasses(W.Series.About); Passes != 0) W.Passes = Passes;
     return;
   }
   if (W.Series.Columns.empty()) {  // "pass" and at least one more, or not a curve's names
-    const std::vector<std::string> Names = Words(std::string(Line), '\t');
+    const std::vector<std::string> Names = Words(nn::EscapedControls(std::string(Line)), '\t');
     if (nn::CurveColumns(Names)) W.Series.Columns = Names;
     return;
   }
@@ -85,15 +85,25 @@ inline void AddCurveLine(WatchState& W, std::string_view Line, bool Last) {
 }
 
 // Reads what the curve file holds beyond what was read before, line by
-// line (a line not yet ended waits for the rest of it).
+// line (a line not yet ended waits for the rest of it), a block at a time:
+// no more than a block and a line are held, and a line longer than a
+// curve's is passed over.
 struct CurveFollower {
   int Fd = -1;
   std::string Pending;
   void Read(WatchState& W) {
     char Buffer[1 << 16];
-    for (ssize_t n; (n = read(Fd, Buffer, sizeof Buffer)) > 0;) Pending.append(Buffer, static_cast<size_t>(n));
+    for (ssize_t n; (n = read(Fd, Buffer, sizeof Buffer)) > 0;) {
+      Pending.append(Buffer, static_cast<size_t>(n));
+      Take(W);
+    }
+  }
+  void Take(WatchState& W) {
     const size_t LastEnd = Pending.rfind('\n');
-    if (LastEnd == std::string::npos) return;
+    if (LastEnd == std::string::npos) {
+      if (Pending.size() > nn::CURVELINE) Pending.clear();
+      return;
+    }
     size_t Start = 0;
     for (size_t End; Start <= LastEnd; Start = End + 1) {
       End = Pending.find('\n', Start);
