@@ -9,6 +9,7 @@
 #include "nnbkprop.h"
 #include "nnloadin.h"
 #include "nnviewio.h"
+#include "nnviewwatch.h"
 #include "parity2.h"
 #include "programrun.h"
 
@@ -311,4 +312,25 @@ TEST(ViewerTerminal, PicturesHoldUpInTheTerminal) {
             std::string::npos)
       << Twice;
   EXPECT_EQ(Draw({"curve", "xor.tsv", "other.tsv"}).find("lies under"), std::string::npos);
+}
+
+// nnview watch follows the records the user names, given "--name FILE" or
+// "--name=FILE", each its own (and makes none of its own in their place).
+TEST(ViewerWatch, TheUsersRecordsEachTheirOwn) {
+  const std::vector<std::vector<std::string>> Given = {
+      {"--map=m.tsv", "--curve=c.tsv", "--save-net=n.net"},
+      {"--map", "m.tsv", "--curve", "c.tsv", "--save-net", "n.net"},
+      {"--save-net=n.net", "--curve", "c.tsv", "--map=m.tsv"},
+  };
+  for (const std::vector<std::string>& Options : Given) {
+    nnview::watch::Records R;
+    ASSERT_TRUE(R.Make(Options));
+    EXPECT_EQ(R.MapFile(true), "m.tsv") << Options[0];
+    EXPECT_EQ(R.CurveFile, "c.tsv") << Options[0];
+    EXPECT_EQ(R.NetFile(), "n.net") << Options[0];
+    const std::vector<std::string> Args = nnview::watch::ProgramArgs(R, Options, nnview::WatchState{});
+    for (const std::string& Own : {R.OwnMap, R.OwnCurve, R.OwnNet})
+      EXPECT_EQ(std::count(Args.begin(), Args.end(), Own), 0) << Own;
+    R.Remove();
+  }
 }

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -315,18 +316,14 @@ inline std::string OutputOf(const std::string& Program, const std::vector<std::s
 }
 
 // The value of option Name among a program's options ("--name V" or
-// "--name=V"), or nullptr. Options end at "--".
-inline const std::string* OptionValue(const std::vector<std::string>& Options, const std::string& Name) {
+// "--name=V"), or none. Options end at "--".
+inline std::optional<std::string> OptionValue(const std::vector<std::string>& Options, const std::string& Name) {
   for (size_t i = 0; i < Options.size(); i++) {
     if (Options[i] == "--") break;
-    if (Options[i] == Name && i + 1 < Options.size()) return &Options[i + 1];
-    if (Options[i].rfind(Name + "=", 0) == 0) {
-      static std::string Value;
-      Value = Options[i].substr(Name.size() + 1);
-      return &Value;
-    }
+    if (Options[i] == Name && i + 1 < Options.size()) return Options[i + 1];
+    if (Options[i].rfind(Name + "=", 0) == 0) return Options[i].substr(Name.size() + 1);
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 inline int Usage(const std::string& Message) {
@@ -355,7 +352,7 @@ inline std::string ProgramPath(const std::string& Self, const std::string& Progr
 inline void LearnOfProgram(const std::string& Path, const std::vector<std::string>& Options, WatchState& W) {
   const std::string Help = OutputOf(Path, {"--help"});
   std::smatch Match;
-  if (const std::string* Given = OptionValue(Options, "--passes"))
+  if (const std::optional<std::string> Given = OptionValue(Options, "--passes"))
     W.Passes = std::atol(Given->c_str());
   else if (std::regex_search(Help, Match, std::regex(R"(N from [0-9]+ to [0-9]+ \(default ([0-9]+)\))")))
     W.Passes = std::atol(Match[1].str().c_str());
@@ -370,7 +367,7 @@ inline void LearnOfProgram(const std::string& Path, const std::vector<std::strin
 struct Records {
   char Folder[32] = "/tmp/nnview-watch.XXXXXX";
   std::string OwnCurve, OwnNet, OwnMap, OwnTranscript, CurveFile;
-  const std::string *UserCurve = nullptr, *UserNet = nullptr, *UserMap = nullptr;
+  std::optional<std::string> UserCurve, UserNet, UserMap;
   bool Make(const std::vector<std::string>& Options) {
     if (mkdtemp(Folder) == nullptr) {
       std::fprintf(stderr, "nnview: watch: cannot make a folder for the run's records: %s\n", std::strerror(errno));
@@ -381,11 +378,11 @@ struct Records {
     UserMap = OptionValue(Options, "--map");
     UserCurve = OptionValue(Options, "--curve");
     UserNet = OptionValue(Options, "--save-net");
-    CurveFile = UserCurve != nullptr ? *UserCurve : OwnCurve;
+    CurveFile = UserCurve.value_or(OwnCurve);
     return true;
   }
-  std::string NetFile() const { return UserNet != nullptr ? *UserNet : OwnNet; }
-  std::string MapFile(bool TakesMap) const { return UserMap != nullptr ? *UserMap : TakesMap ? OwnMap : ""; }
+  std::string NetFile() const { return UserNet.value_or(OwnNet); }
+  std::string MapFile(bool TakesMap) const { return UserMap ? *UserMap : TakesMap ? OwnMap : ""; }
   void Remove() const {
     unlink(OwnCurve.c_str()), unlink(OwnNet.c_str()), unlink(OwnMap.c_str()), unlink(OwnTranscript.c_str());
     rmdir(Folder);
@@ -398,11 +395,10 @@ inline std::vector<std::string> ProgramArgs(const Records& R, const std::vector<
                                             const WatchState& W) {
   const long Passes = W.Passes;
   std::vector<std::string> Args{"--no-wait"};
-  if (W.TakesMap && R.UserMap == nullptr) Args.insert(Args.end(), {"--map", R.OwnMap});
-  if (R.UserCurve == nullptr) Args.insert(Args.end(), {"--curve", R.OwnCurve});
-  if (R.UserNet == nullptr) Args.insert(Args.end(), {"--save-net", R.OwnNet});
-  if (OptionValue(Options, "--every") == nullptr)
-    Args.insert(Args.end(), {"--every", std::to_string(EveryFor(Passes))});
+  if (W.TakesMap && !R.UserMap) Args.insert(Args.end(), {"--map", R.OwnMap});
+  if (!R.UserCurve) Args.insert(Args.end(), {"--curve", R.OwnCurve});
+  if (!R.UserNet) Args.insert(Args.end(), {"--save-net", R.OwnNet});
+  if (!OptionValue(Options, "--every")) Args.insert(Args.end(), {"--every", std::to_string(EveryFor(Passes))});
   Args.insert(Args.end(), Options.begin(), Options.end());
   return Args;
 }
