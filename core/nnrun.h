@@ -200,9 +200,8 @@ constexpr double DefaultRate() {
 }
 
 // The network after the forward pass of layers L, L + 1, ... the output
-// layer, from Net (the input clamped). Each layer's network is a value of
-// its own, filled in place where the operation returns it, so a layer costs
-// one copy of the network, not two (the value and its storing back).
+// layer, from Net (the input clamped), each layer's value made where the
+// next layer reads it (see NetworkPair).
 template <class C, class M, int L = 1>
 [[gnu::always_inline]] inline NNETtype<C> Presented(const NNETtype<C>& Net) {
   if constexpr (L >= C::NUMLAYERS - 1)
@@ -225,12 +224,14 @@ struct InPlace {
   const NNETtype<C>& Now() const { return Net; }
 };
 
-// Networks handed from presentation to presentation without a copy: the
-// learning step's new network is made where the next presentation reads
-// it (a placement new of the value the step returns, which C++17 fills in
-// place), and the two places take turns. A small network (MAXNODES up to
-// 4), which the compiler keeps in registers whole, is one variable that
-// each operation's value is stored back into, which keeps it there.
+// The network of a module that learns by value operations, each returning
+// a new network. Storing each value back into one variable would copy the
+// network twice an operation (the value, then the store); instead each is
+// made where the next operation reads it (a placement new of the returned
+// value, which C++17 fills in place) and two places take turns: one copy an
+// operation. A small network (MAXNODES up to 4) is the exception: the
+// compiler keeps it whole in registers as long as it stays one variable, so
+// it is stored back.
 template <class C, bool SMALL = (C::MAXNODES <= 4)>
 struct NetworkPair {
   NNETtype<C> Slot[2];
@@ -252,12 +253,9 @@ struct NetworkPair<C, true> {
   const NNETtype<C>& Now() const { return Net; }
 };
 
-// One presentation of row Row and its learning step: clamp, every layer,
-// then Show(the network after the forward pass), then learn. A larger
-// network is a value of its own at each operation, made where the next one
-// reads it (one copy of the network an operation). A small one (MAXNODES
-// up to 4), which the compiler keeps in registers whole, is stored back
-// into its place, which keeps it there.
+// One presentation of row Row and its learning step by value operations,
+// the network held as NetworkPair says: clamp, every layer, then
+// Show(the network after the forward pass), then learn.
 //   Learn(the network after the forward pass): the network after the step
 template <class C, class M, class F, class G>
 [[gnu::always_inline]] inline void PresentAndLearn(NetworkPair<C>& Nets, const PATTERNtype<C>& In, short Row, F&& Show,
