@@ -66,6 +66,10 @@ struct Backprop {
                                           short Row, const StepSettings& S, F&& Show) {
     PresentAndStep(Net, In, Goals, Row, S.Rate, PATH, Show);
   }
+  template <int ROWS>
+  static void Present(NNETtype<C>& Net, const PATTERNtype<C, ROWS>& In, short Row) {
+    PresentInPlace(Net, In, Row, PATH);
+  }
   // Where a setting asks more of the step than the system's (a momentum),
   // the step is formed as changes, kept from one step to the next, and
   // then applied: the system's step is left as it is.

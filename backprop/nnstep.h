@@ -97,8 +97,8 @@ template <class C, bool KNOWN, int L>
 }
 
 // Clamp row Row of In, then every layer upward.
-template <class C, bool KNOWN>
-[[gnu::always_inline]] inline void Forward(NNETtype<C>& Net, const PATTERNtype<C>& In, short Row) {
+template <class C, bool KNOWN, int ROWS>
+[[gnu::always_inline]] inline void Forward(NNETtype<C>& Net, const PATTERNtype<C, ROWS>& In, short Row) {
   for (int j = 0; j < C::NUMINPUTS; j++) Net.unit[0][j].state = In.p[Row][j];
   EachLayer<C>([&](auto L) [[gnu::always_inline]] { Layer<C, KNOWN, decltype(L)::value>(Net); });
 }
@@ -356,16 +356,16 @@ template <class C, bool KNOWN, class F, class Ch>
   OutputDeltas<C, KNOWN>(Net, Goals, Row, Delta);
   LearnLayersWide<C, KNOWN, Ch>(Net, Delta, Rate, Momentum, Changes);
 }
-// The forward pass alone on each path (for the benchmarks' parts).
-template <class C>
-[[gnu::noinline, NN_EXACT_SUMS]] void ForwardBaseline(NNETtype<C>& Net, const PATTERNtype<C>& In, short Row) {
-  Forward<C, true>(Net, In, Row);
+// The forward pass alone on each path (a test pass; the benchmarks' parts).
+template <class C, bool KNOWN, int ROWS>
+[[gnu::noinline, NN_EXACT_SUMS]] void ForwardBaseline(NNETtype<C>& Net, const PATTERNtype<C, ROWS>& In, short Row) {
+  Forward<C, KNOWN>(Net, In, Row);
 }
-template <class C>
-[[gnu::target("avx2"), gnu::noinline, NN_EXACT_SUMS]] void ForwardWide(NNETtype<C>& Net, const PATTERNtype<C>& In,
+template <class C, bool KNOWN, int ROWS>
+[[gnu::target("avx2"), gnu::noinline, NN_EXACT_SUMS]] void ForwardWide(NNETtype<C>& Net, const PATTERNtype<C, ROWS>& In,
                                                                        short Row) {
   for (int j = 0; j < C::NUMINPUTS; j++) Net.unit[0][j].state = In.p[Row][j];
-  LayersWide<C, true>(Net);
+  LayersWide<C, KNOWN>(Net);
 }
 #undef NN_EXACT_SUMS
 
@@ -396,6 +396,15 @@ template <class C, class F, class Ch>
     Present<C, false>(Net, In, Goals, Row, Rate, Path, Show, Momentum, Changes);
 }
 
+template <class C, bool KNOWN, int ROWS>
+[[gnu::always_inline]] inline void ForwardOn(NNETtype<C>& Net, const PATTERNtype<C, ROWS>& In, short Row,
+                                             StepPath Path) {
+  if (WideLayers<C>() && Path == StepPath::Wide)
+    ForwardWide<C, KNOWN>(Net, In, Row);
+  else
+    ForwardBaseline<C, KNOWN>(Net, In, Row);
+}
+
 }  // namespace step
 
 // One presentation of row Row of In and the system's learning step, in
@@ -408,6 +417,17 @@ template <class C, class F>
                                                   F&& Show) {
   step::NoChanges<C> None;
   step::Step(Net, In, Goals, Row, Rate, Path, Show, 0.0, None);
+}
+
+// Row Row of In presented to Net in place, with no learning: clamp, then
+// every layer (as UpDateInputAct and UpDateLayerAct give them).
+template <class C, int ROWS>
+[[gnu::always_inline]] inline void PresentInPlace(NNETtype<C>& Net, const PATTERNtype<C, ROWS>& In, short Row,
+                                                  StepPath Path) {
+  if (step::AsConfigured<C>())
+    step::ForwardOn<C, true>(Net, In, Row, Path);
+  else
+    step::ForwardOn<C, false>(Net, In, Row, Path);
 }
 
 // The same with momentum: Changes holds the step before's changes on entry

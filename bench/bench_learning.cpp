@@ -250,9 +250,9 @@ void BM_StepParts(benchmark::State& State) {
     auto Forwards = std::chrono::steady_clock::now();
     for (int k = 0; k < BLOCK; k++) {
       if (P.Path == StepPath::Wide)
-        step::ForwardWide<C>(Forwarded, P.In, static_cast<short>(k % C::NUMPATTERNS));
+        step::ForwardWide<C, true>(Forwarded, P.In, static_cast<short>(k % C::NUMPATTERNS));
       else
-        step::ForwardBaseline<C>(Forwarded, P.In, static_cast<short>(k % C::NUMPATTERNS));
+        step::ForwardBaseline<C, true>(Forwarded, P.In, static_cast<short>(k % C::NUMPATTERNS));
       benchmark::DoNotOptimize(Forwarded);
     }
     auto Exponentials = std::chrono::steady_clock::now();

@@ -192,8 +192,12 @@ BENCHMARK(BM_SideBySide)->Name("WholeRuns/SideBySide")->Iterations(60)->Unit(ben
 // ratios. Run it with --benchmark_filter=AgainstFann.
 void BM_AgainstFann(benchmark::State& State, std::string Program) {
   const std::string Lab = std::string(NN_BIN_DIR) + "/" + Program, Fann = std::string(NN_BIN_DIR) + "/fann_compare";
+  // With NN_BENCH_BASELINE, the other build's program in the same rounds.
+  const char* Other = std::getenv("NN_BENCH_BASELINE");
+  const std::string Baseline = Other != nullptr ? std::string(Other) + "/" + Program : "";
+  const bool WithBaseline = !Baseline.empty() && fs::exists(Baseline);
   const fs::path Dir = Folder(Program);
-  std::vector<double> LabMs, FannMs, Ratios;
+  std::vector<double> LabMs, FannMs, BaselineMs, Ratios, BaselineRatios;
   bool FannFirst = false;
   auto Time = [&](const std::string& Binary, const std::vector<std::string>& Args, std::vector<double>& Into) {
     const auto Start = std::chrono::steady_clock::now();
@@ -205,16 +209,21 @@ void BM_AgainstFann(benchmark::State& State, std::string Program) {
   for (auto _ : State) {
     const bool Ran = FannFirst ? Time(Fann, Name, FannMs) && Time(Lab, Quiet, LabMs)
                                : Time(Lab, Quiet, LabMs) && Time(Fann, Name, FannMs);
-    if (!Ran) {
+    if (!Ran || (WithBaseline && !Time(Baseline, Quiet, BaselineMs))) {
       State.SkipWithError(("failed: " + Program).c_str());
       return;
     }
     Ratios.push_back(LabMs.back() / FannMs.back());
+    if (WithBaseline) BaselineRatios.push_back(BaselineMs.back() / FannMs.back());
     FannFirst = !FannFirst;
   }
   State.counters["lab_ms"] = Median(LabMs);
   State.counters["fann_ms"] = Median(FannMs);
   State.counters["lab_vs_fann"] = Median(Ratios);
+  if (WithBaseline) {
+    State.counters["baseline_ms"] = Median(BaselineMs);
+    State.counters["baseline_vs_fann"] = Median(BaselineRatios);
+  }
 }
 int RegisterAgainstFann() {
   if (!fs::exists(std::string(NN_BIN_DIR) + "/fann_compare")) return 0;

@@ -273,6 +273,16 @@ template <class C, class M, class F, class G>
   }
 }
 
+// Row Row of In presented to Net (no learning): in place where the module
+// presents in place, else by its value operations.
+template <class C, class M, int ROWS>
+[[gnu::always_inline]] inline void PresentRow(NNETtype<C>& Net, const PATTERNtype<C, ROWS>& In, short Row) {
+  if constexpr (StepsInPlace<M>)
+    M::Present(Net, In, Row);
+  else
+    Net = Presented<C, M>(UpDateInputAct(In, Row, Net));
+}
+
 template <class C, class M>
 using HeldNetwork = std::conditional_t<StepsInPlace<M>, InPlace<C>, NetworkPair<C>>;
 
@@ -507,12 +517,13 @@ void RunPasses(RunState<C, P>& R, NNETtype<C>& Net, const PATTERNtype<C>& InPatt
       const Place Here{LCV, NUMPASSES, LCV >= R.FirstShown, false};
       std::FILE* const States = LCV == NUMPASSES - 1 ? Records.States : nullptr;
       ConfusionTable<C>* const Confused = LCV == NUMPASSES - 1 && R.Settings.Confusion ? &R.Confusion : nullptr;
+      const bool MeasuredNow = Measured && (Records.Curve != nullptr || LCV == NUMPASSES - 1);
       typename M::Measure Measure{};
       if constexpr (!InFileOrder) OrderPass<C>(Rows, R.Ord);
       for (short Pattern = 0; Pattern < C::PRESENTATIONS; Pattern++) {
         const short Row = InFileOrder ? Pattern : Rows[Pattern];
         auto Show = [&](const NNETtype<C>& Seen) {
-          if (Measured) Measure = M::Add(Measure, Seen, Goals, Row, Pattern);
+          if (MeasuredNow) Measure = M::Add(Measure, Seen, Goals, Row, Pattern);
           if (States != nullptr) WriteStates<C>(States, LCV, nullptr, Row, Seen, Goals.p[Row]);
           if constexpr (OfClasses<C>() && !C::TESTPASS)
             if (Confused != nullptr) Confused->Add(Seen, Goals.p[Row]);
@@ -583,7 +594,7 @@ void TryNetwork(RunState<C, P>& R, NNETtype<C> Net, const PATTERNtype<C>& InPatt
   OrderPass<C>(Rows, R.Ord);
   for (short Pattern = 0; Pattern < C::PRESENTATIONS; Pattern++) {
     const short Row = Rows[Pattern];
-    Net = Presented<C, M>(UpDateInputAct(InPatterns, Row, Net));
+    PresentRow<C, M>(Net, InPatterns, Row);
     Measure = M::Add(Measure, Net, Goals, Row, Pattern);
     if (R.Records.States != nullptr) WriteStates<C>(R.Records.States, 0, "tried", Row, Net, Goals.p[Row]);
     if (R.Settings.Confusion) R.Confusion.Add(Net, Goals.p[Row]);
@@ -633,7 +644,7 @@ NNETtype<C> TestPass(RunState<C, P>& R, NNETtype<C> Net) {
   typename M::Measure Tested{};
   if (!Quiet) P::TestBanner();
   for (short Row = 0; Row < C::NUMTESTPATTERNS; Row++) {
-    Net = Presented<C, M>(UpDateInputAct(Test, Row, Net));
+    PresentRow<C, M>(Net, Test, Row);
     if constexpr (TestGoals) Tested = M::Add(Tested, Net, TestGoal, Row, Row);
     if (R.Records.States != nullptr)
       WriteStates<C>(R.Records.States, 0, "test", Row, Net, TestGoals && Goaled ? TestGoal.p[Row] : nullptr);
