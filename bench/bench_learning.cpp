@@ -195,8 +195,8 @@ BENCHMARK(BM_StepSideBySide<TrainTest>)->Name("StepSideBySide/8-2-1")->Iteration
 BENCHMARK(BM_StepSideBySide<HiddenMap>)->Name("StepSideBySide/16-10-4")->Iterations(200);
 BENCHMARK(BM_StepSideBySide<GridSpot>)->Name("StepSideBySide/25-9")->Iterations(200);
 BENCHMARK(BM_StepSideBySide<Wide64>)->Name("StepSideBySide/64-32-10")->Iterations(60);
-BENCHMARK(BM_StepSideBySide<Config_iris>)->Name("StepSideBySide/4-8-3")->Iterations(200);
-BENCHMARK(BM_StepSideBySide<Config_digits>)->Name("StepSideBySide/64-16-10")->Iterations(60);
+BENCHMARK(BM_StepSideBySide<Iris>)->Name("StepSideBySide/4-8-3")->Iterations(200);
+BENCHMARK(BM_StepSideBySide<Digits>)->Name("StepSideBySide/64-16-10")->Iterations(60);
 #endif
 
 // ---------------------------------------------------------------------------
@@ -223,10 +223,10 @@ void BM_StepPaths(benchmark::State& State) {
 }
 BENCHMARK(BM_StepPaths<Parity2>)->Name("StepPaths/2-2-1")->Iterations(200);
 BENCHMARK(BM_StepPaths<TrainTest>)->Name("StepPaths/8-2-1")->Iterations(200);
-BENCHMARK(BM_StepPaths<Config_iris>)->Name("StepPaths/4-8-3")->Iterations(200);
+BENCHMARK(BM_StepPaths<Iris>)->Name("StepPaths/4-8-3")->Iterations(200);
 BENCHMARK(BM_StepPaths<HiddenMap>)->Name("StepPaths/16-10-4")->Iterations(200);
 BENCHMARK(BM_StepPaths<GridSpot>)->Name("StepPaths/25-9")->Iterations(200);
-BENCHMARK(BM_StepPaths<Config_digits>)->Name("StepPaths/64-16-10")->Iterations(60);
+BENCHMARK(BM_StepPaths<Digits>)->Name("StepPaths/64-16-10")->Iterations(60);
 BENCHMARK(BM_StepPaths<Wide64>)->Name("StepPaths/64-32-10")->Iterations(60);
 
 // Where one presentation's time goes, shape by shape, on the run's path:
@@ -275,5 +275,5 @@ BENCHMARK(BM_StepParts<TrainTest>)->Name("StepParts/8-2-1")->Iterations(200);
 BENCHMARK(BM_StepParts<HiddenMap>)->Name("StepParts/16-10-4")->Iterations(200);
 BENCHMARK(BM_StepParts<GridSpot>)->Name("StepParts/25-9")->Iterations(200);
 BENCHMARK(BM_StepParts<Wide64>)->Name("StepParts/64-32-10")->Iterations(60);
-BENCHMARK(BM_StepParts<Config_iris>)->Name("StepParts/4-8-3")->Iterations(200);
-BENCHMARK(BM_StepParts<Config_digits>)->Name("StepParts/64-16-10")->Iterations(60);
+BENCHMARK(BM_StepParts<Iris>)->Name("StepParts/4-8-3")->Iterations(200);
+BENCHMARK(BM_StepParts<Digits>)->Name("StepParts/64-16-10")->Iterations(60);

@@ -7,7 +7,7 @@
 # objects.)   BUILD_DIR
 set -euo pipefail
 build=$1
-mapfile -d '' objects < <(find "$build" -path "$build/step-parity-clang" -prune -o -name '*.o' -print0)
+mapfile -d '' objects < <(find "$build" -name '*.o' -print0)
 [ "${#objects[@]}" -gt 0 ] || { echo "no object files under $build" >&2; exit 1; }
 found=0
 for o in "${objects[@]}"; do
