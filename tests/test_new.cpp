@@ -3,7 +3,9 @@
 // the CSV file says.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
+#include <sstream>
 
 #include "nnstruct.h"
 #include "programrun.h"
@@ -25,6 +27,9 @@ struct LabTop {
               "# list\nparity2     parity2.cpp     nnbackprop  Parity2\nmine  mine.cpp  nnbackprop  Mine\n");
     WriteFile(dir / "programs" / "parity2.h", "// parity2\n");
     WriteFile(dir / "programs" / "mine.h", "// mine: a 2-2-1 network, made with ./lab new (...)\n");
+    fs::create_directories(dir / "examples" / "mine");
+    WriteFile(dir / "examples" / "mine" / "description.txt",
+              "shape\t2-2-1\nfields\t3\ninput\t1\ta\tas-is\ninput\t2\tb\tas-is\ngoal\t3\tgoal\noutput\tlogistic\n");
     WriteFile(dir / "xor.csv", "a,b,goal\n0,0,0\n0,1,1\n1,0,1\n1,1,0\n");
     WriteFile(dir / "mixed.csv", "0,0\t0\n");
     WriteFile(dir / "decimal.csv", "0,5;1;1\n");
@@ -52,6 +57,11 @@ struct LabTop {
     return Out;
   }
 };
+
+void CopyExample(const std::string& Program, const fs::path& Dir) {
+  for (const auto& e : fs::directory_iterator(SourceDir() / "examples" / Program))
+    if (e.path().extension() == ".dat") fs::copy_file(e.path(), Dir / e.path().filename());
+}
 
 RunResult Nnnew(const LabTop& Top, std::vector<std::string> Args) {
   Args.insert(Args.begin() + 1, Top.dir.path.string());
@@ -141,6 +151,16 @@ TEST(LabNew, EachMistakeIsOneLineAndNothingIsWritten) {
        "writing d/nninputs.dat would replace the CSV file d/nninputs.dat itself: name another folder for the pattern "
        "files"},
       {{"remove", "nncore"}, "'nncore' is the name of a part the build makes: choose another name"},
+      {{"predict", "mine", "--data", "xor.csv"},
+       "--load-net NET is needed: the network, saved with --save-net, to run on the rows"},
+      {{"predict", "nosuch", "--load-net", "n.net", "--data", "xor.csv"}, "there is no experiment 'nosuch'"},
+      {{"predict", "parity2", "--load-net", "n.net", "--data", "xor.csv"},
+       "examples/parity2/description.txt does not exist: predict needs the description ./lab new writes"},
+      {{"predict", "mine", "--load-net", "n.net", "--data", "short.csv"},
+       "short.csv:2: holds 2 fields, not 3 (2 inputs and 1 goals)"},
+      {{"predict", "mine", "--load-net", "n.net", "--data", "text.csv"}, "text.csv:2: field 2 'x' is not a number"},
+      {{"predict", "mine", "--load-net", "n.net", "--data", "xor.csv", "--output", "xor.csv"},
+       "--output xor.csv is the CSV file itself: name another file"},
       {{"remove", "parity2"}, "'parity2' is one of the lab's own experiments, which cannot be replaced or removed"},
       {{"remove", "nosuch"}, "there is no experiment 'nosuch'"},
   };
@@ -279,4 +299,79 @@ TEST(LabNew, GoalAndIgnoreChooseTheColumnsAndTheDescriptionRecordsThem) {
                 "class\t2\thigh",
                 "output\tlogistic",
             }));
+}
+
+// ./lab predict on iris's test rows, as the CSV file held them (the test
+// table's numbers scaled back by the description), gives the classes its
+// test pass gives, and the score.
+TEST(LabPredict, GivesTheClassesOfTheTestPass) {
+  TempDir Run;
+  CopyExample("iris", Run.path);
+  const RunResult Trained = RunProgram("iris", Run.path, "/dev/null", {"--quiet", "--save-net", "iris.net"});
+  ASSERT_EQ(Trained.status, 0) << Trained.err;
+  const RunResult Tried =
+      RunProgram("iris", Run.path, "/dev/null", {"--no-wait", "--load-net", "iris.net", "--passes", "0"});
+  ASSERT_EQ(Tried.status, 0) << Tried.err;
+  if (RunProgram("iris", Run.path, "/dev/null", {"--help"}).out.find("--test-data") == std::string::npos)
+    GTEST_SKIP() << "the programs have no --test-data yet";
+  // The lab as predict sees it: iris's list line, example and program.
+  LabTop Top;
+  WriteFile(Top.dir / "programs" / "experiments.txt", "iris  iris.cpp  nnbackprop  Iris\n");
+  fs::copy(SourceDir() / "examples" / "iris", Top.dir / "examples" / "iris");
+  fs::create_directories(Top.dir / "build" / "bin");
+  fs::create_symlink(BinDir() / "iris", Top.dir / "build" / "bin" / "iris");
+  // The test rows unscaled, each with its class's label.
+  std::vector<std::array<double, 3>> Scale;  // least, largest, top
+  for (const std::string& Line : Lines(ReadFile(Top.dir / "examples" / "iris" / "description.txt")))
+    if (Line.rfind("input\t", 0) == 0) {
+      std::vector<std::string> F;
+      std::stringstream Parts(Line);
+      for (std::string Part; std::getline(Parts, Part, '\t');) F.push_back(Part);
+      Scale.push_back({std::stod(F[4]), std::stod(F[5]), std::stod(F[6])});
+    }
+  ASSERT_EQ(Scale.size(), 4u);
+  const std::vector<std::string> In = Lines(ReadFile(Run / "nnintest.dat")),
+                                 Goals = Lines(ReadFile(Run / "nntestout.dat"));
+  std::string Csv = "sepal length,sepal width,petal length,petal width,species\n";
+  for (size_t Row = 0; Row < In.size(); Row++) {
+    std::stringstream Numbers(In[Row]), Goal(Goals[Row]);
+    char Text[40];
+    for (size_t k = 0; k < 4; k++) {
+      double v;
+      Numbers >> v;
+      std::snprintf(Text, sizeof Text, "%.17g,", v / Scale[k][2] * (Scale[k][1] - Scale[k][0]) + Scale[k][0]);
+      Csv += Text;
+    }
+    int Class = 0;
+    for (double g; Goal >> g && g == 0;) Class++;
+    Csv += std::to_string(Class) + "\n";
+  }
+  WriteFile(Top.dir / "flowers.csv", Csv);
+  const RunResult Predicted =
+      Nnnew(Top, {"predict", "iris", "--load-net", (Run / "iris.net").string(), "--data", "flowers.csv"});
+  ASSERT_EQ(Predicted.status, 0) << Predicted.err;
+  const std::vector<std::string> Out = Lines(Predicted.out);
+  ASSERT_EQ(Out.size(), In.size() + 1);
+  EXPECT_EQ(Out[0],
+            "sepal length (cm),sepal width (cm),petal length (cm),petal width (cm),class,setosa,versicolor,"
+            "virginica");
+  const char* Names[] = {"setosa", "versicolor", "virginica"};
+  size_t Row = 0;
+  for (const std::string& Line : Lines(Tried.out)) {
+    const size_t At = Line.find("highest ");
+    if (Line.rfind("row ", 0) != 0 || At == std::string::npos) continue;
+    ASSERT_LT(Row + 1, Out.size());
+    const std::vector<std::string> Fields = [&] {
+      std::vector<std::string> F;
+      std::stringstream Parts(Out[Row + 1]);
+      for (std::string Part; std::getline(Parts, Part, ',');) F.push_back(Part);
+      return F;
+    }();
+    ASSERT_EQ(Fields.size(), 8u) << Out[Row + 1];
+    EXPECT_EQ(Fields[4], Names[Line[At + 8] - '0']) << "row " << Row;
+    Row++;
+  }
+  EXPECT_EQ(Row, In.size());
+  const std::string Score = Tried.out.substr(Tried.out.rfind("test: right ") + 12);
+  EXPECT_EQ(Predicted.err, "lab: right " + Score.substr(0, Score.find(',')) + "\n");
 }

@@ -368,13 +368,13 @@ void CheckName(const Request& R) {
     Fail(
         "'" + n +
         "' is not a name for an experiment: a lower-case word of letters and digits, starting with a letter, up to 32");
-  if (LABSOWN.count(n)) Fail("'" + n + "' is one of the lab's own experiments, which cannot be replaced or removed");
   const std::vector<std::string> Listed = ListedExperiments(R.Top);
   const bool Exists = std::find(Listed.begin(), Listed.end(), n) != Listed.end();
   if (R.Command == "predict") {
     if (!Exists) Fail("there is no experiment '" + n + "'");
     return;
   }
+  if (LABSOWN.count(n)) Fail("'" + n + "' is one of the lab's own experiments, which cannot be replaced or removed");
   if (LabCommands(R.Top).count(n) || BUILDTOOLS.count(n) || n == "lab")
     Fail("'" + n + "' is a command or a part of the lab: choose another name");
   if (!Exists && BuildTargets(R.Top).count(n))
@@ -988,9 +988,11 @@ struct Description {
   bool Linear = false;
 };
 
-Description ReadDescription(const fs::path& File) {
-  std::ifstream In(File);
-  if (!In) Fail("cannot read " + File.string() + ": " + std::strerror(errno) + " (./lab new NAME --force writes it)");
+// The description at Path, File as it is told.
+Description ReadDescription(const fs::path& Path, const std::string& File) {
+  std::ifstream In(Path);
+  if (!fs::exists(Path)) Fail(File + " does not exist: predict needs the description ./lab new writes");
+  if (!In) Fail("cannot read " + File + ": " + std::strerror(errno));
   Description E;
   long Number = 0;
   for (std::string Line; std::getline(In, Line);) {
@@ -999,7 +1001,7 @@ Description ReadDescription(const fs::path& File) {
     std::vector<std::string> F;
     std::stringstream Parts(Line);
     for (std::string Part; std::getline(Parts, Part, '\t');) F.push_back(Part);
-    const std::string Where = File.string() + ":" + std::to_string(Number) + ": ";
+    const std::string Where = File + ":" + std::to_string(Number) + ": ";
     long Column = 0;
     const bool Columned = F.size() >= 3 && Whole(F[1], 1, 1000000, Column);
     if (F[0] == "shape" && F.size() == 2) {
@@ -1028,11 +1030,11 @@ Description ReadDescription(const fs::path& File) {
   if (E.Shape.empty() || E.L.Fields == 0 || static_cast<int>(E.L.Inputs.size()) != E.Shape.front() ||
       E.L.Goals.size() != (Classes ? 1u : static_cast<size_t>(E.Shape.back())) ||
       (Classes && static_cast<int>(E.ClassNames.size()) != E.Shape.back()))
-    Fail(File.string() + ": its inputs, goals or classes do not fit its shape");
+    Fail(File + ": its inputs, goals or classes do not fit its shape");
   for (int c : E.L.Inputs)
-    if (c >= E.L.Fields) Fail(File.string() + ": a column is beyond its fields");
+    if (c >= E.L.Fields) Fail(File + ": a column is beyond its fields");
   for (int c : E.L.Goals)
-    if (c >= E.L.Fields) Fail(File.string() + ": a column is beyond its fields");
+    if (c >= E.L.Fields) Fail(File + ": a column is beyond its fields");
   return E;
 }
 
@@ -1169,7 +1171,7 @@ void Predict(const Request& R) {
   if (R.Csv.empty()) Fail("--data FILE.csv is needed: the rows to run the network on");
   const fs::path Example = fs::path(R.Top) / "examples" / R.Name;
   const fs::path Program = fs::path(R.Top) / "build" / "bin" / R.Name;
-  const Description E = ReadDescription(Example / "description.txt");
+  const Description E = ReadDescription(Example / "description.txt", "examples/" + R.Name + "/description.txt");
   const Data D = ReadNewRows(R, E);
   std::error_code Error;
   if (!R.Output.empty() && fs::equivalent(R.Output, R.Csv, Error))
