@@ -3,7 +3,8 @@
 // field in double quotes holding the separator ("" for one quote). Reading
 // a file gives its lines of fields and nothing more; what the fields mean
 // is the caller's. A line that cannot be read is one line of diagnosis,
-// naming the file and line, and exit status 2.
+// naming the file and line (thrown as Refused; the tool tells it and ends
+// with exit status 2).
 #pragma once
 
 #include <cerrno>
@@ -14,15 +15,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace nncsv {
 
-[[noreturn]] inline void Fail(const std::string& Message) {
-  std::fprintf(stderr, "lab: %s\n", Message.c_str());
-  std::exit(2);
-}
+struct Refused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] inline void Fail(const std::string& Message) { throw Refused(Message); }
 
 inline std::string Trim(const std::string& Text) {
   const size_t First = Text.find_first_not_of(" \t\r\n");

@@ -1200,9 +1200,8 @@ void Predict(const Request& R) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The command, done; its exit status.
+int Run(int argc, char** argv) {
   const Request R = Parse(argc, argv);
   if (R.Command != "data") CheckName(R);
   if (R.Command == "remove") {
@@ -1214,4 +1213,15 @@ int main(int argc, char** argv) {
     MakeExperiment(R);
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const nncsv::Refused& Mistake) {
+    std::fprintf(stderr, "lab: %s\n", Mistake.what());
+    return 2;
+  }
 }
