@@ -44,22 +44,20 @@ status=0
 [ "$status" -eq 2 ] || fail "lab run nosuch: status $status, not 2"
 rm -rf mine out err
 
-# The README's own experiment: made in one command, run with ./lab run,
-# and the generic tests of every experiment take it in at once (what its
-# second command, ./lab test, would find).
+# The README's own experiment, made by its lines: the files written follow
+# the sources' style, and the generic tests of every experiment take it in
+# at once (what the README's second command, ./lab test, would find; its
+# ./lab run is among the example commands below).
 steps=$(grep -E '^(printf .*>xor\.csv|\./lab new xor3 )' README.md | sed 's/  *# .*$//')
 [ "$(wc -l <<<"$steps")" -eq 2 ] || fail "the README no longer makes xor.csv and xor3 from it: $steps"
 bash -c "$steps" </dev/null >out 2>err || fail "the README's lab new xor3: $(cat err)"
-for made in programs/xor3.h programs/xor3.cpp examples/xor3/README.md tests/snapshots/xor3/stdout build/bin/xor3; do
-  [ -e "$made" ] || fail "lab new xor3 did not make $made"
-done
 if command -v clang-format >/dev/null; then
   clang-format --dry-run --Werror programs/xor3.h programs/xor3.cpp 2>/dev/null ||
     fail "the files lab new wrote do not follow .clang-format"
 fi
-./lab run xor3 </dev/null >out 2>err || fail "lab run xor3: status $?: $(cat err)"
-cmp -s out tests/snapshots/xor3/stdout || fail "lab run xor3 printed other than its snapshot: $(tail -3 out)"
-if cmake --build build --target nn_experiment_tests -j "$(nproc)" >build-tests.log 2>&1; then
+# (Built in parallel as ./lab test builds, with the viewer and the sweeps
+# the example commands use.)
+if cmake --build build --target nn_experiment_tests nnview nnsweep -j "$(nproc)" >build-tests.log 2>&1; then
   build/bin/nn_experiment_tests --gtest_filter='*xor3*:ExampleReadmes.*' >tests.log 2>&1 ||
     fail "the generic tests with xor3: $(grep -E '^\[  FAILED' tests.log | head -5)"
   [ "$(grep -c '^\[       OK \].*xor3' tests.log)" -gt 10 ] || fail "the generic tests did not take xor3 in: $(tail -3 tests.log)"
@@ -111,4 +109,4 @@ cmake -S . -B build -G "Unix Makefiles" >/dev/null 2>&1 || fail "configuring wit
 grep -q '^CMAKE_GENERATOR:INTERNAL=Unix Makefiles$' build/CMakeCache.txt || fail "lab run changed the hand-made build's generator"
 
 if [ "$failures" -ne 0 ]; then exit 1; fi
-echo "a fresh copy: lab run parity2 built it alone and ran the example, edited files kept, the README's commands work and leave the tree clean, xor3 made, run and taken in by the generic tests"
+echo "a fresh copy: lab run parity2 built it alone and ran the example, edited files kept, xor3 made and taken in by the generic tests, the README's commands work and leave the tree clean"
