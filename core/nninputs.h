@@ -406,9 +406,10 @@ inline void TellFault(std::FILE* InFile, const char* FileName, Scan S) {
 
 }  // namespace patterns
 
-// Reads ROWS rows of Columns values from FileName into columns
-// 0..Columns-1 of a table of zeros, the shared body of both readers: the
-// scan, then the diagnosis of what it found.
+// Reads Rows rows of Columns values from FileName into columns
+// 0..Columns-1 of patns (a table of zeros, of ROWS rows), the shared body
+// of every reader of a table of known rows: the scan, then the diagnosis of
+// what it found.
 //
 // On standard output only what the system prints: MissingMessage when the
 // file cannot be opened. A scan that fails stores nothing new, so the cell
@@ -423,29 +424,132 @@ inline void TellFault(std::FILE* InFile, const char* FileName, Scan S) {
 // ("nan", "inf", or a number beyond single precision). A byte-order mark,
 // commas and a first line of column names are named as such. A file
 // holding more numbers than needed gets a note, which is not a fault.
-template <class C, int ROWS = C::NUMPATTERNS>
-PATTERNtype<C, ROWS> ReadPatternFile(const char* FileName, const char* MissingMessage, int Columns) {
-  PATTERNtype<C, ROWS> patns{};
+template <class C, int ROWS>
+void ReadPatternRows(const char* FileName, const char* MissingMessage, int Columns, int Rows,
+                     PATTERNtype<C, ROWS>& patns) {
   std::FILE* InFile = std::fopen(FileName, "rt");
   if (InFile == nullptr) {
     const int Reason = errno;
     std::fputs(MissingMessage, stdout);
     ReportFault("cannot open %s: %s", FileName, std::strerror(Reason));
     NoteFaultyData(FileName, Reason == ENOENT ? "missing" : "unreadable");
-    return patns;
+    return;
   }
   patterns::Scan S;
-  S.Needed = static_cast<long>(ROWS) * Columns;
-  for (int P = 0; P < ROWS; P++)
+  S.Needed = static_cast<long>(Rows) * Columns;
+  for (int P = 0; P < Rows; P++)
     for (int U = 0; U < Columns; U++) patns.p[P][U] = patterns::ScanCell(InFile, S);
   const bool Surplus = patterns::FinishScan(InFile, S);
   if (S.Read < S.Needed || S.NonFinite > 0 || S.BadToken)
     patterns::TellFault(InFile, FileName, S);
   else if (Surplus)
     ReportNote("%s holds more than the %ld numbers needed (%d rows of %d); the rest is ignored", FileName, S.Needed,
-               ROWS, Columns);
+               Rows, Columns);
   std::fclose(InFile);
+}
+
+// The same reader over a table of ROWS rows, all of them read.
+template <class C, int ROWS = C::NUMPATTERNS>
+PATTERNtype<C, ROWS> ReadPatternFile(const char* FileName, const char* MissingMessage, int Columns) {
+  PATTERNtype<C, ROWS> patns{};
+  ReadPatternRows(FileName, MissingMessage, Columns, ROWS, patns);
   return patns;
+}
+
+// The rows a table of --test-data holds: as many as any table of the lab
+// (MAXCELLS numbers, rows times the widest layer), at most MAXROWS.
+template <class C>
+inline constexpr int TESTDATAROWS = static_cast<int>(MAXCELLS / C::MAXNODES < MAXROWS ? MAXCELLS / C::MAXNODES
+                                                                                      : MAXROWS);
+
+namespace patterns {
+
+// The first fault of a file of test rows of any length, with the byte
+// offset it stands at (-1 for none, or not known); empty when it has none.
+// Columns numbers make a row; Full: the table is full, and more follow.
+inline std::string TestDataFault(std::FILE* InFile, Scan& S, int Columns, int Rows, int Limit, bool Full, long& At) {
+  At = -1;
+  bool StoppedInToken = false;
+  std::string Said = TellBadToken(InFile, S, StoppedInToken);
+  if (!Said.empty()) {
+    At = S.BadTokenAt;
+    return Said;
+  }
+  if (S.Failed && S.ReadError != 0) return std::string("a read error: ") + std::strerror(S.ReadError);
+  if (S.Failed && !S.FailedAtEnd) {
+    long FailedLine = 0, Ignored = 0;
+    LinesAt(InFile, S.FailedAt, -1, FailedLine, Ignored);
+    At = S.FailedAt;
+    return "the numbers stop at " + TellStoppedAt(InFile, S, FailedLine);
+  }
+  char Text[160];
+  if (S.Read % Columns != 0) {
+    At = S.TokenStart;  // the last number's
+    std::snprintf(Text, sizeof Text, "%ld numbers are not whole rows of %d: the last %ld are left out", S.Read, Columns,
+                  S.Read % Columns);
+    return Text;
+  }
+  if (Full) {
+    At = S.Position;
+    std::snprintf(Text, sizeof Text, "more than the %d rows of %d a test table holds: the rest is left out", Limit,
+                  Columns);
+    return Text;
+  }
+  if (S.NonFinite > 0) {
+    At = S.NonFiniteAt;
+    std::snprintf(
+        Text, sizeof Text,
+        S.OutOfRange ? "number %ld is beyond single precision, stored as %g" : "number %ld is not finite (%g)",
+        S.NonFinite, Unsigned(S.NonFiniteValue));
+    return Text;
+  }
+  if (Rows == 0) return "no numbers: there are no test rows";
+  return "";
+}
+
+}  // namespace patterns
+
+// Reads a table of test rows of any length (--test-data): every number
+// FileName holds, C::NUMINPUTS to a row, up to ROWS rows; the whole rows
+// read. A fault is told as a pattern file's is, on one line of standard
+// error ("FILE:LINE: ...", exit status 1), and the run goes on with the
+// whole rows before it: a token that is not one number, text where the
+// numbers stop, a last row cut short, more rows than the table holds, a
+// value that is not finite, a file with no numbers.
+template <class C, int ROWS>
+int ReadTestData(const char* FileName, PATTERNtype<C, ROWS>& Table) {
+  std::FILE* InFile = std::fopen(FileName, "rt");
+  if (InFile == nullptr) {
+    const int Reason = errno;
+    ReportFault("cannot open %s: %s", FileName, std::strerror(Reason));
+    NoteFaultyData(FileName, Reason == ENOENT ? "missing" : "unreadable");
+    return 0;
+  }
+  const int Columns = C::NUMINPUTS;
+  patterns::Scan S;
+  S.Needed = static_cast<long>(ROWS) * Columns;
+  int Rows = 0;
+  for (int U = 0; Rows < ROWS;) {
+    const long Before = S.Read;
+    const float Value = patterns::ScanCell(InFile, S);
+    if (S.Failed) break;
+    if (S.Read == Before) continue;  // text passed over, which is told below
+    Table.p[Rows][U] = Value;
+    if (++U == Columns) U = 0, Rows++;
+  }
+  const bool Full = patterns::FinishScan(InFile, S);
+  long At = -1;
+  if (const std::string Said = patterns::TestDataFault(InFile, S, Columns, Rows, ROWS, Full, At); !Said.empty()) {
+    long Line = 0, Ignored = 0;
+    std::clearerr(InFile);
+    if (At >= 0) LinesAt(InFile, At, -1, Line, Ignored);
+    char Where[32] = "";
+    if (Line > 0) std::snprintf(Where, sizeof Where, ":%ld", Line);
+    ReportFault("%s%s: %s", FileName, Where, Said.c_str());
+    NoteFaultyData(FileName, Line > 0 ? "line " + std::to_string(Line) : "no rows");
+  }
+  std::fclose(InFile);
+  return Rows;
 }
 
 // Loads an input table: t = 0 selects the training file "nninputs.dat",

@@ -73,6 +73,7 @@ struct RunSettings {
   int OrderAsked = -1;                  // --order: 0 file, 1 random; -1 the program's own
   bool Quiet = false;                   // --quiet: a summary on standard output, no key waits
   const char* TestGoalsFile = nullptr;  // --test-goals FILE: goals of the test rows
+  const char* TestDataFile = nullptr;   // --test-data FILE: the test rows, in place of nnintest.dat's
   const char* LoadNetFile = nullptr;    // --load-net FILE: start from a saved network
   const char* StatesFile = nullptr;     // --states FILE: every layer's states, last pass and test
   long Every = 0;                       // --every K: --save-net also every K passes; 0 at the end only
@@ -88,6 +89,7 @@ enum class Applies {
   Every,
   Backprop,   // those that learn by backpropagation
   FileOrder,  // those whose passes present every row once, so that an order can be asked
+  TestPass,   // those with a test pass
   TestGoals,  // those with a test pass whose rows may have goals
   TwoInputs,  // those whose network has two inputs (a map of the input plane)
   Classes,    // those whose rows are of classes
@@ -104,10 +106,12 @@ struct ProgramHelp {
   bool TakesTestGoals;          // a test pass whose rows may have goals: --test-goals applies
   bool TakesMap = false;        // two inputs: --map and --map-range apply
   bool TakesConfusion = false;  // rows of classes: --confusion applies
+  bool TakesTestData = false;   // a test pass: --test-data applies
 
   bool Takes(Applies For) const {
     return For == Applies::Backprop    ? TakesMomentum
            : For == Applies::FileOrder ? TakesOrder
+           : For == Applies::TestPass  ? TakesTestData
            : For == Applies::TestGoals ? TakesTestGoals
            : For == Applies::TwoInputs ? TakesMap
            : For == Applies::Classes   ? TakesConfusion
@@ -351,6 +355,18 @@ inline const Option OPTIONS[] = {
            "random order (from the generator, so --seed sets it)\n");
      },
      nullptr},
+    {"test-data", "FILE", ValueKind::File, Applies::TestPass, "--test-data is for the programs with a test pass",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.TestDataFile = Text;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "test on the rows of FILE, as many as it holds (a note\n"
+           "tells how many), in place of nnintest.dat; their goals,\n"
+           "if any, come from --test-goals\n");
+     },
+     nullptr},
     {"test-goals", "FILE", ValueKind::File, Applies::TestGoals,
      "--test-goals is for the programs whose test pass has goals",
      [](const char* Text, const ProgramHelp&, RunSettings& S, std::string&) {
@@ -483,6 +499,8 @@ inline std::string CheckTogether(const RunSettings& Settings, const bool (&Given
     return "--every saves the network every K passes: name its file with --save-net";
   if (Settings.Range.Given && Settings.MapFile == nullptr)
     return "--map-range sets the square of the map: name its file with --map";
+  if (Settings.Confusion && Settings.TestDataFile != nullptr && Settings.TestGoalsFile == nullptr)
+    return "--confusion and --test-data: the table needs the test rows' goals; name their file with --test-goals";
   if (Given[OptionRow("seed")] && Settings.LoadNetFile != nullptr)
     return "--seed and --load-net: the network and the generator come from the file";
   return "";

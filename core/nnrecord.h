@@ -61,8 +61,9 @@ inline int CheckRecords(const RunSettings& Settings, const FileList& Reads, cons
           return 2;
         }
     const bool Resumed = std::strcmp(Record.Option, "--save-net") == 0;
-    for (const auto& [Option, File] : {std::pair{"--test-goals", Settings.TestGoalsFile},
-                                       std::pair{"--load-net", Resumed ? nullptr : Settings.LoadNetFile}})
+    for (const auto& [Option, File] :
+         {std::pair{"--test-goals", Settings.TestGoalsFile}, std::pair{"--test-data", Settings.TestDataFile},
+          std::pair{"--load-net", Resumed ? nullptr : Settings.LoadNetFile}})
       if (File != nullptr && SameFile(Record.Name, File)) {
         std::fprintf(stderr, "%s: %s %s is the file %s reads; name another file\n", ProgramName(), Record.Option,
                      Record.Name, Option);

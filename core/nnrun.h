@@ -32,6 +32,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -353,6 +354,14 @@ std::string TestLineOf(const Measure& Tested, int Rows) {
   return Text;
 }
 
+// The test rows of --test-data, as many as the file holds, and their goals.
+template <class C>
+struct TestTable {
+  PATTERNtype<C, TESTDATAROWS<C>> In{}, Goals{};
+  int Rows = 0;
+  bool Goaled = false;  // --test-goals gave them
+};
+
 // What the phases of a run share: its settings and what they make of it.
 template <class C, class P>
 struct RunState {
@@ -368,9 +377,10 @@ struct RunState {
   SavedNet Saved;  // what --load-net read
   KeyWaits Waits{false};
   RunRecords Records;
-  Order Ord = C::ORDER;         // the order of each pass: the configuration's, or --order's
-  typename M::Measure Last{};   // of the last pass presented
-  ConfusionTable<C> Confusion;  // --confusion: of the last pass (or the test)
+  Order Ord = C::ORDER;                    // the order of each pass: the configuration's, or --order's
+  typename M::Measure Last{};              // of the last pass presented
+  ConfusionTable<C> Confusion;             // --confusion: of the last pass (or the test)
+  std::unique_ptr<TestTable<C>> TestData;  // --test-data's rows
 };
 
 // The help a program gives of itself, made from its configuration (its
@@ -379,15 +389,16 @@ template <class C, class P>
 ProgramHelp HelpOf() {
   using M = typename P::Learning;
   constexpr bool KeepsChanges = requires { typename M::Changes; };
-  return ProgramHelp{&AboutText<C, P>,
-                     M::RATEMEANS,
-                     &PassesText<C, P>,
-                     M::SINGLERATE,
-                     KeepsChanges,
-                     C::ORDER != Order::Drawn,
-                     C::TESTPASS && M::READSGOALS,
-                     C::NUMINPUTS == 2,
-                     OfClasses<C>()};
+  return ProgramHelp{.About = &AboutText<C, P>,
+                     .RateMeans = M::RATEMEANS,
+                     .PassesMean = &PassesText<C, P>,
+                     .SingleRate = M::SINGLERATE,
+                     .TakesMomentum = KeepsChanges,
+                     .TakesOrder = C::ORDER != Order::Drawn,
+                     .TakesTestGoals = C::TESTPASS && M::READSGOALS,
+                     .TakesMap = C::NUMINPUTS == 2,
+                     .TakesConfusion = OfClasses<C>(),
+                     .TakesTestData = C::TESTPASS};
 }
 
 // The settings of the run, from the command line, with the files it names
@@ -442,20 +453,25 @@ int StartingNetwork(RunState<C, P>& R, NNETtype<C>& Start) {
   return -1;
 }
 
-// A test-goal file named on the command line is a promise the run could
-// not keep at its end: one it cannot read stops it before training. -1
-// when the run goes on, else the exit status to end with.
-inline int CheckTestGoalsFile(const RunSettings& Settings) {
-  if (Settings.TestGoalsFile == nullptr) return -1;
-  std::FILE* Goals = std::fopen(Settings.TestGoalsFile, "r");
-  const int Why = errno;
-  struct stat Info {};
-  const bool Folder = stat(Settings.TestGoalsFile, &Info) == 0 && S_ISDIR(Info.st_mode);
-  if (Goals != nullptr) std::fclose(Goals);
-  if (Goals != nullptr && !Folder) return -1;
-  std::fprintf(stderr, "%s: --test-goals: cannot read %s: %s\n", ProgramName(), Settings.TestGoalsFile,
-               std::strerror(Folder ? EISDIR : Why));
-  return 2;
+// A test file named on the command line (--test-goals, --test-data) is a
+// promise the run could not keep at its end: one it cannot read stops it
+// before training. -1 when the run goes on, else the exit status to end
+// with.
+inline int CheckTestFiles(const RunSettings& Settings) {
+  for (const auto& [Option, File] :
+       {std::pair{"--test-goals", Settings.TestGoalsFile}, std::pair{"--test-data", Settings.TestDataFile}}) {
+    if (File == nullptr) continue;
+    std::FILE* Test = std::fopen(File, "r");
+    const int Why = errno;
+    struct stat Info {};
+    const bool Folder = stat(File, &Info) == 0 && S_ISDIR(Info.st_mode);
+    if (Test != nullptr) std::fclose(Test);
+    if (Test != nullptr && !Folder) continue;
+    std::fprintf(stderr, "%s: %s: cannot read %s: %s\n", ProgramName(), Option, File,
+                 std::strerror(Folder ? EISDIR : Why));
+    return 2;
+  }
+  return -1;
 }
 
 // The files the run records in, created with their first lines; false,
@@ -628,39 +644,68 @@ void TellConfusionOfTraining(const RunState<C, P>& R) {
     if (R.Settings.Confusion) R.Confusion.Print(R.Passes > 0 ? "last pass's rows" : "rows tried");
 }
 
-// The test pass: every row of the test table presented once, without
-// learning; the network after it.
+// --test-data: its rows, read before training so that a fault is told at
+// once, and their goals; a note tells how many rows the test has.
 template <class C, class P>
-NNETtype<C> TestPass(RunState<C, P>& R, NNETtype<C> Net) {
+void ReadTestTable(RunState<C, P>& R) {
+  using M = typename P::Learning;
+  if (R.Settings.TestDataFile == nullptr) return;
+  R.TestData = std::make_unique<TestTable<C>>();
+  TestTable<C>& T = *R.TestData;
+  T.Rows = ReadTestData<C>(R.Settings.TestDataFile, T.In);
+  ReportNote("%s: %d test row%s, in place of the %d of nnintest.dat", R.Settings.TestDataFile, T.Rows,
+             T.Rows == 1 ? "" : "s", static_cast<int>(C::NUMTESTPATTERNS));
+  if constexpr (M::READSGOALS)
+    if (R.Settings.TestGoalsFile != nullptr) {
+      const std::string Missing = std::string("File ") + R.Settings.TestGoalsFile + " does not exist!\n";
+      ReadPatternRows(R.Settings.TestGoalsFile, Missing.c_str(), C::NUMOUTPUTS, T.Rows, T.Goals);
+      T.Goaled = true;
+    }
+}
+
+// The test pass over Rows rows of Test: each presented once, without
+// learning, with its goals where Goaled; the network after it.
+template <class C, class P, int ROWS>
+NNETtype<C> TestRows(RunState<C, P>& R, NNETtype<C> Net, const PATTERNtype<C, ROWS>& Test,
+                     const PATTERNtype<C, ROWS>& TestGoal, int Rows, bool Goaled) {
   using M = typename P::Learning;
   constexpr bool TestGoals = C::TESTPASS && M::READSGOALS;
   const bool Quiet = R.Quiet;
-  const PATTERNtype<C, C::NUMTESTPATTERNS> Test = InitTestPatterns<C>();
-  PATTERNtype<C, C::NUMTESTPATTERNS> TestGoal{};
-  const bool Goaled = P::TESTGOALS || R.Settings.TestGoalsFile != nullptr;
-  if constexpr (TestGoals)
-    if (Goaled)
-      TestGoal = M::ReadTestGoals(R.Settings.TestGoalsFile != nullptr ? R.Settings.TestGoalsFile : "nntestout.dat");
   typename M::Measure Tested{};
   if (!Quiet) P::TestBanner();
-  for (short Row = 0; Row < C::NUMTESTPATTERNS; Row++) {
+  for (short Row = 0; Row < Rows; Row++) {
     PresentRow<C, M>(Net, Test, Row);
     if constexpr (TestGoals) Tested = M::Add(Tested, Net, TestGoal, Row, Row);
     if (R.Records.States != nullptr)
       WriteStates<C>(R.Records.States, 0, "test", Row, Net, TestGoals && Goaled ? TestGoal.p[Row] : nullptr);
     if constexpr (OfClasses<C>())
       if (R.Settings.Confusion) R.Confusion.Add(Net, TestGoal.p[Row]);
-    if (!Quiet) P::Show(Net, TestGoal.p[Row], Row, Place{-1, R.Passes, true, true});
+    if (!Quiet) P::Show(Net, Goaled ? TestGoal.p[Row] : nullptr, Row, Place{-1, R.Passes, true, true});
   }
   if (!Quiet) P::AfterTest();
   // The experiment's own transcript tells the test's score; the line is
   // added where it does not, and in a quiet run.
   if constexpr (TestGoals)
-    if (Goaled && (Quiet || !P::TESTGOALS)) std::fputs(TestLineOf<P>(Tested, C::NUMTESTPATTERNS).c_str(), stdout);
+    if (Goaled && (Quiet || !P::TESTGOALS)) std::fputs(TestLineOf<P>(Tested, Rows).c_str(), stdout);
   if constexpr (OfClasses<C>())
     if (R.Settings.Confusion) R.Confusion.Print("test rows");
   if (C::WAITS != WaitsAt::Never && !Quiet) KeyWait(R.Waits, -1);
   return Net;
+}
+
+// The test pass: the rows of --test-data, or of nnintest.dat with the
+// goals the experiment reads (nntestout.dat) or --test-goals names.
+template <class C, class P>
+NNETtype<C> TestPass(RunState<C, P>& R, NNETtype<C> Net) {
+  using M = typename P::Learning;
+  if (R.TestData) return TestRows(R, Net, R.TestData->In, R.TestData->Goals, R.TestData->Rows, R.TestData->Goaled);
+  const PATTERNtype<C, C::NUMTESTPATTERNS> Test = InitTestPatterns<C>();
+  PATTERNtype<C, C::NUMTESTPATTERNS> TestGoal{};
+  const bool Goaled = P::TESTGOALS || R.Settings.TestGoalsFile != nullptr;
+  if constexpr (C::TESTPASS && M::READSGOALS)
+    if (Goaled)
+      TestGoal = M::ReadTestGoals(R.Settings.TestGoalsFile != nullptr ? R.Settings.TestGoalsFile : "nntestout.dat");
+  return TestRows(R, Net, Test, TestGoal, C::NUMTESTPATTERNS, Goaled);
 }
 
 // --passes 0 of a program that records its rows (hiddenmap): the states of
@@ -683,7 +728,7 @@ int RunExperiment(int argc, char** argv) {
   if (const int Stop = SettingsOfTheRun<C, P>(argc, argv, R); Stop >= 0) return Stop;
   NNETtype<C> Start;
   if (const int Stop = StartingNetwork<C, P>(R, Start); Stop >= 0) return Stop;
-  if (const int Stop = CheckTestGoalsFile(R.Settings); Stop >= 0) return Stop;
+  if (const int Stop = CheckTestFiles(R.Settings); Stop >= 0) return Stop;
   if constexpr (WritesResults<P>)
     if (!P::OpenResults()) return ExitCode;
   if (C::WAITS != WaitsAt::Never && !R.Quiet)
@@ -693,6 +738,7 @@ int RunExperiment(int argc, char** argv) {
   const PATTERNtype<C> InPatterns = InitInPatterns<C>(0);
   const PATTERNtype<C> Goals = M::ReadGoals();
   DivergenceWatch Watch{AllFinite(InPatterns) && AllFinite(Goals), M::CAUSE};
+  if constexpr (C::TESTPASS) ReadTestTable(R);
   if (!OpenRecords(R)) return ExitCode;
 
   if (!R.Quiet && R.Passes > 0) P::Banner();  // (--passes 0 trains nothing)

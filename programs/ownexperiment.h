@@ -55,6 +55,7 @@ struct OwnExperiment : Transcript {
   // rows, told after its line.
   static inline double SumSquared = 0.0;
   static inline long Right = 0, Rows = 0;
+  static inline long Unscored = 0;  // test rows without goals
   static inline std::string LastPassRows;
 
   // The root-mean-square error of the rows so far, over all outputs.
@@ -77,6 +78,7 @@ struct OwnExperiment : Transcript {
   // line: its outputs, its goals or class, and whether it is right.
   static void Show(const NNETtype<C>& Net, const float* Goal, short Row, const Place& Here) {
     if (!Here.Reported) return;
+    if (Goal == nullptr) return ShowUnscored(Net, Row);
     const int Out = C::NUMLAYERS - 1;
     float States[C::MAXNODES];
     double Sum = 0.0;
@@ -145,9 +147,25 @@ struct OwnExperiment : Transcript {
     return Text;
   }
 
+  // A test row without a goal (--test-data without --test-goals): its
+  // outputs, and in an experiment of classes the highest.
+  static void ShowUnscored(const NNETtype<C>& Net, short Row) {
+    std::printf("row %5d  out", static_cast<int>(Row));
+    float States[C::MAXNODES];
+    for (int u = 0; u < C::NUMOUTPUTS; u++) {
+      States[u] = Net.unit[C::NUMLAYERS - 1][u].state;
+      std::printf(" %5.2f", Unsigned(States[u]));
+    }
+    if (C::CLASSES) std::printf("  highest %d", Highest(States));
+    std::printf("\n");
+    Unscored++;
+  }
+
   static void TestBanner() { std::printf("\nthe test pass, row by row:\n"); }
   static void AfterTest() {
-    if (LINEAR)
+    if (Unscored > 0)
+      std::printf("test: %ld rows without goals\n", Unscored);
+    else if (LINEAR)
       std::printf("test: rmse %.4g, sse %.9g\n", Rmse(), Unsigned(SumSquared));
     else
       std::printf("test: right %ld of %ld, sse %.9g\n", Right, Rows, Unsigned(SumSquared));

@@ -141,6 +141,8 @@ bool Takes(const ExperimentInfo& E, nn::Applies For) {
       return E.supervised;
     case nn::Applies::FileOrder:
       return !E.drawn;
+    case nn::Applies::TestPass:
+      return E.testPass;
     case nn::Applies::TestGoals:
       return E.supervised && E.testPass;
     case nn::Applies::TwoInputs:

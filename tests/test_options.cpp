@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "hiddenmap.h"
 #include "nnloadin.h"
@@ -221,4 +222,106 @@ TEST(NoWait, EveryWaitPassesAtOnceAndTheTranscriptIsTheSame) {
     EXPECT_EQ(t.status, 0);
     EXPECT_EQ(t.tail, RunProgram(c.program, Dir.path).out) << c.program;
   }
+}
+
+namespace {
+
+// iris's example pattern files in a folder of their own, with a network
+// trained on them for a few passes saved as iris.net.
+struct IrisTrained {
+  TempDir Dir;
+  IrisTrained() {
+    for (const char* f : {"nninputs.dat", "nnoutput.dat", "nnintest.dat", "nntestout.dat"})
+      fs::copy_file(SourceDir() / "examples" / "iris" / f, Dir / f);
+    EXPECT_EQ(RunProgram("iris", Dir.path, "/dev/null", {"--passes", "20", "--quiet", "--save-net", "iris.net"}).status,
+              0);
+  }
+  // The saved network tried on the test rows: the run, and its states' test
+  // lines from the inputs on (past the pass, the row and the goal's class).
+  std::pair<RunResult, std::vector<std::string>> Test(std::vector<std::string> Args) const {
+    Args.insert(Args.end(), {"--load-net", "iris.net", "--passes", "0", "--states", "s.tsv"});
+    const RunResult r = RunProgram("iris", Dir.path, "/dev/null", Args);
+    std::vector<std::string> Tested;
+    for (const std::string& Line : Lines(ReadFile(Dir / "s.tsv")))
+      if (Line.rfind("test\t", 0) == 0) Tested.push_back(Line.substr(Line.find('\t', Line.find('\t', 5) + 1)));
+    return {r, Tested};
+  }
+};
+
+}  // namespace
+
+// --test-data scores a saved network on a test table of its own length: with
+// more rows than the built test table (the 120 training rows and the 30 test
+// rows) and with fewer (the first 10 test rows), each row's outputs are those
+// the built table gives that row, and the score counts every row given.
+TEST(TestData, ATableOfAnyLengthInPlaceOfTheBuiltOne) {
+  const IrisTrained Iris;
+  const auto [Built, BuiltRows] = Iris.Test({"--quiet"});
+  ASSERT_EQ(Built.status, 0) << Built.err;
+  ASSERT_EQ(BuiltRows.size(), 30u);
+  const auto [Trained, TrainedRows] =
+      Iris.Test({"--quiet", "--test-data", "nninputs.dat", "--test-goals", "nnoutput.dat"});
+  ASSERT_EQ(TrainedRows.size(), 120u);
+  const auto Right = [](const std::string& Out) { return std::stoi(Out.substr(Out.find("test: right ") + 12)); };
+
+  WriteFile(Iris.Dir / "more.dat", ReadFile(Iris.Dir / "nninputs.dat") + ReadFile(Iris.Dir / "nnintest.dat"));
+  WriteFile(Iris.Dir / "moregoals.dat", ReadFile(Iris.Dir / "nnoutput.dat") + ReadFile(Iris.Dir / "nntestout.dat"));
+  const auto [More, MoreRows] = Iris.Test({"--quiet", "--test-data", "more.dat", "--test-goals", "moregoals.dat"});
+  EXPECT_EQ(More.status, 0) << More.err;
+  EXPECT_EQ(More.err, "iris: note: more.dat: 150 test rows, in place of the 30 of nnintest.dat\n");
+  ASSERT_EQ(MoreRows.size(), 150u);
+  EXPECT_EQ(std::vector<std::string>(MoreRows.begin() + 120, MoreRows.end()), BuiltRows);
+  EXPECT_EQ(std::vector<std::string>(MoreRows.begin(), MoreRows.begin() + 120), TrainedRows);
+  EXPECT_NE(More.out.find(" of 150, sse "), std::string::npos) << More.out;
+  EXPECT_EQ(Right(More.out), Right(Built.out) + Right(Trained.out));
+
+  const std::vector<std::string> Test = Lines(ReadFile(Iris.Dir / "nnintest.dat"));
+  std::string Fewer;
+  for (int Row = 0; Row < 10; Row++) Fewer += Test[static_cast<size_t>(Row)] + "\n";
+  WriteFile(Iris.Dir / "fewer.dat", Fewer);
+  const auto [Few, FewRows] = Iris.Test({"--test-data", "fewer.dat"});
+  EXPECT_EQ(Few.status, 0) << Few.err;
+  EXPECT_EQ(FewRows, std::vector<std::string>(BuiltRows.begin(), BuiltRows.begin() + 10));
+  // Without --test-goals the rows have no goals: their outputs, not a score.
+  EXPECT_NE(Few.out.find("row     9  out"), std::string::npos) << Few.out;
+  EXPECT_NE(Few.out.find("\ntest: 10 rows without goals\n"), std::string::npos) << Few.out;
+  EXPECT_EQ(Few.out.find("right"), std::string::npos) << Few.out;
+}
+
+// A faulty --test-data file is told in one line naming the file and the line
+// of its first fault; the test goes on with the whole rows before it, and
+// the run ends with exit status 1. One that cannot be read stops the run
+// before training (exit status 2).
+TEST(TestData, AFaultyFileIsToldWithItsLine) {
+  const IrisTrained Iris;
+  const std::string Row = "0.1 0.2 0.3 0.4\n";
+  const struct {
+    const char* name;
+    std::string text;
+    int rows;           // the test rows kept
+    std::string error;  // after "iris: FILE"
+  } Cases[] = {
+      {"text", Repeat(Row, 3) + "0.1 0.2 abc 0.4\n" + Row, 3, ":4: the numbers stop at \"abc\", which is not a number"},
+      {"comma", Row + "0.1,0.2 0.3 0.4\n" + Row, 1, ":2: '0.1,0.2' holds a comma"},
+      {"cut", Repeat(Row, 3) + "0.1\n0.2\n", 3, ":5: 14 numbers are not whole rows of 4: the last 2 are left out"},
+      {"nan", Row + "0.1 nan 0.3 0.4\n", 2, ":2: number 6 is not finite (nan)"},
+      {"empty", "\n", 0, ": no numbers: there are no test rows"},
+      {"many", Repeat(Row, 16385), 16384,
+       ":16384: more than the 16384 rows of 4 a test table holds: the rest is left out"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(Iris.Dir / c.name, c.text);
+    const auto [r, Rows] = Iris.Test({"--quiet", "--test-data", c.name});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "training: 0 passes\n");
+    EXPECT_EQ(Lines(r.err)[0].substr(0, 6 + std::strlen(c.name) + c.error.size()),
+              std::string("iris: ") + c.name + c.error);
+    EXPECT_EQ(Rows.size(), static_cast<size_t>(c.rows));
+  }
+  const RunResult Missing =
+      RunProgram("iris", Iris.Dir.path, "/dev/null", {"--test-data", "none.dat", "--load-net", "iris.net"});
+  EXPECT_EQ(Missing.status, 2);
+  EXPECT_EQ(Missing.err, "iris: --test-data: cannot read none.dat: No such file or directory\n");
+  EXPECT_EQ(Missing.out, "");
 }
