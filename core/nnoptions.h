@@ -362,9 +362,8 @@ inline const Option OPTIONS[] = {
      },
      [](const ProgramHelp&, const RunSettings&) {
        return options::Hung(
-           "test on the rows of FILE, as many as it holds (a note\n"
-           "tells how many), in place of nnintest.dat; their goals,\n"
-           "if any, come from --test-goals\n");
+           "test on the rows of FILE, as many as it holds, in place\n"
+           "of nnintest.dat; their goals, if any, from --test-goals\n");
      },
      nullptr},
     {"test-goals", "FILE", ValueKind::File, Applies::TestGoals,

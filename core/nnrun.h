@@ -645,7 +645,8 @@ void TellConfusionOfTraining(const RunState<C, P>& R) {
 }
 
 // --test-data: its rows, read before training so that a fault is told at
-// once, and their goals; a note tells how many rows the test has.
+// once, and their goals. How many rows it holds is seen in the test pass
+// and its score ("of N"); nothing more is said of it.
 template <class C, class P>
 void ReadTestTable(RunState<C, P>& R) {
   using M = typename P::Learning;
@@ -653,8 +654,6 @@ void ReadTestTable(RunState<C, P>& R) {
   R.TestData = std::make_unique<TestTable<C>>();
   TestTable<C>& T = *R.TestData;
   T.Rows = ReadTestData<C>(R.Settings.TestDataFile, T.In);
-  ReportNote("%s: %d test row%s, in place of the %d of nnintest.dat", R.Settings.TestDataFile, T.Rows,
-             T.Rows == 1 ? "" : "s", static_cast<int>(C::NUMTESTPATTERNS));
   if constexpr (M::READSGOALS)
     if (R.Settings.TestGoalsFile != nullptr) {
       const std::string Missing = std::string("File ") + R.Settings.TestGoalsFile + " does not exist!\n";

@@ -268,7 +268,7 @@ TEST(TestData, ATableOfAnyLengthInPlaceOfTheBuiltOne) {
   WriteFile(Iris.Dir / "moregoals.dat", ReadFile(Iris.Dir / "nnoutput.dat") + ReadFile(Iris.Dir / "nntestout.dat"));
   const auto [More, MoreRows] = Iris.Test({"--quiet", "--test-data", "more.dat", "--test-goals", "moregoals.dat"});
   EXPECT_EQ(More.status, 0) << More.err;
-  EXPECT_EQ(More.err, "iris: note: more.dat: 150 test rows, in place of the 30 of nnintest.dat\n");
+  EXPECT_EQ(More.err, "");
   ASSERT_EQ(MoreRows.size(), 150u);
   EXPECT_EQ(std::vector<std::string>(MoreRows.begin() + 120, MoreRows.end()), BuiltRows);
   EXPECT_EQ(std::vector<std::string>(MoreRows.begin(), MoreRows.begin() + 120), TrainedRows);
