@@ -3,6 +3,7 @@
 // nothing changed: any change in output shows up here, and in review as a
 // change to tests/snapshots/. After a deliberate change, refresh them with
 //   NN_UPDATE_SNAPSHOTS=1 build/bin/nn_experiment_tests --gtest_filter='*Snapshot*'
+// which has nnnew make them, as ./lab new makes a new experiment's: one way.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,19 +33,17 @@ TEST_P(Snapshot, ExampleOutputIsUnchanged) {
   TempDir Dir;
   CopyExample(c.program, Dir);
 
+  if (std::getenv("NN_UPDATE_SNAPSHOTS") != nullptr) {
+    const RunResult Made = RunProgram("nnnew", Dir.path, "/dev/null", {"snapshot", SourceDir().string(), c.program});
+    ASSERT_EQ(Made.status, 0) << Made.err;
+  }
   const RunResult r = RunProgram(c.program, Dir.path);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   std::vector<std::pair<std::string, std::string>> Produced{{"stdout", r.out}};
   for (const std::string& f : c.results) Produced.emplace_back(f, ReadFile(Dir / f));
 
-  const bool Update = std::getenv("NN_UPDATE_SNAPSHOTS") != nullptr;
   for (const auto& [name, text] : Produced) {
-    if (Update) {
-      fs::create_directories(Stored);
-      WriteFile(Stored / name, text);
-      continue;
-    }
     ASSERT_TRUE(fs::exists(Stored / name))
         << "no stored " << (Stored / name) << ": make it with NN_UPDATE_SNAPSHOTS=1 ./lab test";
     // Compare line by line, so a failure names the first line that differs.

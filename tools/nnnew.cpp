@@ -295,14 +295,15 @@ Request Parse(int argc, char** argv) {
     PrintHelp();
     std::exit(0);
   }
-  if (argc < 3) Fail("usage: nnnew new|data|remove|predict TOP ... (see ./lab new --help)");
+  if (argc < 3) Fail("usage: nnnew new|data|remove|predict|snapshot TOP ... (see ./lab new --help)");
   R.Command = argv[1];
   R.Top = argv[2];
   const std::vector<std::string> Args(argv + 3, argv + argc);
   R.Line = CommandLine(R.Command, Args);
   const std::vector<std::string> Plain = ParseOptions(R, Args);
   const std::string What = R.Command == "data" ? "the CSV file" : "the experiment";
-  if (R.Command != "new" && R.Command != "remove" && R.Command != "data" && R.Command != "predict")
+  if (R.Command != "new" && R.Command != "remove" && R.Command != "data" && R.Command != "predict" &&
+      R.Command != "snapshot")
     Fail("unknown command '" + R.Command + "'");
   if (Plain.empty()) Fail("name " + What + " (see ./lab new --help)");
   (R.Command == "data" ? R.Csv : R.Name) = Plain[0];
@@ -370,7 +371,7 @@ void CheckName(const Request& R) {
         "' is not a name for an experiment: a lower-case word of letters and digits, starting with a letter, up to 32");
   const std::vector<std::string> Listed = ListedExperiments(R.Top);
   const bool Exists = std::find(Listed.begin(), Listed.end(), n) != Listed.end();
-  if (R.Command == "predict") {
+  if (R.Command == "predict" || R.Command == "snapshot") {
     if (!Exists) Fail("there is no experiment '" + n + "'");
     return;
   }
@@ -1076,14 +1077,18 @@ Data ReadNewRows(const Request& R, const Description& E) {
   return D;
 }
 
-// Runs Program with Args in Dir, its standard output into Dir/stdout; its
-// exit status (128 + the signal that ended it).
-int RunIn(const fs::path& Dir, const std::string& Program, const std::vector<std::string>& Args) {
+// Runs Program with Args in Dir, its standard input /dev/null and its
+// standard output into Streams/stdout (and, given ErrorsToo, its standard
+// error into Streams/stderr); its exit status (128 + the signal that ended it).
+int RunIn(const fs::path& Dir, const std::string& Program, const std::vector<std::string>& Args,
+          const fs::path& Streams, bool ErrorsToo = false) {
   posix_spawn_file_actions_t Actions;
   posix_spawn_file_actions_init(&Actions);
   posix_spawn_file_actions_addchdir_np(&Actions, Dir.c_str());
   posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&Actions, 1, (Dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&Actions, 1, (Streams / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (ErrorsToo)
+    posix_spawn_file_actions_addopen(&Actions, 2, (Streams / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<char*> Argv{const_cast<char*>(Program.c_str())};
   for (const std::string& Arg : Args) Argv.push_back(const_cast<char*>(Arg.c_str()));
   Argv.push_back(nullptr);
@@ -1159,10 +1164,21 @@ std::string PredictedCsv(const Description& E, const Data& D, const std::vector<
   return Text;
 }
 
-fs::path Scratch;  // predict's folder for the program's run, taken away at the end
+fs::path Scratch;  // the folder of a program's run for predict or a snapshot, taken away at the end
 void TakeScratchAway() {
   std::error_code Error;
   if (!Scratch.empty()) fs::remove_all(Scratch, Error);
+}
+
+// A folder of its own in /tmp for the program's run: Scratch/run, with
+// Scratch/ holding its standard output and error beside it.
+fs::path MakeScratch(const char* Kind) {
+  std::string Template = std::string("/tmp/nn") + Kind + ".XXXXXX";
+  if (mkdtemp(Template.data()) == nullptr) Fail(std::string("cannot make a folder in /tmp: ") + std::strerror(errno));
+  Scratch = Template;
+  std::atexit(TakeScratchAway);
+  fs::create_directory(Scratch / "run");
+  return Scratch / "run";
 }
 
 // ./lab predict: the experiment's program on new rows, with a saved network.
@@ -1177,19 +1193,17 @@ void Predict(const Request& R) {
   if (!R.Output.empty() && fs::equivalent(R.Output, R.Csv, Error))
     Fail("--output " + R.Output + " is the CSV file itself: name another file");
   if (!fs::exists(Program)) Fail(Program.string() + " is not built (./lab predict builds it)");
-  char Template[] = "/tmp/nnpredict.XXXXXX";
-  if (mkdtemp(Template) == nullptr) Fail(std::string("cannot make a folder in /tmp: ") + std::strerror(errno));
-  Scratch = Template;
-  std::atexit(TakeScratchAway);
+  const fs::path Run = MakeScratch("predict");
   for (const char* Name : PATTERNFILES)
-    if (fs::exists(Example / Name)) fs::copy_file(Example / Name, Scratch / Name);
-  Write(Scratch / "rows.dat", Table(D.Inputs));
-  Write(Scratch / "goals.dat", Table(D.Goals));
-  const int Status = RunIn(Scratch, Program.string(),
+    if (fs::exists(Example / Name)) fs::copy_file(Example / Name, Run / Name);
+  Write(Run / "rows.dat", Table(D.Inputs));
+  Write(Run / "goals.dat", Table(D.Goals));
+  const int Status = RunIn(Run, Program.string(),
                            {"--load-net", fs::absolute(R.LoadNet).string(), "--passes", "0", "--test-data", "rows.dat",
-                            "--test-goals", "goals.dat", "--quiet", "--states", "states.tsv"});
+                            "--test-goals", "goals.dat", "--quiet", "--states", "states.tsv"},
+                           Scratch);
   if (Status != 0) Fail(R.Name + " stopped with exit status " + std::to_string(Status) + " (above): nothing predicted");
-  const auto Outputs = TestOutputs(Scratch / "states.tsv", E.Shape.back());
+  const auto Outputs = TestOutputs(Run / "states.tsv", E.Shape.back());
   if (Outputs.size() != D.Inputs.size())
     Fail(R.Name + " tried " + std::to_string(Outputs.size()) + " of the " + std::to_string(D.Inputs.size()) + " rows");
   const std::string Text = PredictedCsv(E, D, Outputs);
@@ -1201,6 +1215,46 @@ void Predict(const Request& R) {
 }
 
 // The command, done; its exit status.
+// ./lab snapshot (and ./lab new, and the snapshot tests' refresh): the
+// experiment's program, built beside nnnew, run on its example's pattern
+// files as ./lab run first runs it, with no option and no key pressed; its
+// transcript and every file it wrote become tests/snapshots/NAME/. An
+// experiment made with ./lab new also gets the end of its transcript in its
+// README, once.
+std::string ReadText(const fs::path& File) {
+  std::ifstream In(File, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+}
+
+void Snapshot(const Request& R) {
+  const fs::path Top(R.Top), Example = Top / "examples" / R.Name, Stored = Top / "tests" / "snapshots" / R.Name;
+  const fs::path Program = fs::read_symlink("/proc/self/exe").parent_path() / R.Name;
+  if (!fs::exists(Program)) Fail(Program.string() + " is not built");
+  const fs::path Run = MakeScratch("snapshot");
+  std::set<fs::path> Given;
+  for (const auto& Entry : fs::directory_iterator(Example))
+    if (Entry.path().extension() == ".dat")
+      fs::copy_file(Entry.path(), Run / Entry.path().filename()), Given.insert(Entry.path().filename());
+  RunIn(Run, Program.string(), {}, Scratch, true);
+  const std::string Errors = ReadText(Scratch / "stderr");
+  if (!Errors.empty())
+    std::fprintf(stderr, "%slab: %s ran with the messages above; its snapshot is made all the same\n", Errors.c_str(),
+                 R.Name.c_str());
+  fs::remove_all(Stored);
+  fs::create_directories(Stored);
+  fs::copy_file(Scratch / "stdout", Stored / "stdout");
+  for (const auto& Entry : fs::directory_iterator(Run))
+    if (!Given.count(Entry.path().filename())) fs::copy_file(Entry.path(), Stored / Entry.path().filename());
+  const std::string Told = ReadText(Example / "README.md"), Quote = "The end of its transcript (`";
+  if (!MadeWithLabNew(R.Top, R.Name) || Told.find(Quote) != std::string::npos) return;
+  std::vector<std::string> Lines;
+  std::istringstream Out(ReadText(Stored / "stdout"));
+  for (std::string Line; std::getline(Out, Line);) Lines.push_back(Line);
+  std::string Text = Told + "\n" + Quote + R.Name + " </dev/null | tail -4`):\n\n```\n";
+  for (size_t k = Lines.size() > 4 ? Lines.size() - 4 : 0; k < Lines.size(); k++) Text += Lines[k] + "\n";
+  Write(Example / "README.md", Text + "```\n");
+}
+
 int Run(int argc, char** argv) {
   const Request R = Parse(argc, argv);
   if (R.Command != "data") CheckName(R);
@@ -1209,6 +1263,8 @@ int Run(int argc, char** argv) {
     std::printf("lab: removed %s\n", R.Name.c_str());
   } else if (R.Command == "predict") {
     Predict(R);
+  } else if (R.Command == "snapshot") {
+    Snapshot(R);
   } else {
     MakeExperiment(R);
   }
