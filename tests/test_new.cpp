@@ -163,6 +163,7 @@ TEST(LabNew, EachMistakeIsOneLineAndNothingIsWritten) {
        "--output xor.csv is the CSV file itself: name another file"},
       {{"remove", "parity2"}, "'parity2' is one of the lab's own experiments, which cannot be replaced or removed"},
       {{"remove", "nosuch"}, "there is no experiment 'nosuch'"},
+      {{"snapshot", "nosuch"}, "there is no experiment 'nosuch'"},
   };
   for (const auto& c : Cases) {
     SCOPED_TRACE(c.said);
