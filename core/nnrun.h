@@ -505,6 +505,27 @@ void SaveNetwork(const RunState<C, P>& R, const NNETtype<C>& Net, long Done, con
   });
 }
 
+// What follows the presentations of the pass Here: with --every, the
+// network saved every K passes (the last pass's after the passes); the
+// curve's line (Before: the pass before's measure); the transcript's end of
+// the pass, and its key wait.
+template <class C, class P, class Measure>
+void EndPass(RunState<C, P>& R, const NNETtype<C>& Net, const Place& Here, long& UntilSaved, const Measure& Now,
+             const Measure& Before, const PATTERNtype<C>& InPatterns, const PATTERNtype<C>& Goals) {
+  using M = typename P::Learning;
+  if (UntilSaved != 0 && --UntilSaved == 0) {
+    UntilSaved = R.Settings.Every;
+    if (Here.Pass + 1 < R.Passes) SaveNetwork(R, Net, Here.Pass + 1, InPatterns, Goals);
+  }
+  M::WritePass(R.Records.Curve, Here.Pass, Now, Before);
+  if (R.Quiet) return;
+  P::EndOfPass(Now, Here);
+  if (C::WAITS == WaitsAt::EachShownPass && Here.Reported) {
+    KeyWait(R.Waits, Here.Pass);
+    P::AfterWait();
+  }
+}
+
 // The training passes, from the network Net, which is the trained one
 // after them. The passes are made once for each way a run may learn
 // and order its rows, so that none of them asks at every presentation: with
@@ -567,20 +588,8 @@ void RunPasses(RunState<C, P>& R, NNETtype<C>& Net, const PATTERNtype<C>& InPatt
         }
       }
       WatchPass(Watch, Held.Now(), LCV);
-      if (UntilSaved != 0 && --UntilSaved == 0) {
-        UntilSaved = R.Settings.Every;
-        if (LCV + 1 < NUMPASSES)
-          SaveNetwork(R, Held.Now(), LCV + 1, InPatterns, Goals);  // the last pass's, after the loop
-      }
-      M::WritePass(Records.Curve, LCV, Measure, LCV == 0 ? Measure : Before);
+      EndPass(R, Held.Now(), Here, UntilSaved, Measure, LCV == 0 ? Measure : Before, InPatterns, Goals);
       Before = Measure;
-      if (!Quiet) {
-        P::EndOfPass(Measure, Here);
-        if (C::WAITS == WaitsAt::EachShownPass && Here.Reported) {
-          KeyWait(R.Waits, LCV);
-          P::AfterWait();
-        }
-      }
     }
     R.Last = Before;
     Net = Held.Now();
