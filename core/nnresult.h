@@ -153,6 +153,20 @@ inline bool CanCreateResultFile(const char* FileName) {
   return Reason == 0;
 }
 
+// Creates FileName empty where there is no file of that name yet, leaving
+// one that exists as it is; on failure reports the reason and returns false.
+inline bool CreateIfMissing(const char* FileName) {
+  struct stat Info {};
+  if (stat(FileName, &Info) == 0) return true;
+  const int Descriptor = open(FileName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (Descriptor < 0 && errno != EEXIST) {
+    ReportFault("cannot create %s: %s", FileName, std::strerror(errno));
+    return false;
+  }
+  if (Descriptor >= 0) close(Descriptor);
+  return true;
+}
+
 // Creates (or replaces) FileName for writing as text. On failure reports the
 // operating system's reason and returns nullptr.
 inline std::FILE* CreateResultFile(const char* FileName) {
@@ -240,9 +254,9 @@ inline std::FILE* CreateRecordFile(const char* Option, const char* FileName) {
   return File;
 }
 
-// Writes out and closes File. Any write that failed on the way (a full disk,
-// say) or at the end is reported with its reason; returns false then.
-inline bool CloseResultFile(std::FILE* File, const char* FileName) {
+// Writes out and closes File; returns 0, or the reason the first write that
+// failed on the way (a full disk, say) or at the end did.
+inline int ClosedWithReason(std::FILE* File) {
   errno = 0;
   const int Failed = EndLines(File);
   bool Written = Failed == 0 && std::fflush(File) == 0 && !std::ferror(File);
@@ -251,8 +265,15 @@ inline bool CloseResultFile(std::FILE* File, const char* FileName) {
     Written = false;
     Reason = errno;
   }
-  if (!Written) ReportFault("cannot write %s: %s", FileName, std::strerror(Reason != 0 ? Reason : EIO));
-  return Written;
+  return Written ? 0 : Reason != 0 ? Reason : EIO;
+}
+
+// Writes out and closes File. Any write that failed is reported with its
+// reason; returns false then.
+inline bool CloseResultFile(std::FILE* File, const char* FileName) {
+  const int Reason = ClosedWithReason(File);
+  if (Reason != 0) ReportFault("cannot write %s: %s", FileName, std::strerror(Reason));
+  return Reason == 0;
 }
 
 // The file a whole-file write replaces: FileName, or where its symbolic
@@ -277,59 +298,101 @@ inline bool CanWriteWhole(const char* FileName) {
   return false;
 }
 
-// Writes FileName whole or not at all: Write(File) fills a temporary file
-// beside it, which, once every write succeeded, is renamed over it, so a
-// reader sees the old file or the new one, never a part. The new file has
-// the old one's permissions (a new one those the umask leaves). A failure is
-// reported, leaves FileName as it was, and returns false.
-// A file that exists and is not a regular one (a device, a pipe:
-// /dev/stdout, /dev/full) is written in place, as it cannot be replaced.
+// A file written whole, again and again (--save-net with --every): where
+// it goes is decided once, when the run starts, so a link changed during the
+// run leads nowhere else; the fault its last save told is not told again
+// by the next one (a full disk: one line, not one per save).
+struct WholeFile {
+  std::string Name;    // as the user gave it, for what is told
+  std::string Target;  // what is replaced: Name, or where its link led
+  std::string Told;    // the fault the last save told, if it failed
+};
+
+inline WholeFile WholeFileOf(const char* FileName) { return {FileName, WrittenThrough(FileName), {}}; }
+
+// Reports the fault of a save of To, unless its last save told the same.
+inline void ReportWholeFault(WholeFile& To, const std::string& Why) {
+  if (Why != To.Told) ReportFault("cannot write %s: %s", To.Name.c_str(), Why.c_str());
+  ExitCode = 1;
+  To.Told = Why;
+}
+
+// The temporary file beside Target that a save fills: ".NAME.partial", one
+// name, so a run stopped mid-save leaves at most one, which the next save
+// replaces. Returns its descriptor, locked against another run's save of
+// the same name (which waits for this one), or -1 with errno set.
+inline int OpenPartial(const std::string& Temporary) {
+  for (int Tries = 0; Tries < 100; Tries++) {
+    const int Descriptor = open(Temporary.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (Descriptor < 0) return -1;
+    struct stat Held {
+    }, Named{};
+    if (flock(Descriptor, LOCK_EX) == 0 && fstat(Descriptor, &Held) == 0 && lstat(Temporary.c_str(), &Named) == 0 &&
+        Held.st_dev == Named.st_dev && Held.st_ino == Named.st_ino && ftruncate(Descriptor, 0) == 0)
+      return Descriptor;
+    close(Descriptor);  // renamed away by the save that held it: open the name again
+  }
+  errno = EBUSY;
+  return -1;
+}
+
+// The permissions a save gives Target: the old file's, or what the umask
+// leaves of 0666 for a new one.
+inline mode_t WholeMode(const std::string& Target) {
+  struct stat Info {};
+  if (stat(Target.c_str(), &Info) == 0) return Info.st_mode & 07777;
+  const mode_t Mask = umask(0);
+  umask(Mask);
+  return 0666 & ~Mask;
+}
+
+// Writes To whole or not at all: Write(File) fills the temporary file beside
+// it (OpenPartial), which, once every write succeeded, is renamed over it,
+// so a reader sees the old file or the new one, never a part. The new file
+// has the old one's permissions. A failure is reported, leaves the file as
+// it was, and returns false. A file that exists and is not a regular one (a
+// device, a pipe: /dev/stdout, /dev/full) is written in place, as it cannot
+// be replaced. Saves are whole against the program being stopped, not
+// against the machine failing (nothing is synced to the disk).
+template <class F>
+bool WriteWhole(WholeFile& To, F&& Write) {
+  struct stat Existing {};
+  if (stat(To.Target.c_str(), &Existing) == 0 && !S_ISREG(Existing.st_mode)) {
+    std::FILE* File = std::fopen(To.Target.c_str(), "w");
+    if (File == nullptr) return ReportWholeFault(To, std::strerror(errno)), false;
+    Write(File);
+    const int Reason = ClosedWithReason(File);
+    if (Reason != 0) return ReportWholeFault(To, std::strerror(Reason)), false;
+    return To.Told.clear(), true;
+  }
+  const size_t Slash = To.Target.rfind('/');
+  const std::string Temporary = To.Target.substr(0, Slash == std::string::npos ? 0 : Slash + 1) + "." +
+                                To.Target.substr(Slash == std::string::npos ? 0 : Slash + 1) + ".partial";
+  const int Held = OpenPartial(Temporary);
+  if (Held < 0) return ReportWholeFault(To, std::strerror(errno)), false;
+  fchmod(Held, WholeMode(To.Target));
+  // Written through a second descriptor: the lock stays with the first
+  // until the file has its name.
+  const int Writing = dup(Held);
+  std::FILE* File = Writing >= 0 ? fdopen(Writing, "w") : nullptr;
+  int Reason = File == nullptr ? errno : 0;
+  if (File == nullptr && Writing >= 0) close(Writing);
+  if (File != nullptr) {
+    Write(File);
+    Reason = ClosedWithReason(File);
+  }
+  if (Reason == 0 && std::rename(Temporary.c_str(), To.Target.c_str()) != 0) Reason = errno;
+  if (Reason != 0) unlink(Temporary.c_str());
+  close(Held);
+  if (Reason != 0) return ReportWholeFault(To, std::strerror(Reason)), false;
+  return To.Told.clear(), true;
+}
+
+// The same for a file written once.
 template <class F>
 bool WriteWhole(const char* FileName, F&& Write) {
-  struct stat Existing {};
-  if (stat(FileName, &Existing) == 0 && !S_ISREG(Existing.st_mode)) {
-    std::FILE* File = CreateResultFile(FileName);
-    if (File == nullptr) return false;
-    Write(File);
-    return CloseResultFile(File, FileName);
-  }
-  const std::string Target = WrittenThrough(FileName);
-  const size_t Slash = Target.rfind('/');
-  std::string Temporary = (Slash == std::string::npos ? std::string() : Target.substr(0, Slash + 1)) + "." +
-                          Target.substr(Slash == std::string::npos ? 0 : Slash + 1) + ".XXXXXX";
-  const int Descriptor = mkstemp(Temporary.data());
-  if (Descriptor < 0) {
-    ReportFault("cannot write %s: %s", FileName, std::strerror(errno));
-    return false;
-  }
-  struct stat Info {};
-  mode_t Mode = 0;
-  if (stat(Target.c_str(), &Info) == 0) {
-    Mode = Info.st_mode & 07777;
-  } else {
-    const mode_t Mask = umask(0);
-    umask(Mask);
-    Mode = 0666 & ~Mask;
-  }
-  fchmod(Descriptor, Mode);
-  std::FILE* File = fdopen(Descriptor, "w");
-  if (File == nullptr) {
-    ReportFault("cannot write %s: %s", FileName, std::strerror(errno));
-    close(Descriptor);
-    unlink(Temporary.c_str());
-    return false;
-  }
-  Write(File);
-  if (!CloseResultFile(File, FileName)) {
-    unlink(Temporary.c_str());
-    return false;
-  }
-  if (std::rename(Temporary.c_str(), Target.c_str()) != 0) {
-    ReportFault("cannot write %s: %s", FileName, std::strerror(errno));
-    unlink(Temporary.c_str());
-    return false;
-  }
-  return true;
+  WholeFile To = WholeFileOf(FileName);
+  return WriteWhole(To, Write);
 }
 
 }  // namespace nn

@@ -377,6 +377,7 @@ struct RunState {
   SavedNet Saved;  // what --load-net read
   KeyWaits Waits{false};
   RunRecords Records;
+  WholeFile SaveTo;                        // --save-net: where each save goes, fixed at the start
   Order Ord = C::ORDER;                    // the order of each pass: the configuration's, or --order's
   typename M::Measure Last{};              // of the last pass presented
   ConfusionTable<C> Confusion;             // --confusion: of the last pass (or the test)
@@ -414,6 +415,7 @@ int SettingsOfTheRun(int argc, char** argv, RunState<C, P>& R) {
   R.Quiet = S.Quiet;
   R.StepWith = M::StepOf(S);
   R.Ord = S.OrderAsked < 0 ? C::ORDER : S.OrderAsked == 1 ? Order::Random : Order::File;
+  if (S.SaveNetFile != nullptr) R.SaveTo = WholeFileOf(S.SaveNetFile);
   return CheckRecords(S, C::FILESREAD, C::FILESWRITTEN);
 }
 
@@ -491,13 +493,13 @@ bool OpenRecords(RunState<C, P>& R) {
 // --save-net and --map: the network after Done passes of this run, and its
 // map, each written whole.
 template <class C, class P>
-void SaveNetwork(const RunState<C, P>& R, const NNETtype<C>& Net, long Done, const PATTERNtype<C>& InPatterns,
+void SaveNetwork(RunState<C, P>& R, const NNETtype<C>& Net, long Done, const PATTERNtype<C>& InPatterns,
                  const PATTERNtype<C>& Goals) {
   using M = typename P::Learning;
   WriteMapOf<C, M>(R.Settings, Net, InPatterns, Goals, R.Saved.Trained + Done);
   if (R.Settings.SaveNetFile == nullptr) return;
   const SaveInfo Info{M::SINGLERATE, C::GRIDROWS, C::GRIDCOLUMNS, R.Saved.Trained + Done, RandState};
-  WriteWhole(R.Settings.SaveNetFile, [&](std::FILE* File) {
+  WriteWhole(R.SaveTo, [&](std::FILE* File) {
     if constexpr (requires { typename M::Changes; })
       SaveNet(File, C::NAME, Net, R.Settings, Info, M::KeepsChanges(R.StepWith) ? &R.Changes : nullptr);
     else
@@ -729,7 +731,7 @@ void RecordingPassStates(RunState<C, P>& R, const NNETtype<C>& Net, const PATTER
 
 // The whole run of experiment C with program P; the exit status.
 template <class C, class P>
-int RunExperiment(int argc, char** argv) {
+int RunPhases(int argc, char** argv) {
   using M = typename P::Learning;
   static_assert(C::ORDER == Order::Drawn || C::PRESENTATIONS == C::NUMPATTERNS, "a pass presents every row once");
   RunState<C, P> R;
@@ -763,6 +765,13 @@ int RunExperiment(int argc, char** argv) {
   if constexpr (WritesResults<P>) P::WriteResults(Net, InPatterns);
   CloseRecords(R.Records, R.Settings);
   return ExitCode;
+}
+
+// The whole run; its exit status, 1 where the transcript could not be
+// written.
+template <class C, class P>
+int RunExperiment(int argc, char** argv) {
+  return StandardOutputChecked(RunPhases<C, P>(argc, argv));
 }
 
 }  // namespace nn

@@ -42,41 +42,32 @@ struct HiddenMapRun : Transcript {
     DisplayTwoLayers(Net, {.Layer = 0, .PerRow = 4}, {.Layer = 2, .PerRow = 4});
   }
 
-  // hidacts.out and outnodes.out are created before training and kept open,
-  // empty, until the recording pass; weights.out is created after it.
-  static inline std::FILE* HidActFile = nullptr;
-  static inline std::FILE* outputfile = nullptr;
-
   // Every result file must be creatable before training starts; nothing is
-  // created or replaced until all three are known to be.
+  // created or replaced until all three are known to be. Each is written
+  // whole after the recording pass, as --save-net is (a temporary file
+  // beside it renamed over it), so one that exists stays as it was until
+  // then, however the run ends; hidacts.out and outnodes.out that do not
+  // exist yet are created empty before training.
   static bool OpenResults() {
     for (const char* Result : C::FILESWRITTEN)
-      if (Result != nullptr && !CanCreateResultFile(Result)) return false;
-    if ((HidActFile = CreateResultFile("hidacts.out")) == nullptr) return false;
-    if ((outputfile = CreateResultFile("outnodes.out")) == nullptr) {
-      std::fclose(HidActFile);
-      return false;
-    }
+      if (Result != nullptr && !CanWriteWhole(Result)) return false;
+    for (const char* Result : {"hidacts.out", "outnodes.out"})
+      if (!CreateIfMissing(Result)) return false;
     return true;
   }
-  static void AbandonResults() {
-    std::fclose(HidActFile);
-    std::fclose(outputfile);
-  }
+  static void AbandonResults() {}
 
   // Recording pass: every row once, no learning, no console output; then the
   // weights of every layer above the input, layer by layer.
   static void WriteResults(NNETtype<C> Net, const PATTERNtype<C>& InPatterns) {
+    float Hidden[C::NUMPATTERNS][C::MAXNODES], Outputs[C::NUMPATTERNS][4];
     for (short LCV = 0; LCV < C::NUMPATTERNS; LCV++) {
       Net = UpDateInputAct(InPatterns, LCV, Net);
       for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) Net = UpDateLayerAct(Net, Layer);
-      for (short n = 0; n < NUMNODES<C>[1]; n++) std::fprintf(HidActFile, "%2.2f ", Unsigned(Net.unit[1][n].state));
-      std::fprintf(HidActFile, "\n");
-      for (short n = 0; n < 3; n++) std::fprintf(outputfile, "%2.2f ", Unsigned(Net.unit[2][n].state));
-      std::fprintf(outputfile, "%2.2f \n", Unsigned(Net.unit[2][3].state));
+      for (short n = 0; n < NUMNODES<C>[1]; n++) Hidden[LCV][n] = Net.unit[1][n].state;
+      for (short n = 0; n < 4; n++) Outputs[LCV][n] = Net.unit[2][n].state;
     }
-    std::FILE* WeightFile = CreateResultFile("weights.out");
-    if (WeightFile != nullptr) {
+    WriteWhole("weights.out", [&](std::FILE* WeightFile) {
       for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) {
         for (short n = 0; n < NUMNODES<C>[Layer]; n++) {
           for (short k = 0; k < NUMNODES<C>[Layer - 1]; k++)
@@ -85,10 +76,19 @@ struct HiddenMapRun : Transcript {
         }
         std::fprintf(WeightFile, "\n\n");
       }
-      CloseResultFile(WeightFile, "weights.out");
-    }
-    CloseResultFile(HidActFile, "hidacts.out");
-    CloseResultFile(outputfile, "outnodes.out");
+    });
+    WriteWhole("hidacts.out", [&](std::FILE* HidActFile) {
+      for (short LCV = 0; LCV < C::NUMPATTERNS; LCV++) {
+        for (short n = 0; n < NUMNODES<C>[1]; n++) std::fprintf(HidActFile, "%2.2f ", Unsigned(Hidden[LCV][n]));
+        std::fprintf(HidActFile, "\n");
+      }
+    });
+    WriteWhole("outnodes.out", [&](std::FILE* outputfile) {
+      for (short LCV = 0; LCV < C::NUMPATTERNS; LCV++) {
+        for (short n = 0; n < 3; n++) std::fprintf(outputfile, "%2.2f ", Unsigned(Outputs[LCV][n]));
+        std::fprintf(outputfile, "%2.2f \n", Unsigned(Outputs[LCV][3]));
+      }
+    });
   }
 };
 

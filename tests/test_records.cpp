@@ -503,3 +503,117 @@ TEST(ViewerCurve, CutDamagedAndHostileCurves) {
       }
     }
 }
+
+// A failed write to standard output is told in one line at the end, exit
+// status 1 (a full disk, /dev/full; standard output closed, where no file
+// the run opens may take its place); a save on a full disk every pass tells
+// it once. (The run itself goes on as ever.)
+TEST(Records, FailedWritesAreToldOnce) {
+  Fixture F{{"nninputs.dat", "0 0\n0 1\n1 0\n1 1\n"}, {"nnoutput.dat", "0\n1\n1\n0\n"}};
+  const struct {
+    std::string Name, Shell, Err;
+  } Cases[] = {
+      {"Full", "parity2 --quiet > /dev/full", "parity2: cannot write standard output: No space left on device\n"},
+      {"Closed", "parity2 --no-wait --curve c.tsv >&-", "parity2: cannot write standard output: Bad file descriptor\n"},
+      {"HelpToAFullDisk", "parity2 --help > /dev/full",
+       "parity2: cannot write standard output: No space left on device\n"},
+      {"EverySave", "parity2 --quiet --passes 50 --save-net /dev/full --every 1 > /dev/null",
+       "parity2: cannot write /dev/full: No space left on device\n"},
+  };
+  for (const auto& c : Cases) {
+    const RunResult r = RunProgram("/bin/sh", F.dir.path, "/dev/null",
+                                   {"-c", "PATH=" + BinDir().string() + ":$PATH; { " + c.Shell + "; } 2>&1; echo $?"});
+    EXPECT_EQ(r.out, c.Err + "1\n") << c.Name;
+  }
+  // The curve opened with standard output closed holds the curve alone.
+  EXPECT_EQ(ReadFile(F.dir / "c.tsv").rfind("# parity2 2-2-1 rate=0.25 passes=10000 seed=1\npass\tsse", 0), 0u);
+  EXPECT_EQ(Count(ReadFile(F.dir / "c.tsv"), "Inputs"), 0);
+}
+
+// --save-net: a link changed during the run leads nowhere else (the final
+// save goes where it led at the start), and a save leaves no file beside
+// its own, a stale ".NAME.partial" of a save that was stopped replaced.
+TEST(SaveNet, TheLinkIsFollowedOnceAndNoPartialStays) {
+  Fixture F{{"nninputs.dat", "0 0\n0 1\n1 0\n1 1\n"}, {"nnoutput.dat", "0\n1\n1\n0\n"}};
+  WriteFile(F.dir / ".a.net.partial", "half a network");
+  fs::create_symlink("a.net", F.dir / "S");
+  int Keys[2];
+  ASSERT_EQ(pipe2(Keys, O_CLOEXEC), 0);
+  const int Null = open("/dev/null", O_WRONLY);
+  const pid_t Run = Start("parity2", F.dir.path, Keys[0], Null, Null, {"--passes", "20", "--save-net", "S"});
+  close(Keys[0]);
+  close(Null);
+  for (int Tries = 0; Tries < 2000 && !BlockedReadingStdin(Run); Tries++) usleep(5000);
+  ASSERT_TRUE(BlockedReadingStdin(Run));
+  fs::remove(F.dir / "S");
+  fs::create_symlink("nninputs.dat", F.dir / "S");
+  close(Keys[1]);
+  int Status = 0;
+  waitpid(Run, &Status, 0);
+  EXPECT_EQ(DecodeStatus(Status), 0);
+  EXPECT_EQ(ReadFile(F.dir / "nninputs.dat"), "0 0\n0 1\n1 0\n1 1\n");
+  EXPECT_EQ(ReadFile(F.dir / "a.net").rfind("nnlab-network 2\nprogram parity2\n", 0), 0u);
+  std::vector<std::string> Names;
+  for (const auto& Entry : fs::directory_iterator(F.dir.path)) Names.push_back(Entry.path().filename().string());
+  std::sort(Names.begin(), Names.end());
+  EXPECT_EQ(Names, (std::vector<std::string>{"S", "a.net", "nninputs.dat", "nnoutput.dat"}));
+}
+
+// hiddenmap stopped while it trains leaves the results of the run before
+// as they were, and a result file that did not exist created empty; its
+// results when it ends are whole, with no file beside them.
+TEST(Records, HiddenmapStoppedKeepsTheResultsBefore) {
+  TempDir Dir;
+  fs::copy(SourceDir() / "examples" / "hiddenmap", Dir.path);
+  ASSERT_EQ(RunProgram("hiddenmap", Dir.path, "/dev/null", {"--passes", "200"}).status, 0);
+  const std::string Hidden = ReadFile(Dir / "hidacts.out"), Weights = ReadFile(Dir / "weights.out");
+  ASSERT_FALSE(Hidden.empty());
+  fs::remove(Dir / "outnodes.out");
+  const int Null = open("/dev/null", O_RDWR);
+  const pid_t Run = Start("hiddenmap", Dir.path, Null, Null, Null, {"--passes", "10000000"});
+  close(Null);
+  usleep(200000);
+  kill(Run, SIGINT);
+  int Status = 0;
+  waitpid(Run, &Status, 0);
+  EXPECT_EQ(DecodeStatus(Status), 128 + SIGINT);
+  EXPECT_EQ(ReadFile(Dir / "hidacts.out"), Hidden);
+  EXPECT_EQ(ReadFile(Dir / "weights.out"), Weights);
+  EXPECT_TRUE(fs::exists(Dir / "outnodes.out"));
+  EXPECT_EQ(ReadFile(Dir / "outnodes.out"), "");
+  ASSERT_EQ(RunProgram("hiddenmap", Dir.path, "/dev/null", {"--passes", "200"}).status, 0);
+  EXPECT_EQ(ReadFile(Dir / "hidacts.out"), Hidden);  // the same run, the same bytes
+  EXPECT_EQ(Lines(ReadFile(Dir / "outnodes.out")).size(), 16u);
+  for (const auto& Entry : fs::directory_iterator(Dir.path))
+    EXPECT_EQ(Entry.path().filename().string().find(".partial"), std::string::npos);
+}
+
+// nnview watch (at a terminal, which script makes): a --transcript that is
+// a file the program reads or writes is refused before anything is
+// emptied, exit status 2; a transcript lost on a full disk is told by the
+// program, and the watch ends with its status.
+TEST(Records, WatchTranscriptIsCheckedAndItsLossTold) {
+  if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1) to make a terminal";
+  TempDir Dir;
+  fs::copy(SourceDir() / "examples" / "parity2", Dir.path);
+  const std::string Inputs = ReadFile(Dir / "nninputs.dat");
+  const struct {
+    std::string Args, Told;
+    int Status;
+  } Cases[] = {
+      {"--transcript nninputs.dat -- parity2",
+       "nnview: watch: --transcript nninputs.dat is a file parity2 reads or writes (nninputs.dat); name another file",
+       2},
+      {"--transcript ./c.tsv -- parity2 --curve=c.tsv",
+       "nnview: watch: --transcript ./c.tsv is a file parity2 reads or writes (c.tsv); name another file", 2},
+      {"--transcript /dev/full -- parity2 --passes 20",
+       "parity2: cannot write standard output: No space left on device", 1},
+  };
+  for (const auto& c : Cases) {
+    const RunResult r = RunProgram("/usr/bin/script", Dir.path, "/dev/null",
+                                   {"-qec", (BinDir() / "nnview").string() + " watch " + c.Args, "/dev/null"});
+    EXPECT_EQ(r.status, c.Status) << c.Args;
+    EXPECT_NE(r.out.find(c.Told), std::string::npos) << c.Args << "\n" << r.out;
+    EXPECT_EQ(ReadFile(Dir / "nninputs.dat"), Inputs) << c.Args;
+  }
+}

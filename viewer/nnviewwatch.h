@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "nnfiles.h"
 #include "nnviewdraw.h"
 #include "nnviewio.h"
 #include "nnviewmap.h"
@@ -362,6 +363,43 @@ inline void LearnOfProgram(const std::string& Path, const std::vector<std::strin
     W.PerPass = std::atol(Match[1].str().c_str());
 }
 
+// Whether the --transcript file is one the program reads or writes: a file
+// its help names ("Reads ...:", "Writes ...:"), the value of an option its
+// help says takes a FILE, or the program itself; if so it is told (exit
+// status 2), as the run would otherwise empty that file before the program
+// reads it.
+inline bool TranscriptIsTheRuns(const char* Transcript, const std::string& Path,
+                                const std::vector<std::string>& Options) {
+  std::vector<std::string> Files{Path};
+  const std::string Help = OutputOf(Path, {"--help"});
+  for (size_t i = 0; i < Options.size(); i++) {
+    const size_t Equals = Options[i].find('=');
+    const bool Joined = Equals != std::string::npos;  // --curve=FILE
+    if (Options[i].rfind("--", 0) != 0 || (!Joined && i + 1 == Options.size()) ||
+        Help.find("  " + Options[i].substr(0, Equals) + " FILE") == std::string::npos)
+      continue;
+    Files.push_back(Joined ? Options[i].substr(Equals + 1) : Options[i + 1]);
+  }
+  bool Listing = false;
+  for (size_t Start = 0, End; Start < Help.size(); Start = End + 1) {
+    End = std::min(Help.find('\n', Start), Help.size());
+    const std::string Line = Help.substr(Start, End - Start);
+    if (Line.rfind("Reads", 0) == 0 || Line.rfind("Writes", 0) == 0)
+      Listing = Line.back() == ':';
+    else if (Listing && Line.rfind("  ", 0) == 0 && Line.size() > 2 && Line[2] != ' ')
+      Files.push_back(Line.substr(2, Line.find(' ', 2) - 2));
+    else
+      Listing = false;
+  }
+  for (const std::string& File : Files)
+    if (nn::SameFile(Transcript, File.c_str())) {
+      std::fprintf(stderr, "nnview: watch: --transcript %s is a file %s reads or writes (%s); name another file\n",
+                   Transcript, Path.substr(Path.rfind('/') + 1).c_str(), File.c_str());
+      return true;
+    }
+  return false;
+}
+
 // The files a watch follows: the user's, or nnview's own in a folder of its
 // own, removed at the end.
 struct Records {
@@ -444,13 +482,17 @@ inline pid_t StartProgram(const std::string& Path, const std::vector<std::string
 
 // The test's score a transcript ends with ("; test: right 28 of 30, ..."),
 // or nothing.
+// Only a regular file is read (a device such as /dev/full reads forever).
 inline std::string TestScore(const std::string& Transcript) {
+  struct stat Info {};
+  if (stat(Transcript.c_str(), &Info) != 0 || !S_ISREG(Info.st_mode)) return "";
   std::FILE* File = std::fopen(Transcript.c_str(), "r");
   if (File == nullptr) return "";
   std::string Score;
   char Line[256];
   while (std::fgets(Line, sizeof Line, File) != nullptr)
-    if (std::strncmp(Line, "test: ", 6) == 0) Score = "; " + std::string(Line, std::strcspn(Line, "\n"));
+    if (std::strncmp(Line, "test: ", 6) == 0)
+      Score = "; " + nn::EscapedControls(std::string(Line, std::strcspn(Line, "\n")));
   std::fclose(File);
   return Score;
 }
@@ -534,6 +576,7 @@ inline int Watch(const std::string& Self, const std::string& Program, std::vecto
   WatchState W;
   W.Program = Program.substr(Program.rfind('/') == std::string::npos ? 0 : Program.rfind('/') + 1);
   watch::LearnOfProgram(Path, Options, W);
+  if (Transcript != nullptr && watch::TranscriptIsTheRuns(Transcript, Path, Options)) return 2;
   watch::Records R;
   if (!R.Make(Options)) return 1;
   watch::Followers F;
