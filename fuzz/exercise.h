@@ -15,6 +15,7 @@
 #include "nnhebbln.h"
 #include "nninputs.h"
 #include "nnloadin.h"
+#include "nnsaved.h"
 
 namespace fuzz {
 
@@ -61,8 +62,18 @@ void Exercise_nnhebbian() {
   for (short P = 0; P < C::NUMTESTPATTERNS && P < FUZZROWS; P++) Net = Forward(Net, Test, P, true);
 }
 
+// The bytes as a saved network loaded by every shape (--load-net's reader
+// and its checks against the experiment).
+template <class C>
+void LoadAsNetwork(const char* File) {
+  NNETtype<C> Net = InitNet<C>(NUMNODES<C>);
+  SavedNet Saved;
+  std::string Error;
+  if (LoadSavedNet<C>(File, C::NAME, Net, Saved, Error)) Net = Forward(Net, InitInPatterns<C>(0), 0, false);
+}
+
 // Writes the bytes as the three pattern files of the current folder and
-// runs every shape over them.
+// runs every shape over them, and loads them as a network in each.
 inline void ExerciseAllShapes(const std::uint8_t* Data, std::size_t Size) {
   for (const char* Name : {"nninputs.dat", "nnintest.dat", "nnoutput.dat"}) {
     std::FILE* File = std::fopen(Name, "wb");
@@ -70,7 +81,7 @@ inline void ExerciseAllShapes(const std::uint8_t* Data, std::size_t Size) {
     if (Size > 0) std::fwrite(Data, 1, Size, File);
     std::fclose(File);
   }
-#define NN_FUZZ_SHAPE(Name, Config, Module) Exercise_##Module<Config>();
+#define NN_FUZZ_SHAPE(Name, Config, Module) Exercise_##Module<Config>(), LoadAsNetwork<Config>("nninputs.dat");
   NN_EACH_EXPERIMENT(NN_FUZZ_SHAPE)
 #undef NN_FUZZ_SHAPE
   ExitCode = 0;
