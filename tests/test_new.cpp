@@ -313,8 +313,6 @@ TEST(LabPredict, GivesTheClassesOfTheTestPass) {
   const RunResult Tried =
       RunProgram("iris", Run.path, "/dev/null", {"--no-wait", "--load-net", "iris.net", "--passes", "0"});
   ASSERT_EQ(Tried.status, 0) << Tried.err;
-  if (RunProgram("iris", Run.path, "/dev/null", {"--help"}).out.find("--test-data") == std::string::npos)
-    GTEST_SKIP() << "the programs have no --test-data yet";
   // The lab as predict sees it: iris's list line, example and program.
   LabTop Top;
   WriteFile(Top.dir / "programs" / "experiments.txt", "iris  iris.cpp  nnbackprop  Iris\n");
