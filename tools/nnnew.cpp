@@ -1279,5 +1279,8 @@ int main(int argc, char** argv) {
   } catch (const nncsv::Refused& Mistake) {
     std::fprintf(stderr, "lab: %s\n", Mistake.what());
     return 2;
+  } catch (const fs::filesystem_error& Error) {  // a file or folder the system would not make, copy or read
+    std::fprintf(stderr, "lab: %s\n", Error.what());
+    return 1;
   }
 }
