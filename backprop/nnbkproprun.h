@@ -36,7 +36,7 @@ struct Backprop {
   // What --quiet tells of the last pass.
   static std::string Summary(const Measure& E) {
     char Text[96];
-    std::snprintf(Text, sizeof Text, "sse %.9g, right %ld of %d", Unsigned(E.SumSquared), E.Right,
+    std::snprintf(Text, sizeof Text, "sse %.9g, right %ld of %d", NanSignCleared(E.SumSquared), E.Right,
                   static_cast<int>(C::PRESENTATIONS));
     return Text;
   }

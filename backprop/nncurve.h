@@ -58,7 +58,7 @@ PassError AddPresentation(PassError E, const NNETtype<C>& n, const PATTERNtype<C
   return E;
 }
 
-// The curve's lines kept back (nnresult.h's LineBlock), up to KEPTPASSES.
+// The curve's lines kept back (nnbatched.h's LineBlock), up to KEPTPASSES.
 inline constexpr int KEPTPASSES = 256;
 struct KeptPasses {
   int Count = 0;

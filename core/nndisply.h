@@ -23,7 +23,7 @@ void AppendLayer(TextBuffer& Out, const NNETtype<C>& N, short Layer, short W) {
     Literal(Out, " O:");
   } else {
     Literal(Out, "H");
-    Whole(Out, Layer);
+    Decimal(Out, Layer);
     Literal(Out, ":");
   }
   const int Live = NUMNODES<C>[Layer];

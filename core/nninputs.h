@@ -35,7 +35,7 @@ struct PATTERNtype {
 
 // Up to Limit characters of text, with anything that is not printable shown
 // as \xNN, so a binary file gives a readable line; "..." when cut short.
-inline std::string Shown(const std::string& Text, size_t Limit = 24) {
+inline std::string Escaped(const std::string& Text, size_t Limit = 24) {
   std::string Out;
   for (size_t i = 0; i < Text.size() && i < Limit; i++) {
     const unsigned char c = static_cast<unsigned char>(Text[i]);
@@ -85,10 +85,10 @@ inline void LinesAt(std::FILE* InFile, long First, long Second, long& FirstLine,
   }
 }
 
-// Text shown (as Shown does) between single quotes.
+// Text shown (as Escaped does) between single quotes.
 inline std::string Quote(const std::string& Text) {
   std::string Out(1, '\'');
-  Out.append(Shown(Text)).push_back('\'');
+  Out.append(Escaped(Text)).push_back('\'');
   return Out;
 }
 
@@ -325,7 +325,7 @@ inline std::string TellBadToken(std::FILE* InFile, Scan& S, bool& StoppedInToken
 inline std::string TellStoppedAt(std::FILE* InFile, const Scan& S, long FailedLine) {
   std::clearerr(InFile);
   const std::string Text = TokenAt(InFile, S.FailedAt);
-  std::string At = Shown(Text);
+  std::string At = Escaped(Text);
   At.insert(At.begin(), '"');
   At.push_back('"');
   const char* Is = "which is not a number";
@@ -368,7 +368,7 @@ inline std::string TellNonFinite(const Scan& S, long Line, long NonFiniteLine) {
     std::snprintf(Which, sizeof Which, "number %ld", S.NonFinite);
   std::snprintf(Value, sizeof Value,
                 S.OutOfRange ? "%s%s is beyond single precision, stored as %g" : "%s%s is not finite (%g)",
-                S.Read < S.Needed ? "; " : "", Which, Unsigned(S.NonFiniteValue));
+                S.Read < S.Needed ? "; " : "", Which, NanSignCleared(S.NonFiniteValue));
   return Value;
 }
 
@@ -500,7 +500,7 @@ inline std::string TestDataFault(std::FILE* InFile, Scan& S, int Columns, int Ro
     std::snprintf(
         Text, sizeof Text,
         S.OutOfRange ? "number %ld is beyond single precision, stored as %g" : "number %ld is not finite (%g)",
-        S.NonFinite, Unsigned(S.NonFiniteValue));
+        S.NonFinite, NanSignCleared(S.NonFiniteValue));
     return Text;
   }
   if (Rows == 0) return "no numbers: there are no test rows";

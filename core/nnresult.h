@@ -1,11 +1,13 @@
-// Result files: created for writing as text, and closed with every write
-// checked, so a file that could not be written is never a silent success.
+// Result files and records: created for writing as text (a record under its
+// lock), written whole where a reader must never see a part, and closed
+// with every write checked, so a file that could not be written is never a
+// silent success. The batching and flushing of a followed record:
+// nnbatched.h.
 #pragma once
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,120 +16,11 @@
 #include <cstring>
 #include <string>
 
+#include "nnbatched.h"
 #include "nnconsole.h"
 #include "nnfiles.h"
 
 namespace nn {
-
-// A record another program may follow as it is written (nnview watch, a
-// pipe or FIFO), whose reader would otherwise see nothing until a buffer of
-// it filled up: flushed at least every 100 ms. The coarse clock is read
-// every Stride lines: at every line while lines come more than a
-// millisecond apart, and, while they come faster, at every 2nd, 4th, ...,
-// 64th line, a couple of milliseconds' worth (a pass takes about as long
-// as the one before). Before a key wait the record is flushed too.
-struct FollowedFile {
-  std::FILE* File = nullptr;
-  long long Next = 0;     // when to flush next, in ns of the monotonic clock
-  long long Checked = 0;  // when the clock was last read
-  int Stride = 1, Left = 1;
-  int Failed = 0;  // the reason the first flush that failed did, if one did
-};
-inline FollowedFile Followed;
-
-inline void FlushFollowed();
-inline void Follow(std::FILE* File) {
-  Followed = FollowedFile{File};
-  BeforeWait = FlushFollowed;
-}
-
-// The lines of one record (the learning curve) kept back and written out
-// in batches: its writer keeps the values of each line as they come, and
-// its Make turns those kept into text together, into a block of the
-// program's own (LineRoom, LineWritten), which is handed to the stream in
-// one piece. Formatting many lines in one go, and calling the stream once
-// for many, costs a long curve much less than both at every line.
-// Everything kept is written out when the writer's batch is full, when the
-// record is flushed for its reader, before a key wait, before the file is
-// closed, and at exit.
-struct LineBlock {
-  std::FILE* File = nullptr;
-  void (*Make)() = nullptr;  // turns the lines kept into text
-  int Failed = 0;            // the reason the first write that failed did, if one did
-  std::size_t Used = 0;
-  char Text[1 << 16];
-};
-inline LineBlock Lines;
-
-// Hands the block's text to the stream.
-inline void WriteBlock() {
-  if (Lines.Used != 0 && fwrite_unlocked(Lines.Text, 1, Lines.Used, Lines.File) != Lines.Used &&
-      Lines.Failed == 0)  // (only the run writes the block)
-    Lines.Failed = errno != 0 ? errno : EIO;
-  Lines.Used = 0;
-}
-
-// Writes out everything kept.
-inline void PushLines() {
-  if (Lines.Make != nullptr) Lines.Make();
-  WriteBlock();
-}
-
-// The lines kept from now on are File's, made into text by Make; what was
-// kept for another file is written out first.
-inline void KeepLinesOf(std::FILE* File, void (*Make)()) {
-  if (Lines.File == File) return;
-  static const bool PushedAtExit = std::atexit(PushLines) == 0;
-  (void)PushedAtExit;
-  PushLines();
-  Lines.File = File;
-  Lines.Make = Make;
-}
-
-// Where Make puts the next line: room for LINEROOM characters, to be ended
-// by LineWritten(its end).
-inline constexpr std::size_t LINEROOM = 128;
-inline char* LineRoom() {
-  if (sizeof Lines.Text - Lines.Used < LINEROOM) WriteBlock();
-  return Lines.Text + Lines.Used;
-}
-inline void LineWritten(const char* End) { Lines.Used = static_cast<std::size_t>(End - Lines.Text); }
-
-// Before File is closed: what was kept of it written out, and no more kept
-// or followed. Returns the reason the first write or flush of it on the way
-// failed, if one did (it might leave nothing to fail at the close), else 0.
-inline int EndLines(std::FILE* File) {
-  int Failed = 0;
-  if (Lines.File == File) {
-    PushLines();
-    Failed = Lines.Failed;
-    Lines = LineBlock{};
-  }
-  if (File == Followed.File) {
-    if (Failed == 0) Failed = Followed.Failed;
-    Followed = FollowedFile{};
-  }
-  return Failed;
-}
-
-inline void FlushFollowed() {
-  if (Followed.File == nullptr) return;
-  if (Lines.File == Followed.File) PushLines();
-  if (std::fflush(Followed.File) != 0 && Followed.Failed == 0) Followed.Failed = errno != 0 ? errno : EIO;
-}
-
-inline void FollowedFlush(std::FILE* File) {
-  if (File != Followed.File || --Followed.Left > 0) return;
-  timespec Now{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &Now);
-  const long long At = Now.tv_sec * 1000000000LL + Now.tv_nsec;
-  Followed.Stride = At - Followed.Checked < 1000000LL ? (Followed.Stride < 64 ? 2 * Followed.Stride : 64) : 1;
-  Followed.Left = Followed.Stride;
-  Followed.Checked = At;
-  if (At < Followed.Next) return;
-  FlushFollowed();
-  Followed.Next = At + 50000000LL;  // within 100 ms, whatever the coarse clock's step
-}
 
 // Tells whether FileName can be created (or replaced) for writing now,
 // without creating or changing anything: an existing one must be writable

@@ -350,7 +350,7 @@ std::string TestLineOf(const Measure& Tested, int Rows) {
   if constexpr (requires { P::TestLine(Tested, Rows); }) return P::TestLine(Tested, Rows);
   char Text[96];
   std::snprintf(Text, sizeof Text, "test: right %ld of %d, sse %.9g\n", Tested.Right, Rows,
-                Unsigned(Tested.SumSquared));
+                NanSignCleared(Tested.SumSquared));
   return Text;
 }
 

@@ -45,7 +45,7 @@ template <class C>
       if (What == nullptr) continue;
       Watch.Told = true;
       ReportFault("the network diverged in pass %ld: %s of unit %d in layer %d is %g; %s", Pass, What, u, L,
-                  Unsigned(Value), Watch.Cause);
+                  NanSignCleared(Value), Watch.Cause);
       return;
     }
   }

@@ -74,7 +74,7 @@ inline char* DigitsBefore(char* End, unsigned __int128 n) {
 }
 
 // printf("%d") of a whole number.
-inline void Whole(TextBuffer& Out, long Value) {
+inline void Decimal(TextBuffer& Out, long Value) {
   char Text[24];
   char* End = Text + sizeof Text;
   const bool Negative = Value < 0;
@@ -210,7 +210,7 @@ inline constexpr struct ByExponent {
 }  // namespace general
 
 inline char* General9(char* At, char* End, double Value) {
-  Value = Unsigned(Value);
+  Value = NanSignCleared(Value);
   const double Size = std::fabs(Value);
   if (Size > 1e-290 && Size < 1e290 && End - At >= 32) {
     const double* Pow = general::Powers.p + 300;

@@ -44,7 +44,7 @@ inline void WriteMapHead(std::FILE* File, const char* Program, const short* Shap
   std::fprintf(File, "# %s ", Program);
   for (int L = 0; L < Layers; L++) std::fprintf(File, L == 0 ? "%d" : "-%d", Shape[L]);
   std::fprintf(File, " map passes=%ld outputs=%s\ngrid\t%d\t%d", Trained, Activation, Across, Up);
-  for (int i = 0; i < 2; i++) std::fprintf(File, "\t%.9g\t%.9g", Unsigned(Low[i]), Unsigned(High[i]));
+  for (int i = 0; i < 2; i++) std::fprintf(File, "\t%.9g\t%.9g", NanSignCleared(Low[i]), NanSignCleared(High[i]));
   std::fputs("\nx\ty", File);
   for (int u = 0; u < Shape[Layers - 1]; u++) std::fprintf(File, "\tout%d", u);
   std::fputc('\n', File);
@@ -52,8 +52,8 @@ inline void WriteMapHead(std::FILE* File, const char* Program, const short* Shap
 
 // A line of the grid or of the rows: x, y and Count values (outputs, goals).
 inline void WriteMapLine(std::FILE* File, float x, float y, const float* Values, int Count) {
-  std::fprintf(File, "%.9g\t%.9g", Unsigned(x), Unsigned(y));
-  for (int k = 0; k < Count; k++) std::fprintf(File, "\t%.9g", Unsigned(Values[k]));
+  std::fprintf(File, "%.9g\t%.9g", NanSignCleared(x), NanSignCleared(y));
+  for (int k = 0; k < Count; k++) std::fprintf(File, "\t%.9g", NanSignCleared(Values[k]));
   std::fputc('\n', File);
 }
 

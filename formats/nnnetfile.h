@@ -70,8 +70,8 @@ inline void WriteNetBlock(std::FILE* File, const char* Kind, int L, int Units, i
 
 // One unit's line: its threshold, then its weights from the Inputs below.
 inline void WriteNetUnit(std::FILE* File, float Threshold, const float* Weights, int Inputs) {
-  std::fprintf(File, "%.9g", Unsigned(Threshold));
-  for (int v = 0; v < Inputs; v++) std::fprintf(File, " %.9g", Unsigned(Weights[v]));
+  std::fprintf(File, "%.9g", NanSignCleared(Threshold));
+  for (int v = 0; v < Inputs; v++) std::fprintf(File, " %.9g", NanSignCleared(Weights[v]));
   std::fputc('\n', File);
 }
 

@@ -10,6 +10,6 @@ namespace nn {
 // with the bit set: which of two NaNs a sum keeps is not defined by the
 // arithmetic, and differs between compilers and processors). Every other
 // value unchanged.
-inline double Unsigned(double Value) { return Value != Value ? std::copysign(Value, 1.0) : Value; }
+inline double NanSignCleared(double Value) { return Value != Value ? std::copysign(Value, 1.0) : Value; }
 
 }  // namespace nn

@@ -55,7 +55,7 @@ inline void WriteStatesClass(std::FILE* File, int Class) {
   else
     std::fputs("\t-", File);
 }
-inline void WriteState(std::FILE* File, float State) { std::fprintf(File, "\t%.9g", Unsigned(State)); }
+inline void WriteState(std::FILE* File, float State) { std::fprintf(File, "\t%.9g", NanSignCleared(State)); }
 inline void EndStates(std::FILE* File) { std::fputc('\n', File); }
 
 // ---------------------------------------------------------------------------

@@ -22,17 +22,17 @@ struct GridSpotRun : Transcript {
   // "Pat: P  Itr: I", the grid five to a row, and the outputs, built in one
   // buffer.
   static void Show(const NNETtype<C>& Net, const float*, short Row, const Place& Here) {
-    TextBuffer Lines(stdout);
-    Literal(Lines, "Pat: ");
-    Whole(Lines, Row);
-    Literal(Lines, "  Itr: ");
-    Whole(Lines, Here.Pass);
-    Literal(Lines, "\n");
-    AppendLayer(Lines, Net, 0, 5);
-    Literal(Lines, "\n");
-    AppendLayer(Lines, Net, 1, 9);
-    Literal(Lines, "\n");
-    Flush(Lines);
+    TextBuffer Out(stdout);
+    Literal(Out, "Pat: ");
+    Decimal(Out, Row);
+    Literal(Out, "  Itr: ");
+    Decimal(Out, Here.Pass);
+    Literal(Out, "\n");
+    AppendLayer(Out, Net, 0, 5);
+    Literal(Out, "\n");
+    AppendLayer(Out, Net, 1, 9);
+    Literal(Out, "\n");
+    Flush(Out);
   }
 };
 

@@ -71,7 +71,7 @@ struct HiddenMapRun : Transcript {
       for (short Layer = 1; Layer < C::NUMLAYERS; Layer++) {
         for (short n = 0; n < NUMNODES<C>[Layer]; n++) {
           for (short k = 0; k < NUMNODES<C>[Layer - 1]; k++)
-            std::fprintf(WeightFile, "%4.4f ", Unsigned(Net.unit[Layer][n].weights[k]));
+            std::fprintf(WeightFile, "%4.4f ", NanSignCleared(Net.unit[Layer][n].weights[k]));
           std::fprintf(WeightFile, "\n");
         }
         std::fprintf(WeightFile, "\n\n");
@@ -79,14 +79,14 @@ struct HiddenMapRun : Transcript {
     });
     WriteWhole("hidacts.out", [&](std::FILE* HidActFile) {
       for (short LCV = 0; LCV < C::NUMPATTERNS; LCV++) {
-        for (short n = 0; n < NUMNODES<C>[1]; n++) std::fprintf(HidActFile, "%2.2f ", Unsigned(Hidden[LCV][n]));
+        for (short n = 0; n < NUMNODES<C>[1]; n++) std::fprintf(HidActFile, "%2.2f ", NanSignCleared(Hidden[LCV][n]));
         std::fprintf(HidActFile, "\n");
       }
     });
     WriteWhole("outnodes.out", [&](std::FILE* outputfile) {
       for (short LCV = 0; LCV < C::NUMPATTERNS; LCV++) {
-        for (short n = 0; n < 3; n++) std::fprintf(outputfile, "%2.2f ", Unsigned(Outputs[LCV][n]));
-        std::fprintf(outputfile, "%2.2f \n", Unsigned(Outputs[LCV][3]));
+        for (short n = 0; n < 3; n++) std::fprintf(outputfile, "%2.2f ", NanSignCleared(Outputs[LCV][n]));
+        std::fprintf(outputfile, "%2.2f \n", NanSignCleared(Outputs[LCV][3]));
       }
     });
   }

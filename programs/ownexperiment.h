@@ -59,7 +59,7 @@ struct OwnExperiment : Transcript {
   static inline std::string LastPassRows;
 
   // The root-mean-square error of the rows so far, over all outputs.
-  static double Rmse() { return Unsigned(std::sqrt(SumSquared / (static_cast<double>(Rows) * C::NUMOUTPUTS))); }
+  static double Rmse() { return NanSignCleared(std::sqrt(SumSquared / (static_cast<double>(Rows) * C::NUMOUTPUTS))); }
 
   static int Highest(const float* Values) {
     int Best = 0;
@@ -98,7 +98,7 @@ struct OwnExperiment : Transcript {
     std::snprintf(Text, sizeof Text, "row %5d  out", static_cast<int>(Row));
     std::string Line = Text;
     for (int u = 0; u < C::NUMOUTPUTS; u++) {
-      std::snprintf(Text, sizeof Text, " %5.2f", Unsigned(States[u]));
+      std::snprintf(Text, sizeof Text, " %5.2f", NanSignCleared(States[u]));
       Line += Text;
     }
     if (C::CLASSES) {
@@ -107,7 +107,7 @@ struct OwnExperiment : Transcript {
     } else {
       Line += "  goal";
       for (int u = 0; u < C::NUMOUTPUTS; u++) {
-        std::snprintf(Text, sizeof Text, " %5.2f", Unsigned(Goal[u]));
+        std::snprintf(Text, sizeof Text, " %5.2f", NanSignCleared(Goal[u]));
         Line += Text;
       }
     }
@@ -121,9 +121,9 @@ struct OwnExperiment : Transcript {
   static void EndOfPass(const auto&, const Place& Here) {
     if (!Here.Reported) return;
     if (LINEAR)
-      std::printf("pass %ld  sse %.9g  rmse %.4g\n", Here.Pass, Unsigned(SumSquared), Rmse());
+      std::printf("pass %ld  sse %.9g  rmse %.4g\n", Here.Pass, NanSignCleared(SumSquared), Rmse());
     else
-      std::printf("pass %ld  sse %.9g  right %ld of %ld\n", Here.Pass, Unsigned(SumSquared), Right, Rows);
+      std::printf("pass %ld  sse %.9g  right %ld of %ld\n", Here.Pass, NanSignCleared(SumSquared), Right, Rows);
     SumSquared = 0.0, Right = 0, Rows = 0;
     if (Here.Pass == Here.Passes - 1) {
       std::printf("\nthe last pass, row by row (before each learning step):\n%s", LastPassRows.c_str());
@@ -135,15 +135,15 @@ struct OwnExperiment : Transcript {
   // outputs are linear.
   static std::string Summary(const PassError& E) requires LINEAR {
     char Text[96];
-    std::snprintf(Text, sizeof Text, "sse %.9g, rmse %.4g", Unsigned(E.SumSquared),
-                  Unsigned(std::sqrt(E.SumSquared / (static_cast<double>(C::PRESENTATIONS) * C::NUMOUTPUTS))));
+    std::snprintf(Text, sizeof Text, "sse %.9g, rmse %.4g", NanSignCleared(E.SumSquared),
+                  NanSignCleared(std::sqrt(E.SumSquared / (static_cast<double>(C::PRESENTATIONS) * C::NUMOUTPUTS))));
     return Text;
   }
   static std::string TestLine(const PassError& E, int Rows) requires LINEAR {
     char Text[96];
     std::snprintf(Text, sizeof Text, "test: rmse %.4g, sse %.9g\n",
-                  Unsigned(std::sqrt(E.SumSquared / (static_cast<double>(Rows) * C::NUMOUTPUTS))),
-                  Unsigned(E.SumSquared));
+                  NanSignCleared(std::sqrt(E.SumSquared / (static_cast<double>(Rows) * C::NUMOUTPUTS))),
+                  NanSignCleared(E.SumSquared));
     return Text;
   }
 
@@ -154,7 +154,7 @@ struct OwnExperiment : Transcript {
     float States[C::MAXNODES];
     for (int u = 0; u < C::NUMOUTPUTS; u++) {
       States[u] = Net.unit[C::NUMLAYERS - 1][u].state;
-      std::printf(" %5.2f", Unsigned(States[u]));
+      std::printf(" %5.2f", NanSignCleared(States[u]));
     }
     if (C::CLASSES) std::printf("  highest %d", Highest(States));
     std::printf("\n");
@@ -166,9 +166,9 @@ struct OwnExperiment : Transcript {
     if (Unscored > 0)
       std::printf("test: %ld rows without goals\n", Unscored);
     else if (LINEAR)
-      std::printf("test: rmse %.4g, sse %.9g\n", Rmse(), Unsigned(SumSquared));
+      std::printf("test: rmse %.4g, sse %.9g\n", Rmse(), NanSignCleared(SumSquared));
     else
-      std::printf("test: right %ld of %ld, sse %.9g\n", Right, Rows, Unsigned(SumSquared));
+      std::printf("test: right %ld of %ld, sse %.9g\n", Right, Rows, NanSignCleared(SumSquared));
   }
 };
 

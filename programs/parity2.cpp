@@ -21,10 +21,10 @@ struct Parity2Run : Transcript {
   // A report line: the inputs, the output and the goal of the pattern.
   static void Show(const NNETtype<C>& Net, const float* Goal, short, const Place& Here) {
     if (!Here.Reported) return;
-    std::printf("Inputs: %4.2f  ", Unsigned(Net.unit[0][0].state));
-    std::printf("%4.2f   ", Unsigned(Net.unit[0][1].state));
-    std::printf("Output:%4.2f  ", Unsigned(Net.unit[2][0].state));
-    std::printf("Goal: %4.2f\n", Unsigned(Goal[0]));
+    std::printf("Inputs: %4.2f  ", NanSignCleared(Net.unit[0][0].state));
+    std::printf("%4.2f   ", NanSignCleared(Net.unit[0][1].state));
+    std::printf("Output:%4.2f  ", NanSignCleared(Net.unit[2][0].state));
+    std::printf("Goal: %4.2f\n", NanSignCleared(Goal[0]));
   }
   static void AfterWait() { std::printf("\n"); }
 };

@@ -38,11 +38,11 @@ struct UnitFitRun : Transcript {
   // threshold and the goal.
   static void Show(const NNETtype<C>& Net, const float* Goal, short, const Place& Here) {
     if (!Here.Reported) return;
-    std::printf("Input: %4.2f  ", Unsigned(Net.unit[0][0].state));
-    std::printf("Weight:%4.2f  ", Unsigned(Net.unit[1][0].weights[0]));
-    std::printf("Output:%4.2f  ", Unsigned(Net.unit[1][0].state));
-    std::printf("Thresh:%4.2f  ", Unsigned(Net.unit[1][0].thresh));
-    std::printf("Goal: %4.2f\n", Unsigned(Goal[0]));
+    std::printf("Input: %4.2f  ", NanSignCleared(Net.unit[0][0].state));
+    std::printf("Weight:%4.2f  ", NanSignCleared(Net.unit[1][0].weights[0]));
+    std::printf("Output:%4.2f  ", NanSignCleared(Net.unit[1][0].state));
+    std::printf("Thresh:%4.2f  ", NanSignCleared(Net.unit[1][0].thresh));
+    std::printf("Goal: %4.2f\n", NanSignCleared(Goal[0]));
   }
   static void AfterWait() { std::printf("\n"); }
 };

@@ -525,6 +525,14 @@ TEST(Records, FailedWritesAreToldOnce) {
                                    {"-c", "PATH=" + BinDir().string() + ":$PATH; { " + c.Shell + "; } 2>&1; echo $?"});
     EXPECT_EQ(r.out, c.Err + "1\n") << c.Name;
   }
+  // A reader that goes away ends the run by SIGPIPE, with nothing told.
+  TempDir Grid;
+  fs::copy(SourceDir() / "examples" / "gridspot", Grid.path);
+  const RunResult Piped =
+      RunProgram("/bin/bash", Grid.path, "/dev/null",
+                 {"-c", (BinDir() / "gridspot").string() +
+                            " --no-wait 2>e | head -c 10 > /dev/null; echo ${PIPESTATUS[0]}; cat e"});
+  EXPECT_EQ(Piped.out, "141\n");
   // The curve opened with standard output closed holds the curve alone.
   EXPECT_EQ(ReadFile(F.dir / "c.tsv").rfind("# parity2 2-2-1 rate=0.25 passes=10000 seed=1\npass\tsse", 0), 0u);
   EXPECT_EQ(Count(ReadFile(F.dir / "c.tsv"), "Inputs"), 0);

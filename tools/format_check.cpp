@@ -47,7 +47,7 @@ void Check(std::uint64_t First, std::uint64_t End, std::uint64_t Step) {
       F.fast(Fast, f);
       // The lab prints every NaN as printf prints the NaN with its sign
       // bit cleared.
-      const int n = std::snprintf(Slow, sizeof Slow, F.printf, nn::Unsigned(v));
+      const int n = std::snprintf(Slow, sizeof Slow, F.printf, nn::NanSignCleared(v));
       if (static_cast<size_t>(n) != Fast.Size || std::memcmp(Slow, Fast.Data, Fast.Size) != 0) {
         if (Mismatches++ < 20) {
           std::lock_guard<std::mutex> Lock(Shown);
@@ -68,7 +68,7 @@ void CheckDoubles(std::uint64_t Count, std::uint64_t Seed, unsigned Threads) {
   char Fast[64], Slow[64];
   auto One = [&](double v) {
     const char* End = nn::General9(Fast, Fast + sizeof Fast, v);
-    const int n = std::snprintf(Slow, sizeof Slow, "%.9g", nn::Unsigned(v));
+    const int n = std::snprintf(Slow, sizeof Slow, "%.9g", nn::NanSignCleared(v));
     if (static_cast<long>(n) != End - Fast || std::memcmp(Slow, Fast, static_cast<size_t>(n)) != 0)
       if (Mismatches++ < 20) {
         std::lock_guard<std::mutex> Lock(Shown);
