@@ -215,8 +215,8 @@ template <class C, bool KNOWN, int L>
     }
     Acc[g] = _mm_loadu_ps(t);
   }
-  const int Whole = I - I % 4;  // inputs in fours, then one at a time
-  for (int v = 0; v < Whole; v += 4) {
+  const int InFours = I - I % 4;  // inputs in fours, then one at a time
+  for (int v = 0; v < InFours; v += 4) {
     const __m256d S0 = _mm256_set1_pd(S[v]), S1 = _mm256_set1_pd(S[v + 1]), S2 = _mm256_set1_pd(S[v + 2]),
                   S3 = _mm256_set1_pd(S[v + 3]);
     for (int g = 0; g < Groups; g++) {
@@ -226,7 +226,7 @@ template <class C, bool KNOWN, int L>
       Acc[g] = Term(Term(Term(Term(Acc[g], r0, S0), r1, S1), r2, S2), r3, S3);
     }
   }
-  for (int v = Whole; v < I; v++) {
+  for (int v = InFours; v < I; v++) {
     const __m256d Sv = _mm256_set1_pd(S[v]);
     for (int g = 0; g < Groups; g++)
       Acc[g] = Term(Acc[g], _mm_setr_ps(W[g][0][v], W[g][1][v], W[g][2][v], W[g][3][v]), Sv);
@@ -265,7 +265,7 @@ template <class C, bool KNOWN, int L, class Ch>
   if constexpr (Gather)
     for (int v = 0; v < I; v++) Err[v] = 0.0f;
   const __m256d R = _mm256_set1_pd(Rate), M = _mm256_set1_pd(Momentum);
-  const int Whole = I - I % 4;
+  const int InFours = I - I % 4;
   for (int u = 0; u < U; u++) {
     node<C>& n = Row[u];
     const double d = Delta[u];
@@ -278,7 +278,7 @@ template <class C, bool KNOWN, int L, class Ch>
     } else {
       n.thresh = static_cast<float>(static_cast<double>(n.thresh) + d * Rate);
     }
-    for (int v = 0; v < Whole; v += 4) {
+    for (int v = 0; v < InFours; v += 4) {
       const __m256d Wd = _mm256_cvtps_pd(_mm_loadu_ps(w + v));
       if constexpr (Gather)
         _mm_storeu_ps(Err + v,
@@ -294,7 +294,7 @@ template <class C, bool KNOWN, int L, class Ch>
         _mm_storeu_ps(w + v, _mm256_cvtpd_ps(_mm256_add_pd(Wd, _mm256_mul_pd(WeightError, R))));
       }
     }
-    for (int v = Whole; v < I; v++) {
+    for (int v = InFours; v < I; v++) {
       const double wv = w[v];
       if constexpr (Gather) Err[v] = static_cast<float>(static_cast<double>(Err[v]) + d * wv);
       const float WeightError = static_cast<float>(d * S[v]);

@@ -69,8 +69,8 @@ void WriteMap(const char* FileName, const NNETtype<C>& Net, const MapRange& R, c
     for (int j = 0; j < MAPPOINTS; j++)
       for (int i = 0; i < MAPPOINTS; i++) {
         const float x = MapPoint(R.Low[0], R.High[0], i), y = MapPoint(R.Low[1], R.High[1], j);
-        const NNETtype<C> Shown = MapPresented<C, M>(Net, x, y);
-        for (int u = 0; u < Outputs; u++) States[u] = Shown.unit[Out][u].state;
+        const NNETtype<C> Seen = MapPresented<C, M>(Net, x, y);
+        for (int u = 0; u < Outputs; u++) States[u] = Seen.unit[Out][u].state;
         WriteMapLine(File, x, y, States, Outputs);
       }
     WriteMapRowsHead(File, C::NUMPATTERNS, M::READSGOALS ? Outputs : 0);

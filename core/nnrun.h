@@ -268,9 +268,9 @@ template <class C, class M, class F, class G>
     Show(Net);
     Net = Learn(Net);
   } else {
-    const NNETtype<C> Shown = Presented<C, M>(UpDateInputAct(In, Row, Nets.Now()));
-    Show(Shown);
-    Nets.Next([&] { return Learn(Shown); });
+    const NNETtype<C> Seen = Presented<C, M>(UpDateInputAct(In, Row, Nets.Now()));
+    Show(Seen);
+    Nets.Next([&] { return Learn(Seen); });
   }
 }
 

@@ -142,9 +142,9 @@ void Fixed(TextBuffer& Out, float Value) {
   if (Negative) *--First = '-';
   const std::size_t Length = static_cast<std::size_t>(End - First);
   if (Length <= WINDOW) {  // the usual case: padding and number in one copy
-    const std::size_t Shown = Length < static_cast<std::size_t>(Width) ? Width : Length;
-    std::memcpy(Room(Out, WINDOW), End - Shown, WINDOW);
-    Out.Size += Shown;
+    const std::size_t Printed = Length < static_cast<std::size_t>(Width) ? Width : Length;
+    std::memcpy(Room(Out, WINDOW), End - Printed, WINDOW);
+    Out.Size += Printed;
     return;
   }
   const std::size_t Padding = Length < static_cast<std::size_t>(Width) ? Width - Length : 0;

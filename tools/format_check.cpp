@@ -31,7 +31,7 @@ const Format Formats[] = {
 };
 
 std::atomic<std::uint64_t> Mismatches{0};
-std::mutex Shown;
+std::mutex PrintLock;
 
 // Checks bit patterns First, First + Step, ... below End.
 void Check(std::uint64_t First, std::uint64_t End, std::uint64_t Step) {
@@ -50,7 +50,7 @@ void Check(std::uint64_t First, std::uint64_t End, std::uint64_t Step) {
       const int n = std::snprintf(Slow, sizeof Slow, F.printf, nn::NanSignCleared(v));
       if (static_cast<size_t>(n) != Fast.Size || std::memcmp(Slow, Fast.Data, Fast.Size) != 0) {
         if (Mismatches++ < 20) {
-          std::lock_guard<std::mutex> Lock(Shown);
+          std::lock_guard<std::mutex> Lock(PrintLock);
           std::fprintf(stderr, "bits 0x%08" PRIx32 " %s: printf \"%s\", fast \"%.*s\"\n", b, F.printf, Slow,
                        static_cast<int>(Fast.Size), Fast.Data);
         }
@@ -71,7 +71,7 @@ void CheckDoubles(std::uint64_t Count, std::uint64_t Seed, unsigned Threads) {
     const int n = std::snprintf(Slow, sizeof Slow, "%.9g", nn::NanSignCleared(v));
     if (static_cast<long>(n) != End - Fast || std::memcmp(Slow, Fast, static_cast<size_t>(n)) != 0)
       if (Mismatches++ < 20) {
-        std::lock_guard<std::mutex> Lock(Shown);
+        std::lock_guard<std::mutex> Lock(PrintLock);
         std::fprintf(stderr, "double %a %%.9g: printf \"%s\", fast \"%.*s\"\n", v, Slow, static_cast<int>(End - Fast),
                      Fast);
       }

@@ -68,7 +68,7 @@ struct Request {
   std::string Line;  // the command, as the README records it
 };
 
-bool Whole(const std::string& Text, long Min, long Max, long& Value) {
+bool ParseWhole(const std::string& Text, long Min, long Max, long& Value) {
   if (Text.empty() || Text.size() > 9 || Text.find_first_not_of("0123456789") != std::string::npos) return false;
   Value = std::strtol(Text.c_str(), nullptr, 10);
   return Value >= Min && Value <= Max;
@@ -88,7 +88,7 @@ std::vector<int> ParseShape(const std::string& Text) {
   std::string Part;
   while (std::getline(In, Part, '-')) {
     long Size = 0;
-    if (!Whole(Part, 1, nn::MAXUNITS, Size))
+    if (!ParseWhole(Part, 1, nn::MAXUNITS, Size))
       Fail("--shape: '" + Text + "' is not I-H...-O with every layer 1 to " + std::to_string(nn::MAXUNITS) + " units");
     Sizes.push_back(static_cast<int>(Size));
   }
@@ -119,7 +119,8 @@ void SetRate(Request& R, const std::string& Value) {
 void SetGrid(Request& R, const std::string& Value) {
   const size_t x = Value.find('x');
   long Rows = 0, Columns = 0;
-  if (x == std::string::npos || !Whole(Value.substr(0, x), 1, 64, Rows) || !Whole(Value.substr(x + 1), 1, 64, Columns))
+  if (x == std::string::npos || !ParseWhole(Value.substr(0, x), 1, 64, Rows) ||
+      !ParseWhole(Value.substr(x + 1), 1, 64, Columns))
     Fail("--grid: '" + Value + "' is not RxC (8x8, say)");
   R.GridRows = static_cast<int>(Rows), R.GridColumns = static_cast<int>(Columns);
 }
@@ -157,12 +158,14 @@ const OptionRow OPTIONS[] = {
      "drop|refuse: a row with an empty, NA or ? field is left out (and counted), or refused (the default)"},
     {"--test", true,
      [](Request& R, const std::string& V) {
-       if (!Whole(V, 0, nn::MAXROWS, R.Test)) Fail("--test: '" + V + "' is not a whole number of rows from 0 to 32767");
+       if (!ParseWhole(V, 0, nn::MAXROWS, R.Test))
+         Fail("--test: '" + V + "' is not a whole number of rows from 0 to 32767");
      },
      "N: N rows, chosen with the system's generator from --split-seed S (default 1), test; the rest train"},
     {"--split-seed", true,
      [](Request& R, const std::string& V) {
-       if (!Whole(V, 0, 65535, R.SplitSeed)) Fail("--split-seed: '" + V + "' is not a whole number from 0 to 65535");
+       if (!ParseWhole(V, 0, 65535, R.SplitSeed))
+         Fail("--split-seed: '" + V + "' is not a whole number from 0 to 65535");
      },
      "S: the seed of the split"},
     {"--scale", false, [](Request& R, const std::string&) { R.Scale = true; },
@@ -185,7 +188,8 @@ const OptionRow OPTIONS[] = {
      "logistic|linear: the output units (default logistic, for goals from 0 to 1)"},
     {"--passes", true,
      [](Request& R, const std::string& V) {
-       if (!Whole(V, 1, 10000000, R.Passes)) Fail("--passes: '" + V + "' is not a whole number from 1 to 10000000");
+       if (!ParseWhole(V, 1, 10000000, R.Passes))
+         Fail("--passes: '" + V + "' is not a whole number from 1 to 10000000");
      },
      "P: the experiment's passes by default (1000)"},
     {"--rate", true, SetRate,
@@ -404,7 +408,7 @@ struct Layout {
 int ColumnOf(const std::string& Ref, int Fields, const std::vector<std::string>& Names, const std::string& Option,
              const std::string& Csv) {
   long Number = 0;
-  if (Whole(Ref, 1, 1000000, Number)) {
+  if (ParseWhole(Ref, 1, 1000000, Number)) {
     if (Number > Fields)
       Fail(Option + ": column " + Ref + " is beyond the " + std::to_string(Fields) + " fields of a row of " + Csv);
     return static_cast<int>(Number - 1);
@@ -1004,10 +1008,10 @@ Description ReadDescription(const fs::path& Path, const std::string& File) {
     for (std::string Part; std::getline(Parts, Part, '\t');) F.push_back(Part);
     const std::string Where = File + ":" + std::to_string(Number) + ": ";
     long Column = 0;
-    const bool Columned = F.size() >= 3 && Whole(F[1], 1, 1000000, Column);
+    const bool Columned = F.size() >= 3 && ParseWhole(F[1], 1, 1000000, Column);
     if (F[0] == "shape" && F.size() == 2) {
       E.Shape = ParseShape(F[1]);
-    } else if (F[0] == "fields" && F.size() == 2 && Whole(F[1], 1, 1000000, Column)) {
+    } else if (F[0] == "fields" && F.size() == 2 && ParseWhole(F[1], 1, 1000000, Column)) {
       E.L.Fields = static_cast<int>(Column);
     } else if (F[0] == "input" && Columned && F.size() == 4 && F[3] == "as-is") {
       E.L.Inputs.push_back(static_cast<int>(Column - 1)), E.InputNames.push_back(F[2]);

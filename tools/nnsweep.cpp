@@ -100,7 +100,7 @@ long Cores() {
   return std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
 }
 
-bool Whole(const std::string& Text, long Min, long Max, long& Value) {
+bool ParseWhole(const std::string& Text, long Min, long Max, long& Value) {
   if (Text.empty() || Text.size() > 9 || Text.find_first_not_of("0123456789") != std::string::npos) return false;
   Value = std::strtol(Text.c_str(), nullptr, 10);
   return Value >= Min && Value <= Max;
@@ -130,8 +130,8 @@ std::vector<int> ParseSeeds(const std::string& Text) {
   for (const std::string& Item : Items("seeds", Text)) {
     const size_t Dash = Item.find('-');
     long First = 0, Last = 0;
-    if (!Whole(Item.substr(0, Dash), 0, 65535, First) ||
-        !Whole(Dash == std::string::npos ? Item : Item.substr(Dash + 1), 0, 65535, Last))
+    if (!ParseWhole(Item.substr(0, Dash), 0, 65535, First) ||
+        !ParseWhole(Dash == std::string::npos ? Item : Item.substr(Dash + 1), 0, 65535, Last))
       Fail("--seeds: '" + Item + "' is not " + Allowed);
     if (Last < First) Fail("--seeds: '" + Item + "' ends before it begins");
     for (long s = First; s <= Last; s++) {
@@ -181,7 +181,7 @@ Sweep ParseArgs(int argc, char** argv) {
       if (Value.empty()) Fail("--svg: the file name is empty");
       S.Svg = Value;
     } else if (Name == "jobs") {
-      if (!Whole(Value, 1, 4096, S.Jobs)) Fail("--jobs: '" + Value + "' is not a whole number from 1 to 4096");
+      if (!ParseWhole(Value, 1, 4096, S.Jobs)) Fail("--jobs: '" + Value + "' is not a whole number from 1 to 4096");
     } else if (Name == "seeds") {
       S.Seeds = ParseSeeds(Value);
       SeedsGiven = true;
@@ -272,7 +272,7 @@ void CheckValues(Sweep& S) {
       if (Check({S.Program, "--" + O.Name, Value, "--version"}, Said) != 0)
         Fail(Said.empty() ? "--" + O.Name + " " + Value + ": refused by " + S.Program : Said);
       long Passes = 0;
-      if (O.Name == "passes" && Whole(Value, 0, 0, Passes))
+      if (O.Name == "passes" && ParseWhole(Value, 0, 0, Passes))
         Fail("--passes: 0 trains nothing, and a sweep's runs start from their seed's network");
     }
   }

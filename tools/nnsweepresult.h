@@ -140,11 +140,11 @@ inline std::string SettingName(const Table& T, const Row& R) {
 }
 
 // The columns the runs have: what their summaries tell.
-struct Shown {
+struct RunColumns {
   bool Learned = false, Sse = false, Rmse = false, Wins = false, Test = false;
 };
-inline Shown ColumnsOf(const std::vector<const Row*>& Runs) {
-  Shown S;
+inline RunColumns ColumnsOf(const std::vector<const Row*>& Runs) {
+  RunColumns S;
   for (const Row* R : Runs) {
     S.Learned |= R->Result.CountsRight(), S.Sse |= !R->Result.Sse.empty(), S.Rmse |= !R->Result.Rmse.empty();
     S.Wins |= !R->Result.Wins.empty(), S.Test |= !R->Result.Test.empty();
@@ -155,7 +155,7 @@ inline Shown ColumnsOf(const std::vector<const Row*>& Runs) {
 inline std::vector<std::vector<std::string>> RunCells(const Table& T) {
   std::vector<const Row*> All;
   for (const Row& R : T.Rows) All.push_back(&R);
-  const Shown S = ColumnsOf(All);
+  const RunColumns S = ColumnsOf(All);
   std::vector<std::string> Head = T.Options;
   Head.push_back("seed");
   const std::pair<bool, const char*> Named[] = {
@@ -215,7 +215,7 @@ inline std::string SettingSummary(const std::vector<const Row*>& Runs) {
   std::vector<const Row*> Done;
   for (const Row* R : Runs)
     if (!Failed(*R)) Done.push_back(R);
-  const Shown S = ColumnsOf(Done);
+  const RunColumns S = ColumnsOf(Done);
   std::vector<double> Passes, Sse, Rmse;
   long EveryUnit = 0;
   for (const Row* R : Done) {

@@ -156,18 +156,18 @@ inline std::vector<std::string> RowsGiven(const StateTable& T) {
   for (size_t r = 0; r < Pass.size();) {
     size_t End = r;
     while (End < Pass.size() && Pass[End] == Pass[r]) End++;
-    std::map<long, int> Times;         // of each row
-    bool Whole = true, Rising = true;  // rows 0, 1, 2, ...; each row above the one before
+    std::map<long, int> Times;               // of each row
+    bool InFileOrder = true, Rising = true;  // rows 0, 1, 2, ...; each row above the one before
     for (size_t k = r; k < End; k++) {
       Times[T.In.Rows[k]]++;
-      Whole = Whole && T.In.Rows[k] == static_cast<long>(k - r);
+      InFileOrder = InFileOrder && T.In.Rows[k] == static_cast<long>(k - r);
       Rising = Rising && (k == r || T.In.Rows[k] > T.In.Rows[k - 1]);
     }
     std::string Text = "rows given: " + PassName(Pass[r]) + ", " + Counted(End - r, "line") + ", ";
     if (Times.size() == End - r) {
-      Text += Whole    ? "rows 0 to " + std::to_string(End - r - 1) + " once each in file order"
-              : Rising ? Counted(End - r, "row") + " once each in file order, others left out"
-                       : Counted(End - r, "row") + " once each, not in file order";
+      Text += InFileOrder ? "rows 0 to " + std::to_string(End - r - 1) + " once each in file order"
+              : Rising    ? Counted(End - r, "row") + " once each in file order, others left out"
+                          : Counted(End - r, "row") + " once each, not in file order";
     } else {
       Text += Counted(Times.size(), "row") + ", more than once:";
       for (const auto& [Row, n] : Times)

@@ -230,17 +230,17 @@ inline std::string DrawScreen(const WatchState& W, const Style& S, int Height) {
   std::string Out = Wrapped(W.Series.About.empty() ? W.Program : W.Series.About, S.Width);
   Out += Wrapped(MeasuresLine(W), S.Width) + "\n";
   if (!W.Series.Rows.empty()) {
-    Curve Shown = W.Series;
-    Shown.File = "the learning curve so far";
-    Shown.About.clear();
-    if (!W.Latest.empty() && Shown.Rows.back() != W.Latest) Shown.Rows.push_back(W.Latest);
-    const int c = CurveColumn(Shown, "");
+    Curve SoFar = W.Series;
+    SoFar.File = "the learning curve so far";
+    SoFar.About.clear();
+    if (!W.Latest.empty() && SoFar.Rows.back() != W.Latest) SoFar.Rows.push_back(W.Latest);
+    const int c = CurveColumn(SoFar, "");
     // The map beside the curve where the terminal is wide enough, else under it.
     const bool Side = W.HaveMap && S.Width >= 2 * MAPCOLUMNS + 10;
     Style CurveStyle = S, MapStyle = S;
     if (Side) CurveStyle.Width = S.Width - MAPCOLUMNS - 2;
     MapStyle.Width = std::min(S.Width, MAPCOLUMNS);
-    const std::string Plot = c >= 0 ? DrawCurves({Shown}, {c}, false, CurveStyle) : "";
+    const std::string Plot = c >= 0 ? DrawCurves({SoFar}, {c}, false, CurveStyle) : "";
     Map Named = W.HaveMap ? W.Plane : Map{};
     Named.File = "the map";  // (not nnview's own file's name)
     const std::string Plane = W.HaveMap ? DrawMap(Named, ViewOf(Named, -1), MapStyle) : "";
