@@ -114,6 +114,37 @@ TEST(Sweep, FailedRunIsShownAndTheSweepGoesOn) {
       << R.err;
 }
 
+// Test rows and goals the user names are the ones a run is scored on: the
+// default goals (nntestout.dat) would score the last five rows against the
+// first five's goals.
+TEST(Sweep, NamedTestFilesAreTheRunsOwn) {
+  TempDir Dir, Runs;
+  CopyExample("iris", Dir.path);
+  const auto Last5 = [](const std::string& Text) {
+    const std::vector<std::string> L = Lines(Text);
+    std::string Out;
+    for (size_t i = 25; i < 30; i++) Out += L.at(i) + "\n";
+    return Out;
+  };
+  WriteFile(Dir / "last5.dat", Last5(ReadFile(Dir / "nnintest.dat")));
+  WriteFile(Dir / "last5g.dat", Last5(ReadFile(Dir / "nntestout.dat")));
+  const std::vector<std::string> Named{"--test-data", "last5.dat", "--test-goals", "last5g.dat"};
+  std::vector<std::string> Single{"--no-wait", "--seed", "1"};
+  Single.insert(Single.end(), Named.begin(), Named.end());
+  const RunResult Alone = RunProgram("iris", Dir.path, "/dev/null", Single);
+  ASSERT_EQ(Alone.status, 0) << Alone.err;
+  const size_t At = Alone.out.rfind("test: ");
+  ASSERT_NE(At, std::string::npos) << Alone.out;
+  const std::string Said = Alone.out.substr(At + 6, Alone.out.find('\n', At) - At - 6);
+  std::vector<std::string> Args{"--seeds", "1"};
+  Args.insert(Args.end(), Named.begin(), Named.end());
+  const RunResult R = Sweep("iris", Dir.path, Runs.path, Args);
+  ASSERT_EQ(R.status, 0) << R.err;
+  const std::vector<std::string> Out = Lines(R.out);
+  ASSERT_GE(Out.size(), 2u) << R.out;
+  EXPECT_NE(Out[1].find(Said), std::string::npos) << Out[1] << " is not " << Said;
+}
+
 // A bad value or option is one line and exit status 2; nothing runs.
 TEST(Sweep, BadValuesRunNothing) {
   const struct {

@@ -48,7 +48,8 @@ const char* HELP =
     "folder of its own under FOLDER (./lab: build/sweeps/NAME/), holding a copy\n"
     "of the pattern files of DIR (./lab: by default the example's). Where DIR\n"
     "holds nntestout.dat and the experiment's test pass takes goals, every run\n"
-    "gets --test-goals nntestout.dat. Then it prints a table, a row per run: the\n"
+    "gets --test-goals nntestout.dat, unless --test-data or --test-goals is\n"
+    "given. Then it prints a table, a row per run: the\n"
     "settings, the seed, the pass (from 0) of the first curve line where every\n"
     "presentation of the pass was right ('-' for never), the last pass's sse,\n"
     "and the test line where there is one (clusternet: the wins of each unit\n"
@@ -261,8 +262,12 @@ void CheckValues(Sweep& S) {
   if (access(S.Program.c_str(), X_OK) != 0) Fail("cannot run " + S.Program + ": " + std::strerror(errno));
   std::string Said;
   if (Check({S.Program, "--version"}, Said) != 0) Fail(S.Program + " does not run as an experiment of the lab");
+  // A user who names the test rows or their goals chooses them: the default
+  // goals would score other rows against the wrong ones.
+  const bool Named = std::any_of(S.Options.begin(), S.Options.end(),
+                                 [](const Swept& O) { return O.Name == "test-data" || O.Name == "test-goals"; });
   std::error_code Error;
-  if (fs::is_regular_file(fs::path(S.Dir) / "nntestout.dat", Error))
+  if (!Named && fs::is_regular_file(fs::path(S.Dir) / "nntestout.dat", Error))
     S.TestGoals = Check({S.Program, "--test-goals", "nntestout.dat", "--version"}, Said) == 0;
   bool SavesNet = false, Every = false;
   for (const Swept& O : S.Options) {
