@@ -19,6 +19,10 @@ for program in "$@"; do
   [ -f "$examples/nninputs.dat" ] || { echo "FAIL: no pattern files for the $program example"; status=1; }
 done
 [ -f "$prefix/share/doc/nnlab/README.md" ] || { echo "FAIL: the lab's README is not installed"; status=1; }
+# Every page and picture the README links to is installed beside it.
+for link in $(grep -oE '\]\(docs/[^)]*\)' "$prefix/share/doc/nnlab/README.md" | sed 's/^](//; s/)$//'); do
+  [ -f "$prefix/share/doc/nnlab/$link" ] || { echo "FAIL: the installed README links to $link, which is not installed"; status=1; }
+done
 # The installed examples stand on their own: no result files (the tests keep
 # those), and READMEs that speak of the installed programs, not the checkout.
 if [ -n "$(find "$prefix/share/nnlab/examples" -name '*.out')" ]; then
