@@ -177,6 +177,29 @@ TEST(LabNew, EachMistakeIsOneLineAndNothingIsWritten) {
   }
 }
 
+// The build's target names are known wherever the checkout lies, even in a
+// folder whose name begins "build"; the build folders at its top, which
+// hold copies of the lists, are what is passed over.
+TEST(LabNew, BuildTargetsAreFoundUnderAnyFolder) {
+  LabTop Top;
+  TempDir Outer;
+  const fs::path Lab = Outer / "build-x" / "lab";
+  fs::create_directories(Lab.parent_path());
+  fs::copy(Top.dir.path, Lab, fs::copy_options::recursive);
+  fs::create_directories(Lab / "build");
+  WriteFile(Lab / "build" / "CMakeLists.txt", "add_executable(cached cached.cpp)\n");
+  const auto New = [&](const std::string& Name) {
+    return RunProgram((BinDir() / "nnnew").string(), Lab, "/dev/null",
+                      {"new", Lab.string(), Name, "--shape", "2-3-1", "--data", "xor.csv"});
+  };
+  const RunResult Core = New("nncore");
+  EXPECT_EQ(Core.status, 2);
+  EXPECT_EQ(Core.err, "lab: 'nncore' is the name of a part the build makes: choose another name\n");
+  EXPECT_FALSE(fs::exists(Lab / "programs" / "nncore.h"));
+  const RunResult Cached = New("cached");
+  EXPECT_EQ(Cached.status, 0) << Cached.err;
+}
+
 // What ./lab new writes: the pattern files as the CSV file says (a header
 // passed over, classes one-hot in order of first appearance, the test rows
 // chosen by the split seed and kept in file order, inputs scaled by the

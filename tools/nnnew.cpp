@@ -341,10 +341,16 @@ std::set<std::string> LabCommands(const std::string& Top) {
 std::set<std::string> BuildTargets(const std::string& Top) {
   std::set<std::string> Names;
   const std::regex Target("add_(executable|library|custom_target)\\(\\s*([A-Za-z0-9_]+)");
-  for (const auto& Entry : fs::recursive_directory_iterator(Top, fs::directory_options::skip_permission_denied)) {
-    if (Entry.path().filename() != "CMakeLists.txt" || Entry.path().string().find("/build") != std::string::npos)
+  // The build folders at the top (build/, build-sanitize/, ...) hold
+  // copies, not the lab's own lists: they are not searched.
+  for (auto Entry = fs::recursive_directory_iterator(Top, fs::directory_options::skip_permission_denied);
+       Entry != fs::recursive_directory_iterator(); ++Entry) {
+    if (Entry.depth() == 0 && Entry->is_directory() && Entry->path().filename().string().rfind("build", 0) == 0) {
+      Entry.disable_recursion_pending();
       continue;
-    std::ifstream In(Entry.path());
+    }
+    if (Entry->path().filename() != "CMakeLists.txt") continue;
+    std::ifstream In(Entry->path());
     const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
     for (std::sregex_iterator m(Text.begin(), Text.end(), Target), End; m != End; ++m) Names.insert((*m)[2].str());
   }
