@@ -54,15 +54,16 @@ NNETtype<C> MapPresented(NNETtype<C> Net, float x, float y) {
 }
 
 // Writes the map of Net (trained for Trained passes) over R, with the rows
-// In and, where the module reads them, their Goals; whole or not at all.
+// In and, where the module reads them, their Goals; whole or not at all (a
+// fault its last save told is not told again: --every on a full disk).
 template <class C, class M>
-void WriteMap(const char* FileName, const NNETtype<C>& Net, const MapRange& R, const PATTERNtype<C>& In,
+void WriteMap(WholeFile& To, const NNETtype<C>& Net, const MapRange& R, const PATTERNtype<C>& In,
               const PATTERNtype<C>& Goals, long Trained) {
   static_assert(C::NUMINPUTS == 2, "a map is of a network with two inputs");
   const int Out = C::NUMLAYERS - 1, Outputs = NUMNODES<C>[Out];
   const float Low[2] = {MapPoint(R.Low[0], R.High[0], 0), MapPoint(R.Low[1], R.High[1], 0)};
   const float High[2] = {MapPoint(R.Low[0], R.High[0], MAPPOINTS - 1), MapPoint(R.Low[1], R.High[1], MAPPOINTS - 1)};
-  WriteWhole(FileName, [&](std::FILE* File) {
+  WriteWhole(To, [&](std::FILE* File) {
     WriteMapHead(File, C::NAME, NUMNODES<C>.data(), C::NUMLAYERS, Trained, ActivationName(C::OUTPUTACTFN), MAPPOINTS,
                  MAPPOINTS, Low, High);
     float States[C::MAXNODES];
@@ -80,14 +81,14 @@ void WriteMap(const char* FileName, const NNETtype<C>& Net, const MapRange& R, c
 }
 
 // The map the settings ask for (--map), of Net after Trained passes: over
-// --map-range's square, or the rows'. Nothing for a network of other inputs.
+// --map-range's square, or the rows', into To (where the map goes, fixed
+// at the start of the run). Nothing for a network of other inputs.
 template <class C, class M>
-void WriteMapOf(const RunSettings& Settings, const NNETtype<C>& Net, const PATTERNtype<C>& In,
+void WriteMapOf(const RunSettings& Settings, WholeFile& To, const NNETtype<C>& Net, const PATTERNtype<C>& In,
                 const PATTERNtype<C>& Goals, long Trained) {
   if constexpr (C::NUMINPUTS == 2)
     if (Settings.MapFile != nullptr)
-      WriteMap<C, M>(Settings.MapFile, Net, Settings.Range.Given ? Settings.Range : RowsRange<C>(In), In, Goals,
-                     Trained);
+      WriteMap<C, M>(To, Net, Settings.Range.Given ? Settings.Range : RowsRange<C>(In), In, Goals, Trained);
 }
 
 }  // namespace nn

@@ -378,6 +378,7 @@ struct RunState {
   KeyWaits Waits{false};
   RunRecords Records;
   WholeFile SaveTo;                        // --save-net: where each save goes, fixed at the start
+  WholeFile MapTo;                         // --map: likewise
   Order Ord = C::ORDER;                    // the order of each pass: the configuration's, or --order's
   typename M::Measure Last{};              // of the last pass presented
   ConfusionTable<C> Confusion;             // --confusion: of the last pass (or the test)
@@ -416,6 +417,7 @@ int SettingsOfTheRun(int argc, char** argv, RunState<C, P>& R) {
   R.StepWith = M::StepOf(S);
   R.Ord = S.OrderAsked < 0 ? C::ORDER : S.OrderAsked == 1 ? Order::Random : Order::File;
   if (S.SaveNetFile != nullptr) R.SaveTo = WholeFileOf(S.SaveNetFile);
+  if (S.MapFile != nullptr) R.MapTo = WholeFileOf(S.MapFile);
   return CheckRecords(S, C::FILESREAD, C::FILESWRITTEN);
 }
 
@@ -496,7 +498,7 @@ template <class C, class P>
 void SaveNetwork(RunState<C, P>& R, const NNETtype<C>& Net, long Done, const PATTERNtype<C>& InPatterns,
                  const PATTERNtype<C>& Goals) {
   using M = typename P::Learning;
-  WriteMapOf<C, M>(R.Settings, Net, InPatterns, Goals, R.Saved.Trained + Done);
+  WriteMapOf<C, M>(R.Settings, R.MapTo, Net, InPatterns, Goals, R.Saved.Trained + Done);
   if (R.Settings.SaveNetFile == nullptr) return;
   const SaveInfo Info{M::SINGLERATE, C::GRIDROWS, C::GRIDCOLUMNS, R.Saved.Trained + Done, RandState};
   WriteWhole(R.SaveTo, [&](std::FILE* File) {

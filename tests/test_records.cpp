@@ -519,6 +519,8 @@ TEST(Records, FailedWritesAreToldOnce) {
        "parity2: cannot write standard output: No space left on device\n"},
       {"EverySave", "parity2 --quiet --passes 50 --save-net /dev/full --every 1 > /dev/null",
        "parity2: cannot write /dev/full: No space left on device\n"},
+      {"EveryMap", "parity2 --quiet --passes 50 --map /dev/full --every 1 > /dev/null",
+       "parity2: cannot write /dev/full: No space left on device\n"},
   };
   for (const auto& c : Cases) {
     const RunResult r = RunProgram("/bin/sh", F.dir.path, "/dev/null",
