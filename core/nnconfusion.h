@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "nnstruct.h"
@@ -23,15 +24,63 @@ int HighestOutput(const float* Values) {
   return Best;
 }
 
+// Whether the configuration names its classes (CLASSNAMES, a name for each
+// output unit in order).
+template <class C>
+constexpr bool HasClassNames() {
+  return requires { C::CLASSNAMES[0]; };
+}
+
+// Whether every name can stand in a tab-separated line and a table: not
+// empty, no control character (C0 or DEL).
+template <class C>
+constexpr bool ClassNamesFit() {
+  if (std::size(C::CLASSNAMES) != static_cast<std::size_t>(C::NUMOUTPUTS)) return false;
+  for (const char* Name : C::CLASSNAMES) {
+    if (Name == nullptr || Name[0] == '\0') return false;
+    for (const char* c = Name; *c != '\0'; c++)
+      if (static_cast<unsigned char>(*c) < 32 || *c == 127) return false;
+  }
+  return true;
+}
+
 // The class names: the configuration's CLASSNAMES where it has them, else
 // the output unit's number.
 template <class C>
 std::string ClassName(int k) {
-  if constexpr (requires { C::CLASSNAMES[0]; })
+  if constexpr (HasClassNames<C>()) {
+    static_assert(ClassNamesFit<C>(), "CLASSNAMES: a name for each output, none empty, no control characters");
     return C::CLASSNAMES[k];
-  else
+  } else {
     return std::to_string(k);
+  }
 }
+
+// The characters Text takes on a terminal (a UTF-8 character counted once).
+inline int Columns(const std::string& Text) {
+  int n = 0;
+  for (const char c : Text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// Text cut to at most Most characters shown ('~' its last where it is cut),
+// then padded with spaces to Width (on the left where Right).
+inline std::string Fitted(std::string Text, int Most, int Width, bool Right) {
+  if (Columns(Text) > Most) {
+    std::size_t End = 0;
+    for (int n = 0; n < Most - 1; n++) do
+        End++;
+      while (End < Text.size() && (static_cast<unsigned char>(Text[End]) & 0xC0) == 0x80);
+    Text = Text.substr(0, End) + "~";
+  }
+  const std::string Pad(static_cast<std::size_t>(std::max(0, Width - Columns(Text))), ' ');
+  return Right ? Pad + Text : Text + Pad;
+}
+
+// How a confusion table is laid out: its columns headed by the classes'
+// names where that fits in 80 columns, else by their units' numbers, each
+// line's class then its number and its name.
+inline constexpr int TABLEWIDTH = 80, LONGESTLABEL = 24;
 
 template <class C>
 struct ConfusionTable {
@@ -46,19 +95,33 @@ struct ConfusionTable {
   // Prints the table of the rows Of ("test rows", "training rows"): a line
   // for each true class, a column for each predicted one, and its share right.
   void Print(const char* Of) const {
-    int Width = 5;
+    int Names = 0;
+    long Most = 0;
     for (int k = 0; k < C::NUMOUTPUTS; k++) {
-      Width = std::max(Width, static_cast<int>(ClassName<C>(k).size()) + 1);
-      for (int p = 0; p < C::NUMOUTPUTS; p++)
-        Width = std::max(Width, static_cast<int>(std::to_string(Count[k][p]).size()) + 1);
+      Names = std::max(Names, std::min(LONGESTLABEL, Columns(ClassName<C>(k))));
+      for (int p = 0; p < C::NUMOUTPUTS; p++) Most = std::max(Most, Count[k][p]);
     }
+    const int Numbers = static_cast<int>(std::to_string(Most).size());
+    const int Units = static_cast<int>(std::to_string(C::NUMOUTPUTS - 1).size());
+    // The share right takes at most "   N of N, 100.0%".
+    const int Share = 15 + 2 * static_cast<int>(std::to_string(Most * C::NUMOUTPUTS).size());
+    const int ByName = std::max({3, Names + 1, Numbers + 1}), ByNumber = std::max({3, Numbers + 1, Units + 1});
+    const int NameLabel = std::max(5, Names + 1), NumberLabel = std::max(5, Units + 2 + Names);
+    const int NamesWide = NameLabel + C::NUMOUTPUTS * (ByName + 1) + Share;
+    const bool Named = !HasClassNames<C>() || NamesWide <= TABLEWIDTH ||
+                       NamesWide <= NumberLabel + C::NUMOUTPUTS * (ByNumber + 1) + Share;
+    const int Width = Named ? ByName : ByNumber, Label = Named ? NameLabel : NumberLabel;
+    auto LabelOf = [&](int k) {
+      return Named ? ClassName<C>(k) : std::to_string(k) + " " + Fitted(ClassName<C>(k), LONGESTLABEL, 0, false);
+    };
     std::printf("\nconfusion of the %s (line: the true class; column: the class predicted):\n", Of);
-    std::printf("%-*s", Width, "class");
-    for (int p = 0; p < C::NUMOUTPUTS; p++) std::printf(" %*s", Width, ClassName<C>(p).c_str());
+    std::printf("%s", Fitted("class", Label, Label, false).c_str());
+    for (int p = 0; p < C::NUMOUTPUTS; p++)
+      std::printf(" %s", Fitted(Named ? ClassName<C>(p) : std::to_string(p), Width, Width, true).c_str());
     std::printf("   right\n");
     for (int k = 0; k < C::NUMOUTPUTS; k++) {
       long Rows = 0;
-      std::printf("%-*s", Width, ClassName<C>(k).c_str());
+      std::printf("%s", Fitted(LabelOf(k), Label, Label, false).c_str());
       for (int p = 0; p < C::NUMOUTPUTS; p++) std::printf(" %*ld", Width, Count[k][p]), Rows += Count[k][p];
       if (Rows == 0)
         std::printf("   no rows\n");

@@ -317,7 +317,8 @@ constexpr bool OfClasses() {
 // the states of Net's live units.
 template <class C>
 void WriteStatesHeader(std::FILE* File) {
-  if (File != nullptr) WriteStatesHead(File, C::NAME, NUMNODES<C>.data(), C::NUMLAYERS, OfClasses<C>());
+  if (File != nullptr)
+    WriteStatesHead(File, C::NAME, NUMNODES<C>.data(), C::NUMLAYERS, OfClasses<C>(), HasClassNames<C>());
 }
 
 template <class C>
@@ -329,6 +330,7 @@ template <class C>
     for (int u = 1; Goal != nullptr && u < NUMNODES<C>[C::NUMLAYERS - 1]; u++)
       if (Goal[u] > Goal[Class]) Class = u;
     WriteStatesClass(File, Class);
+    if constexpr (HasClassNames<C>()) WriteStatesClassName(File, Class >= 0 ? ClassName<C>(Class).c_str() : nullptr);
   }
   for (int L = 0; L < C::NUMLAYERS; L++)
     for (int u = 0; u < NUMNODES<C>[L]; u++) WriteState(File, Net.unit[L][u].state);

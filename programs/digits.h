@@ -24,7 +24,9 @@ struct Digits {
   static constexpr bool TESTPASS = true;
   static constexpr short NUMTESTPATTERNS = 297;
   static constexpr bool CLASSES = true;
-  static constexpr short GRIDROWS = 8, GRIDCOLUMNS = 8;  // how the inputs lie
+  static constexpr std::array<const char*, 10> CLASSNAMES{"0", "1", "2", "3", "4",
+                                                          "5", "6", "7", "8", "9"};  // by output unit
+  static constexpr short GRIDROWS = 8, GRIDCOLUMNS = 8;                              // how the inputs lie
   static constexpr nn::FileList FILESREAD{"nninputs.dat", "nnoutput.dat", "nnintest.dat", "nntestout.dat"};
   static constexpr nn::FileList FILESWRITTEN{};
 };

@@ -24,7 +24,8 @@ struct Iris {
   static constexpr bool TESTPASS = true;
   static constexpr short NUMTESTPATTERNS = 30;
   static constexpr bool CLASSES = true;
-  static constexpr short GRIDROWS = 0, GRIDCOLUMNS = 0;  // how the inputs lie
+  static constexpr std::array<const char*, 3> CLASSNAMES{"setosa", "versicolor", "virginica"};  // by output unit
+  static constexpr short GRIDROWS = 0, GRIDCOLUMNS = 0;                                         // how the inputs lie
   static constexpr nn::FileList FILESREAD{"nninputs.dat", "nnoutput.dat", "nnintest.dat", "nntestout.dat"};
   static constexpr nn::FileList FILESWRITTEN{};
 };

@@ -42,9 +42,9 @@ std::vector<std::string> Fields(const std::string& Line, char Separator) {
 
 }  // namespace
 
-// iris's states carry each row's class, the highest of its goals, for the
-// training rows and the test rows alike; parity2, which has no classes, no
-// such column.
+// iris's states carry each row's class, the highest of its goals, and its
+// name, for the training rows and the test rows alike; parity2, which has no
+// classes, no such columns.
 TEST(StatesFile, ClassColumnIsTheGoalsClass) {
   TempDir Dir;
   for (const char* f : {"nninputs.dat", "nnoutput.dat", "nnintest.dat", "nntestout.dat"})
@@ -52,7 +52,8 @@ TEST(StatesFile, ClassColumnIsTheGoalsClass) {
   ASSERT_EQ(RunProgram("iris", Dir.path, "/dev/null", {"--passes", "2", "--states", "s.tsv"}).status, 0);
   const std::vector<std::string> States = Lines(ReadFile(Dir / "s.tsv"));
   ASSERT_EQ(States.size(), 2u + 120 + 30);
-  EXPECT_EQ(States[1].rfind("pass\trow\tclass\tin0\t", 0), 0u) << States[1];
+  EXPECT_EQ(States[1].rfind("pass\trow\tclass\tclassname\tin0\t", 0), 0u) << States[1];
+  const char* const Names[] = {"setosa", "versicolor", "virginica"};
   const std::vector<std::string> Train = Lines(ReadFile(Dir / "nnoutput.dat"));
   const std::vector<std::string> Test = Lines(ReadFile(Dir / "nntestout.dat"));
   std::set<int> Classes;
@@ -61,6 +62,7 @@ TEST(StatesFile, ClassColumnIsTheGoalsClass) {
     const std::vector<std::string>& Goals = w[0] == "test" ? Test : Train;
     const int Class = Highest(Fields(Goals[static_cast<size_t>(std::stoi(w[1]))], ' '));
     EXPECT_EQ(w[2], std::to_string(Class)) << States[i];
+    EXPECT_EQ(w[3], Names[Class]) << States[i];
     Classes.insert(Class);
   }
   EXPECT_EQ(Classes, (std::set<int>{0, 1, 2}));
@@ -181,6 +183,16 @@ TEST(Cluster, SaysWhichRowsItWasGiven) {
                                                 "test 1 (class 0)"}));
   ASSERT_TRUE(nnview::PickLayer(T, 0, K, Error)) << Error;
   EXPECT_EQ(K.Codes[3], (std::vector<double>{1, 1}));
+  // Where the classes are named the rows and the key say the names.
+  WriteFile(Dir / "n.tsv",
+            "# x 2-1-1 states\npass\trow\tclass\tclassname\tin0\tin1\th1.0\tout0\n"
+            "tried\t0\t1\tlong tail\t0\t1\t0.5\t0.5\ntried\t1\t-\t-\t1\t1\t0.75\t0.5\n");
+  ASSERT_TRUE(nnview::ReadStateTable((Dir / "n.tsv").string(), T, Error)) << Error;
+  ASSERT_TRUE(nnview::PickLayer(T, 1, K, Error)) << Error;
+  EXPECT_EQ(K.Codes, (nnview::Matrix{{0.5}, {0.75}}));
+  EXPECT_EQ(K.Labels, (std::vector<std::string>{"0 (long tail)", "1 (class -)"}));
+  EXPECT_EQ(nnview::ClassCalled(K, 1), "long tail");
+  EXPECT_EQ(nnview::ClassCalled(K, 0), "class 0");
 }
 
 // Bad input: one line naming the file (and line) and exit 1; a layer the
@@ -192,6 +204,9 @@ TEST(Cluster, BadInputIsOneLine) {
   WriteFile(Dir / "nan.tsv", Head + "0\t0\t0\t1\t0.5\t0.5\n0\t1\t1\t1\tnan\t0.5\n");
   WriteFile(Dir / "same.tsv", Head + "0\t0\t0\t1\t0.5\t0.5\n0\t1\t1\t1\t0.5\t0.5\n");
   WriteFile(Dir / "class.tsv", "# x 2-1-1 states\npass\trow\tclass\tin0\tin1\th1.0\tout0\n0\t0\tred\t0\t1\t0.5\t0.5\n");
+  WriteFile(Dir / "named.tsv",
+            "# x 2-1-1 states\npass\trow\tclass\tclassname\tin0\tin1\th1.0\tout0\n"
+            "0\t0\t-\t-\t0\t1\t0.5\t0.5\n0\t1\t1\t-\t0\t1\t0.5\t0.5\n");
   WriteFile(Dir / "column.tsv", "# x 2-1-1 states\npass\trow\tin0\tin1\thidden\tout0\n");
   WriteFile(Dir / "header.tsv", "");
   const struct {
@@ -205,6 +220,9 @@ TEST(Cluster, BadInputIsOneLine) {
        "compared\n"},
       {{"pca", "same.tsv"}, 1, "nnview: same.tsv: the rows' codes in hidden layer 1 are all the same: no components\n"},
       {{"pca", "class.tsv"}, 1, "nnview: class.tsv:3: class 'red' is not a class (an output unit, 0 to 63, or -)\n"},
+      {{"pca", "named.tsv"},
+       1,
+       "nnview: named.tsv:4: class name '-' does not fit class 1 (a name for a known class, - for one not known)\n"},
       {{"cluster", "column.tsv"}, 1, "nnview: column.tsv:2: column 'hidden' is none of in<u>, h<L>.<u>, out<u>\n"},
       {{"cluster", "header.tsv"}, 1, "nnview: header.tsv:1: expected '# PROGRAM SHAPE states': not a --states file\n"},
       {{"cluster", "missing.tsv"}, 1, "nnview: cannot open missing.tsv: No such file or directory\n"},

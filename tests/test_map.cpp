@@ -56,36 +56,50 @@ struct Corners {
   static constexpr nn::FileList FILESWRITTEN{};
 };
 
+// Corners with its classes named at length: too wide for a column each.
+struct NamedCorners : Corners {
+  static constexpr std::array<const char*, 3> CLASSNAMES{"north-west corner, by the origin", "east", "s\u00fcd"};
+};
+
+// A run of corners (C) with --confusion and --map m in F's folder.
+template <class C>
+std::string CornersRun(const Fixture& F) {
+  InDir Here(F.dir.path);
+  char Name[] = "corners", Quiet[] = "--quiet", Table[] = "--confusion", Map[] = "--map", File[] = "m";
+  char* Argv[] = {Name, Quiet, Table, Map, File, nullptr};
+  nn::ExitCode = 0;
+  Capture Printed(stdout);
+  EXPECT_EQ((nn::RunExperiment<C, nn::OwnExperiment<C>>(5, Argv)), 0);
+  return Printed.Text();
+}
+
 }  // namespace
 
 // Without a test pass the table is of the last pass's rows, after the
 // training summary: two rows of each class, the diagonal its right count;
-// the map of three outputs holds the rows' goals as written.
+// the map of three outputs holds the rows' goals as written. Named at
+// length, the same table fits 80 columns: its columns the units' numbers,
+// each line its class's number and name (cut where long).
 TEST(Confusion, OfTheLastPassWithoutATest) {
   Fixture F{{"nninputs.dat", "0 0\n0.1 0.2\n1 0\n0.9 0.1\n0 1\n0.2 0.9\n"},
             {"nnoutput.dat", "1 0 0\n1 0 0\n0 1 0\n0 1 0\n0 0 1\n0 0 1\n"}};
-  std::string Out;
-  int Status = -1;
-  {
-    InDir Here(F.dir.path);
-    char Name[] = "corners", Quiet[] = "--quiet", Table[] = "--confusion", Map[] = "--map", File[] = "m";
-    char* Argv[] = {Name, Quiet, Table, Map, File, nullptr};
-    nn::ExitCode = 0;
-    Capture Printed(stdout);
-    Status = nn::RunExperiment<Corners, nn::OwnExperiment<Corners>>(5, Argv);
-    Out = Printed.Text();
-  }
-  ASSERT_EQ(Status, 0) << Out;
+  const std::string Out = CornersRun<Corners>(F), Named = CornersRun<NamedCorners>(F);
   std::smatch Right;
   ASSERT_TRUE(std::regex_search(Out, Right, std::regex(R"(^training: 3000 passes, sse \S+, right (\d) of 6\n)")))
       << Out;
-  const size_t At =
-      Out.find("\nconfusion of the last pass's rows (line: the true class; column: the class predicted):\n");
+  const std::string Heading =
+      "\nconfusion of the last pass's rows (line: the true class; column: the class predicted):\n";
+  const size_t At = Out.find(Heading), NamedAt = Named.find(Heading);
   ASSERT_NE(At, std::string::npos) << Out;
-  std::istringstream Lines(Out.substr(At + 1));
+  ASSERT_NE(NamedAt, std::string::npos) << Named;
+  std::istringstream Lines(Out.substr(At + 1)), NamedLines(Named.substr(NamedAt + Heading.size()));
   std::string Line;
   std::getline(Lines, Line);
   std::getline(Lines, Line);
+  ASSERT_TRUE(std::getline(NamedLines, Line));
+  EXPECT_EQ(Line, "class                         0   1   2   right");
+  const std::string Labels[] = {"0 north-west corner, by t~ ", "1 east                     ",
+                                "2 s\u00fcd                      "};
   long Diagonal = 0;
   for (int k = 0; k < 3; k++) {
     ASSERT_TRUE(std::getline(Lines, Line));
@@ -96,6 +110,11 @@ TEST(Confusion, OfTheLastPassWithoutATest) {
     EXPECT_EQ(Label, std::to_string(k));
     EXPECT_EQ(n[0] + n[1] + n[2], 2) << Line;
     Diagonal += n[k];
+    // The named table counts the same rows.
+    std::string NamedLine;
+    ASSERT_TRUE(std::getline(NamedLines, NamedLine));
+    EXPECT_EQ(NamedLine.substr(0, Labels[k].size()), Labels[k]);
+    EXPECT_EQ(NamedLine.substr(Labels[k].size()), Line.substr(5)) << NamedLine;
   }
   EXPECT_EQ(Diagonal, std::stol(Right[1]));
   nnview::Map M;
@@ -194,8 +213,12 @@ TEST(Map, FileAndNetworkGiveOnePicture) {
 
 // The confusion table of iris's and digits' test rows against the rows of
 // the transcript ("class K, highest H"): each cell counts those rows, and
-// the diagonal is the test line's right count.
+// the diagonal is the test line's right count; a line is its class's name.
 TEST(Confusion, CountsTheTranscriptsRows) {
+  auto Named = [](const std::string& Name, int k) {
+    const char* const Iris[] = {"setosa", "versicolor", "virginica"};
+    return Name == "iris" ? std::string(Iris[k]) : std::to_string(k);
+  };
   for (const char* Name : {"iris", "digits"}) {
     TempDir Dir;
     for (const auto& File : fs::directory_iterator(SourceDir() / "examples" / Name))
@@ -230,7 +253,7 @@ TEST(Confusion, CountsTheTranscriptsRows) {
       std::istringstream Cells(Line);
       std::string Label;
       Cells >> Label;
-      EXPECT_EQ(Label, std::to_string(k));
+      EXPECT_EQ(Label, Named(Name, k));
       for (int p = 0; p < Classes; p++) {
         long n = -1;
         Cells >> n;

@@ -203,8 +203,9 @@ TEST(LabNew, BuildTargetsAreFoundUnderAnyFolder) {
 // What ./lab new writes: the pattern files as the CSV file says (a header
 // passed over, classes one-hot in order of first appearance, the test rows
 // chosen by the split seed and kept in file order, inputs scaled by the
-// training rows), the configuration, and the line in the list. Labels and
-// column names reach the README only.
+// training rows), the configuration, and the line in the list. Column
+// names reach the README only, labels the configuration's class names too,
+// as string literals that hold them whole and run nothing.
 TEST(LabNew, WritesWhatTheDataSays) {
   LabTop Top;
   WriteFile(Top.dir / "flowers.csv",
@@ -241,9 +242,12 @@ TEST(LabNew, WritesWhatTheDataSays) {
   EXPECT_NE(Config.find("struct Flowers {"), std::string::npos);
   EXPECT_NE(Config.find("NUMINPUTS = 2;"), std::string::npos);
   EXPECT_NE(Config.find("NUMTESTPATTERNS = 1;"), std::string::npos);
-  for (const char* Generated : {"flowers.h", "flowers.cpp"})
-    EXPECT_EQ(ReadFile(Top.dir / "programs" / Generated).find("system"), std::string::npos)
-        << "a label reached the source";
+  EXPECT_NE(Config.find("\n  static constexpr std::array<const char*, 2> CLASSNAMES{\"\\\"); system(\\\"ls; x\", "
+                        "\"b\"};  // by output unit\n"),
+            std::string::npos)
+      << Config;
+  EXPECT_EQ(Config.find("system"), Config.rfind("system")) << "a label reached the source otherwise";
+  EXPECT_EQ(ReadFile(Top.dir / "programs" / "flowers.cpp").find("system"), std::string::npos);
   EXPECT_NE(ReadFile(Ex / "README.md").find("`\"); system(\"ls; x`"), std::string::npos);
   EXPECT_NE(ReadFile(Top.dir / "programs" / "experiments.txt").find("\nflowers     flowers.cpp  nnbackprop  Flowers\n"),
             std::string::npos);

@@ -634,13 +634,38 @@ void NameClasses(const Request& R, Data& D) {
   }
 }
 
+// Name with each control character (C0 or DEL) a space: the description is
+// tab-separated, and a class's name stands in the states file's lines too.
+std::string Spaced(std::string Name) {
+  for (char& ch : Name)
+    if (static_cast<unsigned char>(ch) < 32 || ch == 127) ch = ' ';
+  return Name;
+}
+
 // The name of column c: the header's, or "column N".
 std::string ColumnName(const Data& D, int c) {
-  std::string Name =
-      c < static_cast<int>(D.Names.size()) && !D.Names[c].empty() ? D.Names[c] : "column " + std::to_string(c + 1);
-  for (char& ch : Name)
-    if (static_cast<unsigned char>(ch) < 32) ch = ' ';  // the description is tab-separated
-  return Name;
+  return Spaced(c < static_cast<int>(D.Names.size()) && !D.Names[c].empty() ? D.Names[c]
+                                                                            : "column " + std::to_string(c + 1));
+}
+
+// Text as a C++ string literal: quotes and backslashes escaped, every byte
+// beyond ASCII in octal (three digits, so the next character never joins it).
+std::string Literal(const std::string& Text) {
+  std::string Out = "\"";
+  for (const char ch : Text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      Out += '\\';
+      Out += ch;
+    } else if (c < 32 || c >= 127) {
+      char Octal[8];
+      std::snprintf(Octal, sizeof Octal, "\\%03o", static_cast<unsigned>(c));
+      Out += Octal;
+    } else {
+      Out += ch;
+    }
+  }
+  return Out + "\"";
 }
 
 // Warnings (the experiment is still made) and refusals where the data make
@@ -815,7 +840,7 @@ std::string ShapeText(const std::vector<int>& Shape) {
   return Text;
 }
 
-std::string Config(const Request& R, const Data& Train, const Data& Test) {
+std::string Config(const Request& R, const Data& D, const Data& Train, const Data& Test) {
   std::string Hidden = "{0";
   for (size_t k = 1; k + 1 < R.Shape.size(); k++) Hidden += ", " + std::to_string(R.Shape[k]);
   Hidden += "}";
@@ -847,6 +872,12 @@ std::string Config(const Request& R, const Data& Train, const Data& Test) {
   Line("bool", "TESTPASS", Tested ? "true" : "false");
   Line("short", "NUMTESTPATTERNS", Tested ? std::to_string(Test.Inputs.size()) : "NUMPATTERNS");
   Line("bool", "CLASSES", R.Classes ? "true" : "false");
+  if (R.Classes) {
+    std::string Names;
+    for (const std::string& Name : D.ClassNames) Names += (Names.empty() ? "" : ", ") + Literal(Spaced(Name));
+    Text += "  static constexpr std::array<const char*, " + std::to_string(D.ClassNames.size()) + "> CLASSNAMES{" +
+            Names + "};  // by output unit\n";
+  }
   Text += "  static constexpr short GRIDROWS = " + std::to_string(R.GridRows) +
           ", GRIDCOLUMNS = " + std::to_string(R.GridColumns) + ";  // how the inputs lie\n";
   Text += std::string("  static constexpr nn::FileList FILESREAD{\"nninputs.dat\", \"nnoutput.dat\"") +
@@ -931,10 +962,7 @@ std::string DescriptionText(const Request& R, const Layout& L, const Data& D, co
   for (int c : L.Goals) Text += "goal\t" + std::to_string(c + 1) + "\t" + ColumnName(D, c) + "\n";
   for (size_t k = 0; k < D.ClassNames.size(); k++) {
     std::string Label = k < D.ClassLabels.size() ? D.ClassLabels[k] : D.ClassNames[k], Name = D.ClassNames[k];
-    for (std::string* s : {&Label, &Name})
-      for (char& ch : *s)
-        if (static_cast<unsigned char>(ch) < 32) ch = ' ';
-    Text += "class\t" + Label + "\t" + Name + "\n";
+    Text += "class\t" + Spaced(Label) + "\t" + Spaced(Name) + "\n";
   }
   Text += std::string("output\t") + (R.Linear ? "linear" : "logistic") + "\n";
   return Text;
@@ -978,7 +1006,7 @@ void MakeExperiment(Request R) {
   WritePatterns(Example, Train, Test);
   Write(Example / "README.md", Readme(R, D, Train, Test));
   Write(Example / "description.txt", DescriptionText(R, L, D, S));
-  Write(Top / "programs" / (R.Name + ".h"), Config(R, Train, Test));
+  Write(Top / "programs" / (R.Name + ".h"), Config(R, D, Train, Test));
   Write(Top / "programs" / (R.Name + ".cpp"), Main(R));
   const std::vector<std::string> Listed = ListedExperiments(R.Top);
   if (std::find(Listed.begin(), Listed.end(), R.Name) == Listed.end()) {

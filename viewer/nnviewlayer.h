@@ -31,8 +31,9 @@ struct StateTable {
 struct LayerCodes {
   std::string File, About, LayerName;
   std::vector<std::string> Rows;     // of each: its row, "test R" for a test row
-  std::vector<std::string> Labels;   // the row and, where the file has classes, its class
+  std::vector<std::string> Labels;   // the row and, where the file has classes, its class (or its name)
   std::vector<std::string> Classes;  // empty where the file has no class column
+  std::vector<std::string> Names;    // of each row, its class's name; empty where the file names none
   std::vector<std::vector<double>> Codes;
 };
 
@@ -139,10 +140,21 @@ inline bool PickLayer(const StateTable& T, int L, LayerCodes& Out, std::string& 
     Out.Labels.push_back(Out.Rows.back());
     if (In.HasClass) {
       Out.Classes.push_back(In.Classes[r] < 0 ? "-" : std::to_string(In.Classes[r]));
-      Out.Labels.back() += " (class " + Out.Classes.back() + ")";
+      if (In.HasClassName) Out.Names.push_back(In.ClassNames[r]);
+      const bool Named = In.HasClassName && In.Classes[r] >= 0;
+      Out.Labels.back() += Named ? " (" + Out.Names.back() + ")" : " (class " + Out.Classes.back() + ")";
     }
   }
   return true;
+}
+
+// What a key calls Class (an output unit, -1 for not known): its name where
+// the file names the classes, else its number.
+inline std::string ClassCalled(const LayerCodes& K, int Class) {
+  if (Class < 0) return "class not known";
+  for (size_t r = 0; r < K.Names.size(); r++)
+    if (K.Classes[r] == std::to_string(Class)) return K.Names[r];
+  return "class " + std::to_string(Class);
 }
 
 // Which rows the file held, a line per pass in the order they come: the

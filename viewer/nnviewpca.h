@@ -139,10 +139,11 @@ inline void Span(const std::vector<double>& v, double& Low, double& High) {
 
 // The mark a row is drawn with: its class where the file has classes (one
 // character of it), else its label.
+inline constexpr char CLASSMARKS[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ@#";
+
 inline std::string Mark(const LayerCodes& K, size_t r) {
-  static const char Digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ@#";
   if (K.Classes.empty()) return K.Rows[r];
-  return K.Classes[r] == "-" ? "?" : std::string(1, Digits[std::stoi(K.Classes[r])]);
+  return K.Classes[r] == "-" ? "?" : std::string(1, CLASSMARKS[std::stoi(K.Classes[r])]);
 }
 
 // The points in text: a plot of component 1 rightward and 2 upward, each
@@ -186,6 +187,17 @@ inline std::string DrawProjection(const LayerCodes& K, const Projection& P, cons
   Out += std::string(Margin + 1, ' ') + Left +
          std::string(static_cast<size_t>(std::max(1, Columns - static_cast<int>(Left.size() + Right.size()))), ' ') +
          Right + "\n";
+  if (!K.Names.empty()) {
+    std::vector<int> Classes;
+    for (const std::string& c : K.Classes)
+      if (c != "-") Classes.push_back(std::stoi(c));
+    std::sort(Classes.begin(), Classes.end());
+    Classes.erase(std::unique(Classes.begin(), Classes.end()), Classes.end());
+    std::string Key = "classes:";
+    for (int c : Classes)
+      Key += std::string(c == Classes.front() ? " " : ", ") + CLASSMARKS[c] + " " + ClassCalled(K, c);
+    Out += Wrapped(Key, S.Width);
+  }
   size_t Width = 3;
   for (const std::string& l : K.Labels) Width = std::max(Width, l.size());
   Out += "\nrow" + std::string(Width - 3, ' ') + "  component 1  component 2\n";
@@ -252,7 +264,7 @@ inline std::string SvgProjection(const LayerCodes& K, const Projection& P, const
   double y = Top + 12;
   for (int Class : Classes) {
     Out += Dot(Left + Side - 70, y - 4, Class, false);
-    Out += SvgText(Left + Side - 62, y, Class < 0 ? "class not known" : "class " + std::to_string(Class), "start", 11);
+    Out += SvgText(Left + Side - 62, y, ClassCalled(K, Class), "start", 11);
     y += 14;
   }
   if (AnyTest) {
