@@ -237,13 +237,15 @@ struct IrisTrained {
               0);
   }
   // The saved network tried on the test rows: the run, and its states' test
-  // lines from the inputs on (past the pass, the row and the goal's class).
+  // lines from the inputs on (past the pass, the row, the goal's class and
+  // its name).
   std::pair<RunResult, std::vector<std::string>> Test(std::vector<std::string> Args) const {
     Args.insert(Args.end(), {"--load-net", "iris.net", "--passes", "0", "--states", "s.tsv"});
     const RunResult r = RunProgram("iris", Dir.path, "/dev/null", Args);
     std::vector<std::string> Tested;
     for (const std::string& Line : Lines(ReadFile(Dir / "s.tsv")))
-      if (Line.rfind("test\t", 0) == 0) Tested.push_back(Line.substr(Line.find('\t', Line.find('\t', 5) + 1)));
+      if (Line.rfind("test\t", 0) == 0)
+        Tested.push_back(Line.substr(Line.find('\t', Line.find('\t', Line.find('\t', 5) + 1) + 1)));
     return {r, Tested};
   }
 };
