@@ -20,6 +20,8 @@
 #include <cstring>
 #include <string>
 
+#include "nnstreams.h"
+
 #ifndef NN_VERSION
 #define NN_VERSION "unknown"
 #endif
@@ -49,37 +51,6 @@ inline void Tell(const char* Kind, const char* format, va_list args) {
   va_end(args);
   ExitCode = 1;
 }
-
-// A transcript that could not be written whole (a full disk, /dev/full,
-// standard output closed) is told in one line at the end, and the exit
-// status is then 1 (Status where it is already another); a reader that
-// went away (| head) ends the run by SIGPIPE before, silently, as ever.
-inline int StandardOutputChecked(int Status) {
-  errno = 0;
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return Status;
-  const int Reason = errno;
-  std::fprintf(stderr, "%s: cannot write standard output%s%s\n", ProgramName(), Reason != 0 ? ": " : "",
-               Reason != 0 ? std::strerror(Reason) : "");
-  return Status == 0 ? 1 : Status;
-}
-
-// Standard output or error closed when the program starts: a file the run
-// opens would take its place and receive the transcript. Each is held by
-// /dev/null opened for reading, on which every write fails, so a closed
-// standard output is told (StandardOutputChecked) and no file is written
-// by mistake. Done before main, in every program.
-inline bool HoldClosedStreams() {
-  for (int Stream : {STDOUT_FILENO, STDERR_FILENO})
-    if (fcntl(Stream, F_GETFD) < 0 && errno == EBADF) {
-      const int Held = open("/dev/null", O_RDONLY);
-      if (Held >= 0 && Held != Stream) {
-        dup2(Held, Stream);
-        close(Held);
-      }
-    }
-  return true;
-}
-inline const bool ClosedStreamsHeld = HoldClosedStreams();
 
 // Prints "program: note: <message>\n" on standard error: worth knowing, but
 // the run is as it should be, and the exit status stays as it is.

@@ -506,8 +506,9 @@ TEST(ViewerCurve, CutDamagedAndHostileCurves) {
 
 // A failed write to standard output is told in one line at the end, exit
 // status 1 (a full disk, /dev/full; standard output closed, where no file
-// the run opens may take its place); a save on a full disk every pass tells
-// it once. (The run itself goes on as ever.)
+// or pipe the run opens may take its place), by the programs, nnview and
+// the tools alike; a save on a full disk every pass tells it once. (The run
+// itself goes on as ever.)
 TEST(Records, FailedWritesAreToldOnce) {
   Fixture F{{"nninputs.dat", "0 0\n0 1\n1 0\n1 1\n"}, {"nnoutput.dat", "0\n1\n1\n0\n"}};
   const struct {
@@ -521,6 +522,10 @@ TEST(Records, FailedWritesAreToldOnce) {
        "parity2: cannot write /dev/full: No space left on device\n"},
       {"EveryMap", "parity2 --quiet --passes 50 --map /dev/full --every 1 > /dev/null",
        "parity2: cannot write /dev/full: No space left on device\n"},
+      {"ViewerHelp", "nnview --help > /dev/full", "nnview: cannot write standard output: No space left on device\n"},
+      {"ViewerClosed", "nnview curve c.tsv >&-", "nnview: cannot write standard output: Bad file descriptor\n"},
+      {"NewHelp", "nnnew --help > /dev/full", "lab: cannot write standard output: No space left on device\n"},
+      {"SweepHelp", "nnsweep --help >&-", "nnsweep: cannot write standard output: Bad file descriptor\n"},
   };
   for (const auto& c : Cases) {
     const RunResult r = RunProgram("/bin/sh", F.dir.path, "/dev/null",

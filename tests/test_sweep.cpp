@@ -145,6 +145,33 @@ TEST(Sweep, NamedTestFilesAreTheRunsOwn) {
   EXPECT_NE(Out[1].find(Said), std::string::npos) << Out[1] << " is not " << Said;
 }
 
+// A table that cannot be written (a full disk; standard output closed, where
+// a pipe the sweep makes could take its place) is told in the last line on
+// standard error, exit status 1; the runs were made.
+TEST(Sweep, FailedWriteOfTheTableIsTold) {
+  TempDir Dir;
+  CopyExample("parity2", Dir.path);
+  const struct {
+    const char* Redirect;
+    std::string Said;
+  } Cases[] = {
+      {"> /dev/full", "nnsweep: cannot write standard output: No space left on device"},
+      {">&-", "nnsweep: cannot write standard output: Bad file descriptor"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Redirect);
+    TempDir Runs;
+    const RunResult R = RunProgram("/bin/sh", Dir.path, "/dev/null",
+                                   {"-c", (BinDir() / "nnsweep").string() + " " + (BinDir() / "parity2").string() +
+                                              " . --runs " + Runs.path.string() + " --seeds 1 " + c.Redirect});
+    EXPECT_EQ(R.status, 1);
+    const std::vector<std::string> Err = Lines(R.err);
+    ASSERT_FALSE(Err.empty());
+    EXPECT_EQ(Err.back(), c.Said) << R.err;
+    EXPECT_TRUE(fs::exists(Runs / "seed=1" / "curve.tsv"));
+  }
+}
+
 // A bad value or option is one line and exit status 2; nothing runs.
 TEST(Sweep, BadValuesRunNothing) {
   const struct {

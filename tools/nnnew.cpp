@@ -30,6 +30,7 @@
 #include <sstream>
 
 #include "nncsv.h"
+#include "nnstreams.h"
 #include "nnstruct.h"
 
 extern char** environ;
@@ -297,7 +298,7 @@ Request Parse(int argc, char** argv) {
   Request R;
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     PrintHelp();
-    std::exit(0);
+    std::exit(nn::StandardOutputChecked(0, "lab"));
   }
   if (argc < 3) Fail("usage: nnnew new|data|remove|predict|snapshot TOP ... (see ./lab new --help)");
   R.Command = argv[1];
@@ -1313,7 +1314,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
-    return Run(argc, argv);
+    return nn::StandardOutputChecked(Run(argc, argv), "lab");
   } catch (const nncsv::Refused& Mistake) {
     std::fprintf(stderr, "lab: %s\n", Mistake.what());
     return 2;

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "nnstreams.h"
 #include "nnsweepsvg.h"
 
 namespace fs = std::filesystem;
@@ -162,7 +163,7 @@ Sweep ParseArgs(int argc, char** argv) {
     std::string Arg = argv[i], Value;
     if (Arg == "-h" || Arg == "--help") {
       std::printf(HELP, Cores());
-      std::exit(0);
+      std::exit(nn::StandardOutputChecked(0));
     }
     if (Arg.rfind("--", 0) != 0 || Arg == "--") {
       Plain.push_back(Arg);
@@ -548,6 +549,5 @@ int main(int argc, char** argv) {
       Exit = 1;
     }
   }
-  if (std::fflush(stdout) != 0) return 1;
-  return Exit;
+  return nn::StandardOutputChecked(Exit);
 }

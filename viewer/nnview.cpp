@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "nnstreams.h"
 #include "nnviewcluster.h"
 #include "nnviewdraw.h"
 #include "nnviewio.h"
@@ -107,19 +108,22 @@ static int Fault(const std::string& Message) {
 
 // Writes the picture to standard output or to SvgFile; 0, or 1 after telling
 // what failed.
+// A failed write to standard output is told once, as nnview ends.
 static int Emit(const std::string& Picture, const char* SvgFile) {
-  std::FILE* Out = SvgFile != nullptr ? std::fopen(SvgFile, "w") : stdout;
+  if (SvgFile == nullptr) {
+    std::fwrite(Picture.data(), 1, Picture.size(), stdout);
+    return 0;
+  }
+  std::FILE* Out = std::fopen(SvgFile, "w");
   if (Out == nullptr) return Fault(std::string("cannot create ") + SvgFile + ": " + std::strerror(errno));
   errno = 0;
   bool Written = std::fwrite(Picture.data(), 1, Picture.size(), Out) == Picture.size() && std::fflush(Out) == 0;
   int Reason = errno;
-  if (SvgFile != nullptr && std::fclose(Out) != 0 && Written) {
+  if (std::fclose(Out) != 0 && Written) {
     Written = false;
     Reason = errno;
   }
-  if (!Written)
-    return Fault(std::string("cannot write ") + (SvgFile != nullptr ? SvgFile : "standard output") + ": " +
-                 std::strerror(Reason != 0 ? Reason : EIO));
+  if (!Written) return Fault(std::string("cannot write ") + SvgFile + ": " + std::strerror(Reason != 0 ? Reason : EIO));
   return 0;
 }
 
@@ -324,7 +328,7 @@ static int MapCommand(const std::vector<std::string>& Args, const ViewOptions& V
   return Emit(V.SvgFile ? SvgMap(M, View) : DrawMap(M, View, V.S), V.SvgFile);
 }
 
-int main(int argc, char** argv) {
+static int View(int argc, char** argv) {
   ViewOptions V;
   if (const int Exit = ParseOptions(argc, argv, V); Exit >= 0) return Exit;
   std::vector<std::string> Args(argv + optind, argv + argc);
@@ -351,3 +355,5 @@ int main(int argc, char** argv) {
   if (Command == "map") return MapCommand(Args, V, argv[0]);
   return Usage("unknown picture '" + Command + "': curve, net, codes, cluster, pca, map, watch or screen");
 }
+
+int main(int argc, char** argv) { return nn::StandardOutputChecked(View(argc, argv)); }
