@@ -32,14 +32,16 @@ constexpr bool HasClassNames() {
 }
 
 // Whether every name can stand in a tab-separated line and a table: not
-// empty, no control character (C0 or DEL).
+// empty, no control character (C0, DEL, or C1 as UTF-8 encodes it).
 template <class C>
 constexpr bool ClassNamesFit() {
   if (std::size(C::CLASSNAMES) != static_cast<std::size_t>(C::NUMOUTPUTS)) return false;
   for (const char* Name : C::CLASSNAMES) {
     if (Name == nullptr || Name[0] == '\0') return false;
     for (const char* c = Name; *c != '\0'; c++)
-      if (static_cast<unsigned char>(*c) < 32 || *c == 127) return false;
+      if (static_cast<unsigned char>(*c) < 32 || *c == 127 ||
+          (static_cast<unsigned char>(*c) == 0xC2 && (static_cast<unsigned char>(c[1]) & 0xE0) == 0x80))
+        return false;
   }
   return true;
 }

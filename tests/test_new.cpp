@@ -205,11 +205,13 @@ TEST(LabNew, BuildTargetsAreFoundUnderAnyFolder) {
 // chosen by the split seed and kept in file order, inputs scaled by the
 // training rows), the configuration, and the line in the list. Column
 // names reach the README only, labels the configuration's class names too,
-// as string literals that hold them whole and run nothing.
+// as string literals that hold them whole and run nothing, each control
+// character a space.
 TEST(LabNew, WritesWhatTheDataSays) {
   LabTop Top;
   WriteFile(Top.dir / "flowers.csv",
-            "size,weight,kind\n1,10,\"\"\"); system(\"\"ls; x\"\n3,20,b\n5,30,\"\"\"); system(\"\"ls; x\"\n7,40,b\n");
+            "size,weight,kind\n1,10,\"\"\"); system(\"\"ls; x\"\n3,20,b\x7f\xc2\x9b\n5,30,\"\"\"); system(\"\"ls; "
+            "x\"\n7,40,b\x7f\xc2\x9b\n");
   const RunResult r = Nnnew(Top, {"new", "flowers", "--shape", "2-3-2", "--data", "flowers.csv", "--classes", "--test",
                                   "1", "--scale", "--split-seed", "1"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -243,7 +245,7 @@ TEST(LabNew, WritesWhatTheDataSays) {
   EXPECT_NE(Config.find("NUMINPUTS = 2;"), std::string::npos);
   EXPECT_NE(Config.find("NUMTESTPATTERNS = 1;"), std::string::npos);
   EXPECT_NE(Config.find("\n  static constexpr std::array<const char*, 2> CLASSNAMES{\"\\\"); system(\\\"ls; x\", "
-                        "\"b\"};  // by output unit\n"),
+                        "\"b  \"};  // by output unit\n"),
             std::string::npos)
       << Config;
   EXPECT_EQ(Config.find("system"), Config.rfind("system")) << "a label reached the source otherwise";

@@ -635,11 +635,25 @@ void NameClasses(const Request& R, Data& D) {
   }
 }
 
-// Name with each control character (C0 or DEL) a space: the description is
-// tab-separated, and a class's name stands in the states file's lines too.
-std::string Spaced(std::string Name) {
-  for (char& ch : Name)
-    if (static_cast<unsigned char>(ch) < 32 || ch == 127) ch = ' ';
+// Text with each C0 control character a space: the description is
+// tab-separated.
+std::string Spaced(std::string Text) {
+  for (char& ch : Text)
+    if (static_cast<unsigned char>(ch) < 32) ch = ' ';
+  return Text;
+}
+
+// A class's name with every control character a space (C0, DEL, and C1 as
+// UTF-8 encodes it): it stands in the states file's lines and the
+// transcript's confusion table, where a label in the data only matches.
+std::string ShownName(std::string Name) {
+  for (size_t i = 0; i < Name.size(); i++) {
+    const unsigned char c = static_cast<unsigned char>(Name[i]);
+    if (c == 0xC2 && i + 1 < Name.size() && (static_cast<unsigned char>(Name[i + 1]) & 0xE0) == 0x80)
+      Name.replace(i, 2, " ");
+    else if (c < 32 || c == 127)
+      Name[i] = ' ';
+  }
   return Name;
 }
 
@@ -875,7 +889,7 @@ std::string Config(const Request& R, const Data& D, const Data& Train, const Dat
   Line("bool", "CLASSES", R.Classes ? "true" : "false");
   if (R.Classes) {
     std::string Names;
-    for (const std::string& Name : D.ClassNames) Names += (Names.empty() ? "" : ", ") + Literal(Spaced(Name));
+    for (const std::string& Name : D.ClassNames) Names += (Names.empty() ? "" : ", ") + Literal(ShownName(Name));
     Text += "  static constexpr std::array<const char*, " + std::to_string(D.ClassNames.size()) + "> CLASSNAMES{" +
             Names + "};  // by output unit\n";
   }
@@ -963,7 +977,7 @@ std::string DescriptionText(const Request& R, const Layout& L, const Data& D, co
   for (int c : L.Goals) Text += "goal\t" + std::to_string(c + 1) + "\t" + ColumnName(D, c) + "\n";
   for (size_t k = 0; k < D.ClassNames.size(); k++) {
     std::string Label = k < D.ClassLabels.size() ? D.ClassLabels[k] : D.ClassNames[k], Name = D.ClassNames[k];
-    Text += "class\t" + Spaced(Label) + "\t" + Spaced(Name) + "\n";
+    Text += "class\t" + Spaced(Label) + "\t" + ShownName(Name) + "\n";
   }
   Text += std::string("output\t") + (R.Linear ? "linear" : "logistic") + "\n";
   return Text;
