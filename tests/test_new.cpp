@@ -332,8 +332,9 @@ TEST(LabNew, GoalAndIgnoreChooseTheColumnsAndTheDescriptionRecordsThem) {
 }
 
 // ./lab predict on iris's test rows, as the CSV file held them (the test
-// table's numbers scaled back by the description), gives the classes its
-// test pass gives, and the score.
+// table's numbers scaled back by the description; each class by its label
+// or its name), gives the classes its test pass gives, and then the score.
+// A write that fails, or the program failing, is one line and exit status 1.
 TEST(LabPredict, GivesTheClassesOfTheTestPass) {
   TempDir Run;
   CopyExample("iris", Run.path);
@@ -348,7 +349,8 @@ TEST(LabPredict, GivesTheClassesOfTheTestPass) {
   fs::copy(SourceDir() / "examples" / "iris", Top.dir / "examples" / "iris");
   fs::create_directories(Top.dir / "build" / "bin");
   fs::create_symlink(BinDir() / "iris", Top.dir / "build" / "bin" / "iris");
-  // The test rows unscaled, each with its class's label.
+  const char* Names[] = {"setosa", "versicolor", "virginica"};
+  // The test rows unscaled, each with its class's label or name.
   std::vector<std::array<double, 3>> Scale;  // least, largest, top
   for (const std::string& Line : Lines(ReadFile(Top.dir / "examples" / "iris" / "description.txt")))
     if (Line.rfind("input\t", 0) == 0) {
@@ -372,7 +374,7 @@ TEST(LabPredict, GivesTheClassesOfTheTestPass) {
     }
     int Class = 0;
     for (double g; Goal >> g && g == 0;) Class++;
-    Csv += std::to_string(Class) + "\n";
+    Csv += (Row % 2 ? Names[Class] : std::to_string(Class)) + "\n";
   }
   WriteFile(Top.dir / "flowers.csv", Csv);
   const RunResult Predicted =
@@ -383,7 +385,6 @@ TEST(LabPredict, GivesTheClassesOfTheTestPass) {
   EXPECT_EQ(Out[0],
             "sepal length (cm),sepal width (cm),petal length (cm),petal width (cm),class,setosa,versicolor,"
             "virginica");
-  const char* Names[] = {"setosa", "versicolor", "virginica"};
   size_t Row = 0;
   for (const std::string& Line : Lines(Tried.out)) {
     const size_t At = Line.find("highest ");
@@ -402,4 +403,19 @@ TEST(LabPredict, GivesTheClassesOfTheTestPass) {
   EXPECT_EQ(Row, In.size());
   const std::string Score = Tried.out.substr(Tried.out.rfind("test: right ") + 12);
   EXPECT_EQ(Predicted.err, "lab: right " + Score.substr(0, Score.find(',')) + "\n");
+  WriteFile(Top.dir / "bad.net", "not a network\n");
+  const struct {
+    std::string Net, Redirect, Said;
+  } Faults[] = {
+      {(Run / "iris.net").string(), "> /dev/full", "lab: cannot write standard output: No space left on device"},
+      {"bad.net", "> /dev/null", "lab: iris stopped with exit status 2 (above): nothing predicted"},
+  };
+  for (const auto& f : Faults) {
+    const RunResult r = RunProgram("/bin/sh", Top.dir.path, "/dev/null",
+                                   {"-c", (BinDir() / "nnnew").string() + " predict " + Top.dir.path.string() +
+                                              " iris --load-net " + f.Net + " --data flowers.csv " + f.Redirect});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(Lines(r.err).back(), f.Said) << r.err;
+    EXPECT_EQ(r.err.find("right"), std::string::npos) << r.err;
+  }
 }

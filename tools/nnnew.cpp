@@ -41,6 +41,14 @@ using nncsv::Trim;
 
 namespace {
 
+// A fault that is not the user's wording of the command (a write that
+// failed, the program failing): one line and exit status 1, where Fail's
+// usage errors exit with 2.
+struct Broken : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+[[noreturn]] void Broke(const std::string& Message) { throw Broken(Message); }
+
 // The seven programs the lab was built with: never replaced or removed.
 const std::set<std::string> LABSOWN = {"hiddenmap", "traintest", "gridspot",  "parity2",
                                        "unitfit5",  "unitfit10", "clusternet"};
@@ -1117,12 +1125,15 @@ Data ReadNewRows(const Request& R, const Description& E) {
   for (size_t Row = 0; Row < D.Inputs.size(); Row++) {
     for (size_t c = 0; c < D.Inputs[Row].size(); c++) D.Inputs[Row][c] = Scaled(E.S, c, D.Inputs[Row][c]);
     if (!Classes || !D.HasGoals) continue;
-    const auto Found = std::find(E.ClassLabels.begin(), E.ClassLabels.end(), D.Labels[Row]);
-    if (Found == E.ClassLabels.end())
+    // A class as the training file gave it (its label) or by its name.
+    auto Found = std::find(E.ClassLabels.begin(), E.ClassLabels.end(), D.Labels[Row]) - E.ClassLabels.begin();
+    if (Found == static_cast<long>(E.ClassLabels.size()))
+      Found = std::find(E.ClassNames.begin(), E.ClassNames.end(), D.Labels[Row]) - E.ClassNames.begin();
+    if (Found == static_cast<long>(E.ClassNames.size()))
       Fail(R.Csv + ":" + std::to_string(D.LineOf[Row]) + ": class '" + D.Labels[Row] + "' is not one of " + R.Name +
            "'s classes");
     D.Goals[Row].assign(E.Shape.back(), 0.0);
-    D.Goals[Row][Found - E.ClassLabels.begin()] = 1.0;
+    D.Goals[Row][Found] = 1.0;
   }
   if (!D.HasGoals)
     for (auto& Goal : D.Goals) Goal.assign(E.Shape.back(), 0.0);
@@ -1177,9 +1188,10 @@ int Highest(const std::vector<float>& Values) {
 }
 
 // The CSV file ./lab predict writes: the inputs as given, the class (of a
-// class experiment) and the outputs; and the score told where the rows
-// hold their goals.
-std::string PredictedCsv(const Description& E, const Data& D, const std::vector<std::vector<float>>& Outputs) {
+// class experiment) and the outputs; and, in Score, the line telling the
+// score where the rows hold their goals.
+std::string PredictedCsv(const Description& E, const Data& D, const std::vector<std::vector<float>>& Outputs,
+                         std::string& Score) {
   const bool Classes = !E.ClassNames.empty();
   const Layout Used = D.HasGoals ? E.L : WithoutGoals(E.L);
   std::vector<std::string> Head;
@@ -1209,11 +1221,13 @@ std::string PredictedCsv(const Description& E, const Data& D, const std::vector<
     Text += "\n";
     Right += Classes ? Highest(Out) == Highest(Goal) : Within;
   }
+  char Line[120] = "";
   if (D.HasGoals && E.Linear)
-    std::fprintf(stderr, "lab: root-mean-square error %.6g over %zu rows\n",
-                 std::sqrt(Squares / static_cast<double>(Outputs.size() * E.Shape.back())), Outputs.size());
+    std::snprintf(Line, sizeof Line, "lab: root-mean-square error %.6g over %zu rows\n",
+                  std::sqrt(Squares / static_cast<double>(Outputs.size() * E.Shape.back())), Outputs.size());
   else if (D.HasGoals)
-    std::fprintf(stderr, "lab: right %ld of %zu\n", Right, Outputs.size());
+    std::snprintf(Line, sizeof Line, "lab: right %ld of %zu\n", Right, Outputs.size());
+  Score = Line;
   return Text;
 }
 
@@ -1255,16 +1269,22 @@ void Predict(const Request& R) {
                            {"--load-net", fs::absolute(R.LoadNet).string(), "--passes", "0", "--test-data", "rows.dat",
                             "--test-goals", "goals.dat", "--quiet", "--states", "states.tsv"},
                            Scratch);
-  if (Status != 0) Fail(R.Name + " stopped with exit status " + std::to_string(Status) + " (above): nothing predicted");
+  if (Status != 0)
+    Broke(R.Name + " stopped with exit status " + std::to_string(Status) + " (above): nothing predicted");
   const auto Outputs = TestOutputs(Run / "states.tsv", E.Shape.back());
   if (Outputs.size() != D.Inputs.size())
-    Fail(R.Name + " tried " + std::to_string(Outputs.size()) + " of the " + std::to_string(D.Inputs.size()) + " rows");
-  const std::string Text = PredictedCsv(E, D, Outputs);
+    Broke(R.Name + " tried " + std::to_string(Outputs.size()) + " of the " + std::to_string(D.Inputs.size()) + " rows");
+  std::string Score;
+  const std::string Text = PredictedCsv(E, D, Outputs, Score);
+  // The predictions are written before the score is told, so a write that
+  // fails is the one line the user sees.
   if (!R.Output.empty()) {
-    Write(R.Output, Text);
+    std::ofstream Out(R.Output, std::ios::binary | std::ios::trunc);
+    if (!(Out << Text).flush()) Broke("cannot write " + R.Output + ": " + std::strerror(errno));
   } else if (std::fwrite(Text.data(), 1, Text.size(), stdout) != Text.size() || std::fflush(stdout) != 0) {
-    Fail(std::string("cannot write standard output: ") + std::strerror(errno));
+    Broke(std::string("cannot write standard output: ") + std::strerror(errno));
   }
+  std::fputs(Score.c_str(), stderr);
 }
 
 // The command, done; its exit status.
@@ -1332,6 +1352,9 @@ int main(int argc, char** argv) {
   } catch (const nncsv::Refused& Mistake) {
     std::fprintf(stderr, "lab: %s\n", Mistake.what());
     return 2;
+  } catch (const Broken& Fault) {
+    std::fprintf(stderr, "lab: %s\n", Fault.what());
+    return 1;
   } catch (const fs::filesystem_error& Error) {  // a file or folder the system would not make, copy or read
     std::fprintf(stderr, "lab: %s\n", Error.what());
     return 1;
