@@ -200,6 +200,25 @@ TEST(LabNew, BuildTargetsAreFoundUnderAnyFolder) {
   EXPECT_EQ(Cached.status, 0) << Cached.err;
 }
 
+// A snapshot is made of a clean run only: a run that fails (here on a
+// faulty pattern file) leaves the stored snapshot as it was.
+TEST(LabNew, SnapshotOfAFailingRunIsRefused) {
+  LabTop Top;
+  fs::create_directories(Top.dir / "examples" / "parity2");
+  WriteFile(Top.dir / "examples" / "parity2" / "nninputs.dat", "0 0\n0 x\n");
+  fs::create_directories(Top.dir / "tests" / "snapshots" / "parity2");
+  WriteFile(Top.dir / "tests" / "snapshots" / "parity2" / "stdout", "the old transcript\n");
+  const auto Before = Top.Files();
+  const RunResult r = Nnnew(Top, {"snapshot", "parity2"});
+  EXPECT_EQ(r.status, 1);
+  const std::vector<std::string> Err = Lines(r.err);
+  ASSERT_GE(Err.size(), 2u) << r.err;
+  EXPECT_EQ(Err[0].rfind("parity2: ", 0), 0u) << r.err;
+  EXPECT_EQ(Err.back(),
+            "lab: parity2 stopped with exit status 1 (above): its snapshot is not made, the one stored is kept");
+  EXPECT_TRUE(Top.Files() == Before) << "something was written";
+}
+
 // What ./lab new writes: the pattern files as the CSV file says (a header
 // passed over, classes one-hot in order of first appearance, the test rows
 // chosen by the split seed and kept in file order, inputs scaled by the

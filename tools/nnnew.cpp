@@ -1308,8 +1308,16 @@ void Snapshot(const Request& R) {
   for (const auto& Entry : fs::directory_iterator(Example))
     if (Entry.path().extension() == ".dat")
       fs::copy_file(Entry.path(), Run / Entry.path().filename()), Given.insert(Entry.path().filename());
-  RunIn(Run, Program.string(), {}, Scratch, true);
+  // Every shipped example runs cleanly (exit status 0); a run that fails or
+  // is killed would store a broken transcript, which the snapshot test
+  // then holds as right.
+  const int Status = RunIn(Run, Program.string(), {}, Scratch, true);
   const std::string Errors = ReadText(Scratch / "stderr");
+  if (Status != 0) {
+    std::fputs(Errors.c_str(), stderr);
+    Broke(R.Name + " stopped with exit status " + std::to_string(Status) + (Errors.empty() ? "" : " (above)") +
+          ": its snapshot is not made, the one stored is kept");
+  }
   if (!Errors.empty())
     std::fprintf(stderr, "%slab: %s ran with the messages above; its snapshot is made all the same\n", Errors.c_str(),
                  R.Name.c_str());
