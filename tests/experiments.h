@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "nnexperiments.h"
+#include "nnrun.h"
 
 namespace testutil {
 
@@ -22,14 +23,6 @@ struct ExperimentInfo {
   bool drawn;                              // each presentation draws its row at random
   bool classes;                            // its rows are of classes
 };
-
-template <class C>
-constexpr bool OfClasses() {
-  if constexpr (requires { C::CLASSES; })
-    return C::CLASSES;
-  else
-    return false;
-}
 
 // The rate by default, as --help prints it ("%g").
 template <class C>
@@ -56,7 +49,7 @@ ExperimentInfo InfoOf(const char* Name, bool Supervised) {
                    {},
                    {},
                    C::ORDER == nn::Order::Drawn,
-                   OfClasses<C>()};
+                   nn::OfClasses<C>()};
   for (const char* f : C::FILESREAD)
     if (f != nullptr) I.reads.push_back(f);
   for (const char* f : C::FILESWRITTEN)
