@@ -157,8 +157,72 @@ inline std::string SvgCellFrame(double x, double y, double Width, double Height)
          "\" height=\"" + Number("%.1f", Height) + "\" fill=\"#f2f2f2\" stroke=\"#bbbbbb\"/>\n";
 }
 
+// The Hinton diagram's cell (one weight) and margin, in px.
+inline constexpr double HINTONCELL = 16, HINTONMARGIN = 20;
+
+// A layer on the grid its inputs lie on: each unit's incoming weights as
+// that grid, the threshold in a cell of its own beside the unit's name.
+inline std::string SvgGridLayer(const Network& N, const Layer& L, double Top, double Scale) {
+  const double Cell = HINTONCELL, Margin = HINTONMARGIN;
+  const int Units = static_cast<int>(L.Weights.size());
+  const int PerRow = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(Units))));
+  const double MapW = N.GridColumns * Cell, MapH = N.GridRows * Cell + 34;
+  std::string Out;
+  for (int u = 0; u < Units; u++) {
+    const double x = Margin + (u % PerRow) * (MapW + 24), top = Top + 30 + (u / PerRow) * MapH;
+    Out += SvgText(x, top + 12, "unit " + std::to_string(u), "start", 11);
+    if (L.HasThresholds) {
+      Out += SvgText(x + MapW - Cell - 4, top + 12, "θ", "end", 11);
+      Out += SvgCellFrame(x + MapW - Cell, top, Cell, Cell);
+      Out += SvgSquare(x + MapW - Cell, top, Cell, L.Thresholds[u], Scale);
+    }
+    Out += SvgCellFrame(x, top + 18, MapW, N.GridRows * Cell);
+    for (int r = 0; r < N.GridRows; r++)
+      for (int c = 0; c < N.GridColumns; c++)
+        Out += SvgSquare(x + c * Cell, top + 18 + r * Cell, Cell, L.Weights[u][r * N.GridColumns + c], Scale);
+  }
+  return Out;
+}
+
+// A layer as a table: one row per unit, one column per input; the
+// threshold set apart.
+inline std::string SvgRowLayer(const Layer& L, double Top, double Scale) {
+  const double Cell = HINTONCELL, Margin = HINTONMARGIN;
+  const int Units = static_cast<int>(L.Weights.size());
+  const double x0 = Margin + 60, top = Top + 40;
+  std::string Out;
+  for (int v = 0; v < L.Inputs; v++)
+    if (L.Inputs <= 20 || v % 5 == 0) Out += SvgText(x0 + v * Cell + Cell / 2, top - 6, std::to_string(v), "middle", 9);
+  Out += SvgCellFrame(x0, top, L.Inputs * Cell, Units * Cell);
+  if (L.HasThresholds) {
+    Out += SvgText(x0 + L.Inputs * Cell + 24 + Cell / 2, top - 6, "θ", "middle", 11);
+    Out += SvgCellFrame(x0 + L.Inputs * Cell + 24, top, Cell, Units * Cell);
+  }
+  for (int u = 0; u < Units; u++) {
+    Out += SvgText(Margin, top + u * Cell + 12, "unit " + std::to_string(u), "start", 11);
+    for (int v = 0; v < L.Inputs; v++) Out += SvgSquare(x0 + v * Cell, top + u * Cell, Cell, L.Weights[u][v], Scale);
+    if (L.HasThresholds) Out += SvgSquare(x0 + L.Inputs * Cell + 24, top + u * Cell, Cell, L.Thresholds[u], Scale);
+  }
+  return Out;
+}
+
+// The key under the layers: what a full, a half and a quarter square
+// stand for, filled and hollow.
+inline std::string SvgWeightKey(double KeyTop) {
+  const double Cell = HINTONCELL, Margin = HINTONMARGIN;
+  std::string Out = SvgText(Margin, KeyTop + 12, "Key: area by size against the layer's largest", "start", 11);
+  double x = Margin;
+  for (double Share : {1.0, 0.5, 0.25, -1.0, -0.5, -0.25}) {
+    Out += SvgCellFrame(x, KeyTop + 20, Cell, Cell) + SvgSquare(x, KeyTop + 20, Cell, Share, 1.0);
+    const std::string Label = (Share > 0 ? "+" : "-") + Number("%.0f", 100 * std::fabs(Share)) + "%";
+    Out += SvgText(x + Cell + 4, KeyTop + 32, Label, "start", 11);
+    x += Cell + 50;
+  }
+  return Out;
+}
+
 inline std::string SvgNetwork(const Network& N) {
-  const double Cell = 16, Margin = 20;
+  const double Cell = HINTONCELL, Margin = HINTONMARGIN;
   // Lay out every layer first, to know the size of the picture.
   struct Placed {
     const Layer* L;
@@ -183,63 +247,16 @@ inline std::string SvgNetwork(const Network& N) {
     Layout.push_back({&L, y, Height});
     y += Height + 10;
   }
-  // The key under the layers: what a full, a half and a quarter square
-  // stand for, filled and hollow.
   const double KeyTop = y + 4;
   Width = std::max(Width, 2 * Margin + 6 * (Cell + 50));
   std::string Out =
       SvgStart(Width, KeyTop + 2 * Cell + 24, N.Program + ": Hinton diagram of the weights", NetworkTitle(N));
   for (const Placed& P : Layout) {
-    const Layer& L = *P.L;
-    const double Scale = LayerScale(L);
-    Out += SvgText(Margin, P.Top + 16, LayerHeading(N, L), "start", 13);
-    const int Units = static_cast<int>(L.Weights.size());
-    if (OnGrid(N, L)) {
-      // Each unit's incoming weights as the grid the inputs lie on, the
-      // threshold in a cell of its own beside the unit's name.
-      const int PerRow = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(Units))));
-      const double MapW = N.GridColumns * Cell, MapH = N.GridRows * Cell + 34;
-      for (int u = 0; u < Units; u++) {
-        const double x = Margin + (u % PerRow) * (MapW + 24), top = P.Top + 30 + (u / PerRow) * MapH;
-        Out += SvgText(x, top + 12, "unit " + std::to_string(u), "start", 11);
-        if (L.HasThresholds) {
-          Out += SvgText(x + MapW - Cell - 4, top + 12, "θ", "end", 11);
-          Out += SvgCellFrame(x + MapW - Cell, top, Cell, Cell);
-          Out += SvgSquare(x + MapW - Cell, top, Cell, L.Thresholds[u], Scale);
-        }
-        Out += SvgCellFrame(x, top + 18, MapW, N.GridRows * Cell);
-        for (int r = 0; r < N.GridRows; r++)
-          for (int c = 0; c < N.GridColumns; c++)
-            Out += SvgSquare(x + c * Cell, top + 18 + r * Cell, Cell, L.Weights[u][r * N.GridColumns + c], Scale);
-      }
-    } else {
-      // One row per unit, one column per input; the threshold set apart.
-      const double x0 = Margin + 60, top = P.Top + 40;
-      for (int v = 0; v < L.Inputs; v++)
-        if (L.Inputs <= 20 || v % 5 == 0)
-          Out += SvgText(x0 + v * Cell + Cell / 2, top - 6, std::to_string(v), "middle", 9);
-      Out += SvgCellFrame(x0, top, L.Inputs * Cell, Units * Cell);
-      if (L.HasThresholds) {
-        Out += SvgText(x0 + L.Inputs * Cell + 24 + Cell / 2, top - 6, "θ", "middle", 11);
-        Out += SvgCellFrame(x0 + L.Inputs * Cell + 24, top, Cell, Units * Cell);
-      }
-      for (int u = 0; u < Units; u++) {
-        Out += SvgText(Margin, top + u * Cell + 12, "unit " + std::to_string(u), "start", 11);
-        for (int v = 0; v < L.Inputs; v++)
-          Out += SvgSquare(x0 + v * Cell, top + u * Cell, Cell, L.Weights[u][v], Scale);
-        if (L.HasThresholds) Out += SvgSquare(x0 + L.Inputs * Cell + 24, top + u * Cell, Cell, L.Thresholds[u], Scale);
-      }
-    }
+    const double Scale = LayerScale(*P.L);
+    Out += SvgText(Margin, P.Top + 16, LayerHeading(N, *P.L), "start", 13);
+    Out += OnGrid(N, *P.L) ? SvgGridLayer(N, *P.L, P.Top, Scale) : SvgRowLayer(*P.L, P.Top, Scale);
   }
-  Out += SvgText(Margin, KeyTop + 12, "Key: area by size against the layer's largest", "start", 11);
-  double x = Margin;
-  for (double Share : {1.0, 0.5, 0.25, -1.0, -0.5, -0.25}) {
-    Out += SvgCellFrame(x, KeyTop + 20, Cell, Cell) + SvgSquare(x, KeyTop + 20, Cell, Share, 1.0);
-    const std::string Label = (Share > 0 ? "+" : "-") + Number("%.0f", 100 * std::fabs(Share)) + "%";
-    Out += SvgText(x + Cell + 4, KeyTop + 32, Label, "start", 11);
-    x += Cell + 50;
-  }
-  return Out + SvgEnd();
+  return Out + SvgWeightKey(KeyTop) + SvgEnd();
 }
 
 inline std::string SvgCodes(const Codes& C) {
