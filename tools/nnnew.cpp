@@ -49,9 +49,6 @@ struct Broken : std::runtime_error {
 };
 [[noreturn]] void Broke(const std::string& Message) { throw Broken(Message); }
 
-// The seven programs the lab was built with: never replaced or removed.
-const std::set<std::string> LABSOWN = {"hiddenmap", "traintest", "gridspot",  "parity2",
-                                       "unitfit5",  "unitfit10", "clusternet"};
 // Names the build tool keeps for its own targets.
 const std::set<std::string> BUILDTOOLS = {"all",     "clean",  "help",       "install",       "test",
                                           "package", "depend", "edit_cache", "rebuild_cache", "tests"};
@@ -394,18 +391,19 @@ void CheckName(const Request& R) {
     if (!Exists) Fail("there is no experiment '" + n + "'");
     return;
   }
-  if (LABSOWN.count(n)) Fail("'" + n + "' is one of the lab's own experiments, which cannot be replaced or removed");
+  // The experiments of the list not made with ./lab new are the lab's own:
+  // never replaced or removed.
+  if (Exists && !MadeWithLabNew(R.Top, n))
+    Fail("'" + n + "' is one of the lab's own experiments, which cannot be replaced or removed");
   if (LabCommands(R.Top).count(n) || BUILDTOOLS.count(n) || n == "lab")
     Fail("'" + n + "' is a command or a part of the lab: choose another name");
   if (!Exists && BuildTargets(R.Top).count(n))
     Fail("'" + n + "' is the name of a part the build makes: choose another name");
   if (R.Command == "remove") {
     if (!Exists) Fail("there is no experiment '" + n + "'");
-    if (!MadeWithLabNew(R.Top, n)) Fail("'" + n + "' was not made with ./lab new: it is not removed");
     return;
   }
   if (Exists && !R.Force) Fail("an experiment '" + n + "' exists (./lab new " + n + " --force replaces it)");
-  if (Exists && !MadeWithLabNew(R.Top, n)) Fail("'" + n + "' was not made with ./lab new: it is not replaced");
   if (!Exists && fs::exists(fs::path(R.Top) / n)) Fail("'" + n + "' is a folder of the lab: choose another name");
   if (!Exists &&
       (fs::exists(fs::path(R.Top) / "programs" / (n + ".cpp")) || fs::exists(fs::path(R.Top) / "examples" / n)))
