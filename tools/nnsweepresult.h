@@ -98,9 +98,9 @@ inline bool ReadCurve(const std::string& File, Outcome& Out, std::string& Error)
   return Error.empty();
 }
 
-inline std::string Format(const char* Spec, double Value) {
+inline std::string Format(const char* Pattern, double Value) {
   char Text[64];
-  std::snprintf(Text, sizeof Text, Spec, Value);
+  std::snprintf(Text, sizeof Text, Pattern, Value);
   return Text;
 }
 
