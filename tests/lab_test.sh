@@ -7,14 +7,8 @@
 #   lab_test.sh SOURCE_DIR
 set -euo pipefail
 source=$1
-command -v git >/dev/null && git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || {
-  echo "not a git work tree: nothing to copy"; exit 0; }
-fresh=$(mktemp -d)
-trap 'rm -rf "$fresh"' EXIT
-(cd "$source" && git ls-files -z -co --exclude-standard | xargs -0 cp --parents -t "$fresh")
-cd "$fresh"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=fresh_copy_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/fresh_copy_lib.sh"
 # The checkout as it came, so what a command leaves in it shows.
 git init -q . && git add -A && git -c user.name=t -c user.email=t@t commit -qm fresh
 

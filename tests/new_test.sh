@@ -8,14 +8,8 @@
 #   new_test.sh SOURCE_DIR
 set -euo pipefail
 source=$1
-command -v git >/dev/null && git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || {
-  echo "not a git work tree: nothing to copy"; exit 0; }
-fresh=$(mktemp -d)
-trap 'rm -rf "$fresh"' EXIT
-(cd "$source" && git ls-files -z -co --exclude-standard | xargs -0 cp --parents -t "$fresh")
-cd "$fresh"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=fresh_copy_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/fresh_copy_lib.sh"
 
 # Three classes of points around three centres, 30 rows.
 awk 'BEGIN { for (i = 0; i < 30; i++) { c = i % 3; printf "%.3f,%.3f,%s\n", c * 0.4 + (i % 7) * 0.02, 1 - c * 0.4 - (i % 5) * 0.03, substr("abc", c + 1, 1) } }' >blobs.csv
