@@ -12,15 +12,16 @@ source "$(dirname "${BASH_SOURCE[0]}")/fresh_copy_lib.sh"
 # The checkout as it came, so what a command leaves in it shows.
 git init -q . && git add -A && git -c user.name=t -c user.email=t@t commit -qm fresh
 
-# The README's first command: parity2 alone is built, its folder made with
-# the example's files, and the run is the example's transcript.
+# The README's first command: parity2 alone is built (with nnrun, which
+# makes its folder ready), its folder made with the example's files, and
+# the run is the example's transcript.
 ./lab run parity2 </dev/null >out 2>err || fail "lab run parity2: status $?: $(cat err)"
 cmp -s out tests/snapshots/parity2/stdout || fail "lab run parity2 did not print the example's transcript"
 cmp -s build/runs/parity2/nninputs.dat examples/parity2/nninputs.dat || fail "build/runs/parity2 did not get the example's files"
 grep -q "a new folder with the example's pattern files" err || fail "the new folder was not told: $(cat err)"
 grep -q 'no work to do' err && fail "build noise on standard error: $(cat err)"
-built=$(ls build/bin)
-[ "$built" = parity2 ] || fail "lab run parity2 built more than parity2: $built"
+built=$(ls build/bin | tr '\n' ' ')
+[ "$built" = "nnrun parity2 " ] || fail "lab run parity2 built more than parity2 and nnrun: $built"
 
 # A pattern file edited in the run's folder is used, not replaced; a folder
 # of one's own gets the example's files once; a wrong name is a usage error.
@@ -36,6 +37,10 @@ printf '1\n1\n1\n1\n' >mine/nnoutput.dat
 status=0
 ./lab run nosuch >/dev/null 2>&1 || status=$?
 [ "$status" -eq 2 ] || fail "lab run nosuch: status $status, not 2"
+status=0
+./lab run parity2 out --passes 1 </dev/null >/dev/null 2>err || status=$?
+[ "$status" -eq 2 ] && [ "$(cat err)" = "lab: $fresh/out is not a folder" ] ||
+  fail "lab run parity2 FILE: status $status: $(cat err)"
 rm -rf mine out err
 
 # The README's own experiment, made by its lines: the files written follow

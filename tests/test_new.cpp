@@ -200,6 +200,41 @@ TEST(LabNew, BuildTargetsAreFoundUnderAnyFolder) {
   EXPECT_EQ(Cached.status, 0) << Cached.err;
 }
 
+// ./lab new is all or nothing: a build that fails, or one that builds no
+// program to make the snapshot of, leaves every file as it was, for a new
+// experiment and for one replaced with --force. The build is a stand-in
+// cmake first on PATH, which tells what it was asked.
+TEST(LabNew, BuildThatFailsLeavesEveryFileAsItWas) {
+  TempDir Stub;
+  const std::string Path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  setenv("PATH", (Stub.path.string() + ":" + Path).c_str(), 1);
+  for (const std::string Exit : {"1", "0"})
+    for (const std::string Name : {"unbuiltxor", "mine"}) {
+      SCOPED_TRACE(Name + ", the build's exit status " + Exit);
+      WriteFile(Stub / "cmake", "#!/bin/sh\necho \"asked: cmake $*\"\nexit " + Exit + "\n");
+      fs::permissions(Stub / "cmake", fs::perms::owner_all);
+      LabTop Top;
+      const auto Before = Top.Files();
+      std::vector<std::string> Args{"build", Name, "--shape", "2-3-1", "--data", "xor.csv"};
+      if (Name == "mine") Args.push_back("--force");
+      const RunResult r = Nnnew(Top, Args);
+      EXPECT_EQ(r.status, 1);
+      const std::vector<std::string> Err = Lines(r.err);
+      ASSERT_GE(Err.size(), 2u) << r.err;
+      EXPECT_EQ(Err.back(), "lab: nothing of " + Name + " was made or changed");
+      if (Exit == "1") {
+        EXPECT_EQ(Err[0], "asked: cmake --build " + (Top.dir / "build").string() + " --target " + Name);
+        EXPECT_EQ(Err[1], "lab: " + Name + " did not build (above)");
+      } else {
+        EXPECT_EQ(Err[0].find("asked:"), std::string::npos) << "a build that went well was shown";
+        EXPECT_NE(Err[0].find(Name + " is not built"), std::string::npos) << r.err;
+      }
+      EXPECT_TRUE(Top.Files() == Before) << "a file was left changed";
+      EXPECT_FALSE(fs::exists(Top.dir / "examples" / "unbuiltxor")) << "the new example's folder was left";
+    }
+  setenv("PATH", Path.c_str(), 1);
+}
+
 // A snapshot is made of a clean run only: a run that fails (here on a
 // faulty pattern file) leaves the stored snapshot as it was.
 TEST(LabNew, SnapshotOfAFailingRunIsRefused) {

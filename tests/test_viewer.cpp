@@ -220,6 +220,16 @@ TEST(ViewerErrors, OneLineAndTheExitStatus) {
        2,
        "nnview: watch draws in the terminal: --svg is for the other pictures (see nnview --help)\n"},
       {{"net", "--transcript", "t", "cut.net"}, 2, "nnview: --transcript is for watch (see nnview --help)\n"},
+      // watch's own options among the program's are nnview's, checked as
+      // nnview's; after a second -- they are the program's.
+      {{"watch", "--", "parity2", "--passes", "2", "--width", "5"},
+       2,
+       "nnview: --width: '5' is not a whole number from 20 to 1000 (see nnview --help)\n"},
+      {{"watch", "--", "parity2", "--transcript"}, 2, "nnview: --transcript needs a value (see nnview --help)\n"},
+      {{"watch", "--", "parity2", "--", "--width", "5"},
+       2,
+       "nnview: watch: standard output is not a terminal: watching draws in one (run the program itself to record "
+       "it) (see nnview --help)\n"},
       {{"screen"}, 2, "nnview: screen: name a curve file and, if you like, a network file (see nnview --help)\n"},
       {{"screen", "empty"}, 1, "nnview: empty: no column names: not a learning curve\n"},
   };

@@ -6,11 +6,15 @@
 // the experiment's program on them.
 //
 //   nnnew new TOP NAME --shape I-H...-O --data FILE.csv [OPTION...]
+//   nnnew build TOP NAME --shape I-H...-O --data FILE.csv [OPTION...]
 //   nnnew data TOP FILE.csv --shape I-H...-O [OPTION...] DIR
 //   nnnew remove TOP NAME
+//   nnnew snapshot TOP NAME
 //   nnnew predict TOP NAME --load-net NET --data FILE.csv [--output FILE]
 //
-// Everything is checked before anything is written: a mistake is one line
+// new writes the files; build (what ./lab new runs) writes them, builds the
+// program in TOP/build and makes its snapshot, all or nothing. Everything
+// is checked before anything is written: a mistake is one line
 // on standard error and exit status 2, with nothing written. Nothing from
 // the CSV file or the command line reaches the generated source but the
 // checked name and checked numbers; class labels, column names and the file
@@ -30,8 +34,10 @@
 #include <sstream>
 
 #include "nncsv.h"
+#include "nnrunfolder.h"
 #include "nnstreams.h"
 #include "nnstruct.h"
+#include "nnundo.h"
 
 extern char** environ;
 
@@ -62,6 +68,7 @@ struct Request {
   std::string Command, Top, Name, Csv, Dir, LoadNet, Output;
   std::vector<int> Shape;
   bool Linear = false, Classes = false, Scale = false, Force = false, MissingDrop = false;
+  bool Build = false;  // nnnew build: the program built and its snapshot made too
   std::vector<std::string> ClassNames, Goal, Ignore;
   long Test = 0, SplitSeed = 1, Passes = 1000;
   double ScaleMax = 1.0;  // --scale maps each input column to 0..ScaleMax
@@ -305,8 +312,9 @@ Request Parse(int argc, char** argv) {
     PrintHelp();
     std::exit(nn::StandardOutputChecked(0, "lab"));
   }
-  if (argc < 3) Fail("usage: nnnew new|data|remove|predict|snapshot TOP ... (see ./lab new --help)");
+  if (argc < 3) Fail("usage: nnnew new|build|data|remove|predict|snapshot TOP ... (see ./lab new --help)");
   R.Command = argv[1];
+  if (R.Command == "build") R.Command = "new", R.Build = true;
   R.Top = argv[2];
   const std::vector<std::string> Args(argv + 3, argv + argc);
   R.Line = CommandLine(R.Command, Args);
@@ -999,6 +1007,8 @@ void Remove(const Request& R) {
     if (Line.substr(0, Line.find_first_of(" \t")) != R.Name) Kept += Line + "\n";
   In.close();
   Write(Top / "programs" / "experiments.txt", Kept);
+  fs::remove(Top / "build" / "bin" / R.Name);
+  nnrunfolder::SetAside(Top, R.Name);
 }
 
 // ./lab new: the experiment's files, after every check.
@@ -1158,10 +1168,7 @@ int RunIn(const fs::path& Dir, const std::string& Program, const std::vector<std
   const int Error = posix_spawn(&Child, Program.c_str(), &Actions, nullptr, Argv.data(), environ);
   posix_spawn_file_actions_destroy(&Actions);
   if (Error != 0) Fail("cannot run " + Program + ": " + std::strerror(Error));
-  int Status = 0;
-  while (waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+  return nnundo::Wait(Child);
 }
 
 // The output states of each test row, from the --states file.
@@ -1300,7 +1307,7 @@ std::string ReadText(const fs::path& File) {
 void Snapshot(const Request& R) {
   const fs::path Top(R.Top), Example = Top / "examples" / R.Name, Stored = Top / "tests" / "snapshots" / R.Name;
   const fs::path Program = fs::read_symlink("/proc/self/exe").parent_path() / R.Name;
-  if (!fs::exists(Program)) Fail(Program.string() + " is not built");
+  if (!fs::exists(Program)) Broke(Program.string() + " is not built");
   const fs::path Run = MakeScratch("snapshot");
   std::set<fs::path> Given;
   for (const auto& Entry : fs::directory_iterator(Example))
@@ -1334,6 +1341,72 @@ void Snapshot(const Request& R) {
   Write(Example / "README.md", Text + "```\n");
 }
 
+// The experiment's program built in TOP/build (the build configured
+// before, as ./lab configures it), with the build's output shown only when
+// it fails or warns.
+void BuildProgram(const Request& R) {
+  char Log[] = "/tmp/nnnew-build.XXXXXX";
+  const int Fd = mkstemp(Log);
+  if (Fd < 0) Broke(std::string("cannot make a file in /tmp: ") + std::strerror(errno));
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&Actions, Fd, 1);
+  posix_spawn_file_actions_adddup2(&Actions, Fd, 2);
+  const std::string Build = (fs::path(R.Top) / "build").string();
+  std::vector<const char*> Argv{"cmake", "--build", Build.c_str(), "--target", R.Name.c_str(), nullptr};
+  pid_t Child = 0;
+  const int Error = posix_spawnp(&Child, "cmake", &Actions, nullptr, const_cast<char* const*>(Argv.data()), environ);
+  posix_spawn_file_actions_destroy(&Actions);
+  close(Fd);
+  const int Status = Error == 0 ? nnundo::Wait(Child) : -1;
+  const std::string Said = ReadText(Log);
+  unlink(Log);
+  if (Error != 0) Broke(std::string("cannot run cmake: ") + std::strerror(Error));
+  std::string Lower = Said;
+  for (char& c : Lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (Status != 0 || Lower.find("warning") != std::string::npos) std::fputs(Said.c_str(), stderr);
+  if (Status != 0) Broke(R.Name + " did not build (above)");
+}
+
+[[noreturn]] void Stopped(const std::string& Name) {
+  std::fprintf(stderr, "lab: stopped: nothing of %s was made or changed\n", Name.c_str());
+  std::exit(130);
+}
+
+// ./lab new: the experiment's files written, its program built and its
+// snapshot made; or, when any of it fails or is interrupted, every file as
+// it was before (for --force, the experiment it replaced). Its old run
+// folder is then set aside, so that the next run has the new data.
+void MakeAndBuild(const Request& R) {
+  nnundo::CatchStops();
+  nnundo::Saved Before(R.Top, {"programs/" + R.Name + ".h", "programs/" + R.Name + ".cpp", "examples/" + R.Name,
+                               "tests/snapshots/" + R.Name, "programs/experiments.txt"});
+  try {
+    MakeExperiment(R);
+    std::fflush(stdout);
+    if (nnundo::Stop == 0) BuildProgram(R);
+    if (nnundo::Stop == 0) Snapshot(R);
+  } catch (const nncsv::Refused&) {
+    Before.Restore();
+    if (nnundo::Stop != 0) Stopped(R.Name);
+    throw;
+  } catch (const std::exception& Fault) {
+    Before.Restore();
+    if (nnundo::Stop != 0) Stopped(R.Name);
+    std::fprintf(stderr, "lab: %s\n", Fault.what());
+    Broke("nothing of " + R.Name + " was made or changed");
+  }
+  if (nnundo::Stop != 0) {
+    Before.Restore();
+    Stopped(R.Name);
+  }
+  Before.Drop();
+  nnrunfolder::SetAside(R.Top, R.Name);
+  std::fprintf(stderr, "lab: built %s and made its snapshot; run it with ./lab run %s\n", R.Name.c_str(),
+               R.Name.c_str());
+}
+
 int Run(int argc, char** argv) {
   const Request R = Parse(argc, argv);
   if (R.Command != "data") CheckName(R);
@@ -1344,6 +1417,8 @@ int Run(int argc, char** argv) {
     Predict(R);
   } else if (R.Command == "snapshot") {
     Snapshot(R);
+  } else if (R.Build) {
+    MakeAndBuild(R);
   } else {
     MakeExperiment(R);
   }

@@ -76,7 +76,9 @@ static const char HELP[] =
     "         K = passes / 50, at least 1, unless the options give it); a\n"
     "         --curve or --save-net among the options is followed, not replaced.\n"
     "         The transcript goes to --transcript FILE, or is discarded. Ctrl-C\n"
-    "         ends both. Standard output must be a terminal\n"
+    "         ends both. Standard output must be a terminal. --transcript,\n"
+    "         --width and --ascii may also stand among the program's OPTIONS\n"
+    "         (not after a second --): they are nnview's\n"
     "  screen the picture watch ends with, drawn from a run's curve and network\n"
     "  map    the outputs of a network of two inputs over the input plane, from\n"
     "         a file a program wrote with --map: shades of the output (of output\n"
@@ -227,11 +229,35 @@ static std::string SelfPath(const char* Argv0) {
   return n > 0 ? std::string(Self, static_cast<size_t>(n)) : std::string(Argv0);
 }
 
-static int WatchCommand(const std::vector<std::string>& Args, const ViewOptions& V, const char* Argv0) {
+// watch's own options may also stand among the program's (as ./lab watch
+// passes them on): --transcript, --width and --ascii before a second --
+// are the viewer's; all else, and all after that --, the program's.
+static int WatchCommand(std::vector<std::string> Args, ViewOptions V, const char* Argv0) {
   if (V.SvgFile != nullptr) return Usage("watch draws in the terminal: --svg is for the other pictures");
   if (Args.empty()) return Usage("watch: name the program to run, after --");
-  return Watch(SelfPath(Argv0), Args[0], std::vector<std::string>(Args.begin() + 1, Args.end()), V.S, V.WidthGiven,
-               V.Transcript);
+  std::vector<std::string> Own{Argv0}, Theirs;
+  for (size_t i = 1; i < Args.size(); i++) {
+    const std::string& A = Args[i];
+    if (A == "--") {
+      Theirs.insert(Theirs.end(), Args.begin() + static_cast<long>(i), Args.end());
+      break;
+    }
+    const bool Valued = A == "--transcript" || A == "--width";
+    if (Valued || A == "--ascii" || A.rfind("--transcript=", 0) == 0 || A.rfind("--width=", 0) == 0) {
+      Own.push_back(A);
+      if (Valued && i + 1 < Args.size()) Own.push_back(Args[++i]);
+    } else {
+      Theirs.push_back(A);
+    }
+  }
+  if (Own.size() > 1) {
+    std::vector<char*> Argv;
+    for (std::string& A : Own) Argv.push_back(A.data());
+    Argv.push_back(nullptr);
+    optind = 0;  // getopt_long starts afresh on these
+    if (const int Exit = ParseOptions(static_cast<int>(Own.size()), Argv.data(), V); Exit >= 0) return Exit;
+  }
+  return Watch(SelfPath(Argv0), Args[0], Theirs, V.S, V.WidthGiven, V.Transcript);
 }
 
 static int ScreenCommand(const std::vector<std::string>& Args, const ViewOptions& V) {
