@@ -203,6 +203,37 @@ TEST(Sweep, BadValuesRunNothing) {
   }
 }
 
+// With no DIR named, the folder --example names is swept (./lab gives the
+// example's); a DIR named is swept instead of it.
+TEST(Sweep, ExampleFolderWhenNoneIsNamed) {
+  TempDir Good, Empty, Runs;
+  CopyExample("parity2", Good.path);
+  const std::string Program = (BinDir() / "parity2").string(), Folder = (Runs / "sweep").string();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string said;  // the start of standard error
+  } Cases[] = {
+      {{Program, "--runs", Folder, "--example", Good.path.string()}, 0, ""},
+      {{Program, Empty.path.string(), "--runs", Folder, "--example", Good.path.string()},
+       2,
+       "nnsweep: " + Empty.path.string() + " holds no pattern files"},
+      {{Program, "--runs", Folder}, 2, "nnsweep: usage: nnsweep PROGRAM DIR --runs FOLDER"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.said);
+    std::vector<std::string> Args = c.args;
+    Args.insert(Args.end(), {"--seeds", "1", "--passes", "5"});
+    const RunResult R = RunProgram("nnsweep", Runs.path, "/dev/null", Args);
+    EXPECT_EQ(R.status, c.status) << R.err;
+    EXPECT_EQ(R.err.rfind(c.said, 0), 0u) << R.err;
+    if (c.status == 0) {
+      EXPECT_NE(R.out.find("seed"), std::string::npos) << R.out;
+    }
+    fs::remove_all(Folder);
+  }
+}
+
 // Ctrl-C (SIGINT) at a sweep of long runs ends every run it started: once
 // it has exited, no process is left working in any run's folder.
 TEST(Sweep, InterruptEndsEveryRun) {

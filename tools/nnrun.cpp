@@ -28,15 +28,16 @@ int main(int argc, char** argv) {
   const std::string Name = argv[3];
   int Next = 4;
   fs::path Dir = Top / "build" / "runs" / Name;
-  // A first argument that is not an option names the folder.
-  if (Next < argc && argv[Next][0] != '-') {
+  const bool Named = Next < argc && argv[Next][0] != '-';  // a first argument not an option names the folder
+  if (Named) {
     if (argv[Next][0] == '\0') {
       nnrunfolder::Say("the folder to run " + Name + " in is named by an empty word");
       return 2;
     }
-    Dir = fs::weakly_canonical(fs::absolute(argv[Next++]));
+    Dir = argv[Next++];
   }
   try {
+    if (Named) Dir = fs::weakly_canonical(fs::absolute(Dir));
     if (!nnrunfolder::Prepare(Top / "examples" / Name, Name, Dir)) return 2;
   } catch (const fs::filesystem_error& Error) {
     nnrunfolder::Say(Error.what());

@@ -42,21 +42,22 @@ namespace {
 
 const char* HELP =
     "Usage: ./lab sweep NAME [DIR] [--seeds A-B] [--OPTION v1,v2,...]... [--jobs N] [--svg FILE]\n"
-    "       nnsweep PROGRAM DIR --runs FOLDER [the same options]\n"
+    "       nnsweep PROGRAM [DIR] --runs FOLDER [--example DIR] [the same options]\n"
     "\n"
     "Runs experiment NAME once for every combination of the values listed for\n"
     "its options and of the seeds, each run with --quiet --no-wait --curve in a\n"
     "folder of its own under FOLDER (./lab: build/sweeps/NAME/), holding a copy\n"
-    "of the pattern files of DIR (./lab: by default the example's). Where DIR\n"
-    "holds nntestout.dat and the experiment's test pass takes goals, every run\n"
-    "gets --test-goals nntestout.dat, unless --test-data or --test-goals is\n"
-    "given. Then it prints a table, a row per run: the\n"
-    "settings, the seed, the pass (from 0) of the first curve line where every\n"
-    "presentation of the pass was right ('-' for never), the last pass's sse,\n"
-    "and the test line where there is one (clusternet: the wins of each unit\n"
-    "instead; an experiment of linear outputs: no count of right rows, its\n"
-    "rmse besides). Then a line per setting: how many runs learned, the median\n"
-    "pass of those that did, the median sse and test score.\n"
+    "of the pattern files of DIR (when no DIR is named, of the folder --example\n"
+    "names: ./lab gives the example's). Where DIR holds nntestout.dat and the\n"
+    "experiment's test pass takes goals, every run gets --test-goals\n"
+    "nntestout.dat, unless --test-data or --test-goals is given. Then it prints\n"
+    "a table, a row per run: the settings, the seed, the pass (from 0) of the\n"
+    "first curve line where every presentation of the pass was right ('-' for\n"
+    "never), the last pass's sse, and the test line where there is one\n"
+    "(clusternet: the wins of each unit instead; an experiment of linear\n"
+    "outputs: no count of right rows, its rmse besides). Then a line per\n"
+    "setting: how many runs learned, the median pass of those that did, the\n"
+    "median sse and test score.\n"
     "\n"
     "  --seeds LIST     the seeds, as A-B or a list such as 1,4,7-9 (0 to 65535;\n"
     "                   default 1-10)\n"
@@ -89,6 +90,7 @@ struct Swept {
 
 struct Sweep {
   std::string Program, Dir, Runs, Svg;
+  std::string Example;  // --example: the folder when no DIR is named
   std::vector<int> Seeds;
   std::vector<Swept> Options;
   long Jobs = 0;
@@ -179,6 +181,8 @@ Sweep ParseArgs(int argc, char** argv) {
     }
     if (Name == "runs") {
       S.Runs = Value;
+    } else if (Name == "example") {
+      S.Example = Value;
     } else if (Name == "svg") {
       if (Value.empty()) Fail("--svg: the file name is empty");
       S.Svg = Value;
@@ -194,6 +198,7 @@ Sweep ParseArgs(int argc, char** argv) {
       S.Options.push_back({Name, Items(Name, Value)});
     }
   }
+  if (Plain.size() == 1 && !S.Example.empty()) Plain.push_back(S.Example);
   if (Plain.size() != 2 || S.Runs.empty())
     Fail("usage: nnsweep PROGRAM DIR --runs FOLDER [OPTION...] (see nnsweep --help)");
   // Each run starts in its own folder: the program is found from anywhere.
