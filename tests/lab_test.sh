@@ -41,7 +41,21 @@ status=0
 ./lab run parity2 out --passes 1 </dev/null >/dev/null 2>err || status=$?
 [ "$status" -eq 2 ] && [ "$(cat err)" = "lab: $fresh/out is not a folder" ] ||
   fail "lab run parity2 FILE: status $status: $(cat err)"
-rm -rf mine out err
+# A folder named with a trailing slash, or by a link to where no folder is
+# yet, is made (where the link leads) and told as the folder itself; with
+# no example files to start a new folder with, none is made.
+ln -s made/here link
+./lab run parity2 link --passes 1 </dev/null >/dev/null 2>err || fail "lab run parity2 LINK: status $?: $(cat err)"
+[ -f made/here/nninputs.dat ] && grep -q "in $fresh/made/here, a new folder" err || fail "the link's folder: $(cat err)"
+./lab run parity2 slash/ --passes 1 </dev/null >/dev/null 2>err || fail "lab run parity2 DIR/: status $?: $(cat err)"
+grep -q "in $fresh/slash, a new folder" err || fail "the folder named DIR/ was told as: $(cat err)"
+mv examples/parity2 parity2.example
+status=0
+./lab run parity2 bare --passes 1 </dev/null >/dev/null 2>err || status=$?
+mv parity2.example examples/parity2
+[ "$status" -eq 1 ] && [ ! -e bare ] && grep -q 'holds no pattern files' err ||
+  fail "lab run with no example files: status $status: $(cat err)"
+rm -rf mine out err made link slash
 
 # The README's own experiment, made by its lines: the files written follow
 # the sources' style, and the generic tests of every experiment take it in

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <cstring>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "nnstruct.h"
 #include "programrun.h"
@@ -61,6 +64,20 @@ struct LabTop {
 void CopyExample(const std::string& Program, const fs::path& Dir) {
   for (const auto& e : fs::directory_iterator(SourceDir() / "examples" / Program))
     if (e.path().extension() == ".dat") fs::copy_file(e.path(), Dir / e.path().filename());
+}
+
+// PATH with a folder of stand-ins first, put back as it was at the end.
+struct StandInsFirst {
+  std::string Before = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  explicit StandInsFirst(const fs::path& Folder) { setenv("PATH", (Folder.string() + ":" + Before).c_str(), 1); }
+  ~StandInsFirst() { setenv("PATH", Before.c_str(), 1); }
+};
+
+// Whether process Pid has ended (gone, or a zombie nobody reaps).
+bool Ended(pid_t Pid) {
+  const std::string Stat = ReadFile("/proc/" + std::to_string(Pid) + "/stat");
+  const size_t Paren = Stat.rfind(')');
+  return Stat.empty() || Paren == std::string::npos || Stat.compare(Paren + 2, 1, "Z") == 0;
 }
 
 RunResult Nnnew(const LabTop& Top, std::vector<std::string> Args) {
@@ -206,8 +223,7 @@ TEST(LabNew, BuildTargetsAreFoundUnderAnyFolder) {
 // cmake first on PATH, which tells what it was asked.
 TEST(LabNew, BuildThatFailsLeavesEveryFileAsItWas) {
   TempDir Stub;
-  const std::string Path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-  setenv("PATH", (Stub.path.string() + ":" + Path).c_str(), 1);
+  const StandInsFirst Path(Stub.path);
   for (const std::string Exit : {"1", "0"})
     for (const std::string Name : {"unbuiltxor", "mine"}) {
       SCOPED_TRACE(Name + ", the build's exit status " + Exit);
@@ -215,24 +231,81 @@ TEST(LabNew, BuildThatFailsLeavesEveryFileAsItWas) {
       fs::permissions(Stub / "cmake", fs::perms::owner_all);
       LabTop Top;
       const auto Before = Top.Files();
+      const auto Made = fs::last_write_time(Top.dir / "programs" / "mine.h") - std::chrono::hours(1);
+      fs::last_write_time(Top.dir / "programs" / "mine.h", Made);
       std::vector<std::string> Args{"build", Name, "--shape", "2-3-1", "--data", "xor.csv"};
       if (Name == "mine") Args.push_back("--force");
       const RunResult r = Nnnew(Top, Args);
       EXPECT_EQ(r.status, 1);
       const std::vector<std::string> Err = Lines(r.err);
-      ASSERT_GE(Err.size(), 2u) << r.err;
-      EXPECT_EQ(Err.back(), "lab: nothing of " + Name + " was made or changed");
+      ASSERT_GE(Err.size(), Exit == "1" ? 2u : 1u) << r.err;
+      const std::string Undone = ": nothing of " + Name + " was made or changed";
       if (Exit == "1") {
         EXPECT_EQ(Err[0], "asked: cmake --build " + (Top.dir / "build").string() + " --target " + Name);
-        EXPECT_EQ(Err[1], "lab: " + Name + " did not build (above)");
+        EXPECT_EQ(Err.back(), "lab: " + Name + " did not build (above)" + Undone);
       } else {
         EXPECT_EQ(Err[0].find("asked:"), std::string::npos) << "a build that went well was shown";
-        EXPECT_NE(Err[0].find(Name + " is not built"), std::string::npos) << r.err;
+        EXPECT_EQ(Err.back(), "lab: " + (Top.dir / "build" / "bin" / Name).string() + " is not built" + Undone);
       }
       EXPECT_TRUE(Top.Files() == Before) << "a file was left changed";
       EXPECT_FALSE(fs::exists(Top.dir / "examples" / "unbuiltxor")) << "the new example's folder was left";
+      // Put back with its time, so the build remakes nothing for it.
+      EXPECT_TRUE(fs::last_write_time(Top.dir / "programs" / "mine.h") == Made) << "mine.h's time was not kept";
     }
-  setenv("PATH", Path.c_str(), 1);
+}
+
+// Stopped while it builds, ./lab new puts every file back (here of the
+// experiment --force replaces) and ends the whole build: the stop, sent to
+// nnnew alone, reaches what the build started too (a stand-in cmake whose
+// child sleeps long). A hangup ignored when nnnew
+// starts, as under nohup, stays ignored.
+TEST(LabNew, StopWhileBuildingPutsEveryFileBack) {
+  TempDir Stub, Streams;
+  const StandInsFirst Path(Stub.path);
+  WriteFile(Stub / "cmake", "#!/bin/sh\nsh -c 'echo $$ >\"$NN_STARTED\"; exec sleep 30'\nexit 1\n");
+  fs::permissions(Stub / "cmake", fs::perms::owner_all);
+  const struct {
+    int signal;
+    bool hangupIgnored;
+    int status;
+  } Cases[] = {{SIGTERM, false, 128 + SIGTERM}, {SIGINT, false, 128 + SIGINT}, {SIGHUP, true, 128 + SIGTERM}};
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    LabTop Top;
+    const auto Before = Top.Files();
+    const fs::path Started = Streams / "started";
+    fs::remove(Started);
+    setenv("NN_STARTED", Started.c_str(), 1);
+    const int In = open("/dev/null", O_RDONLY), Out = open("/dev/null", O_WRONLY);
+    const int Err = open((Streams / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (c.hangupIgnored) signal(SIGHUP, SIG_IGN);
+    const pid_t Pid =
+        Start((BinDir() / "nnnew").string(), Top.dir.path, In, Out, Err,
+              {"build", Top.dir.path.string(), "mine", "--shape", "2-3-1", "--data", "xor.csv", "--force"});
+    signal(SIGHUP, SIG_DFL);
+    close(In), close(Out), close(Err);
+    for (int Tries = 0; Tries < 500 && ReadFile(Started).empty(); Tries++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const pid_t Sleep = static_cast<pid_t>(std::atol(ReadFile(Started).c_str()));
+    ASSERT_GT(Sleep, 0) << "the stand-in build did not start";
+    kill(Pid, c.signal);
+    int WaitStatus = 0;
+    if (c.hangupIgnored) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_EQ(waitpid(Pid, &WaitStatus, WNOHANG), 0) << "nnnew ended on a hangup it was started to ignore";
+      kill(Pid, SIGTERM);
+    }
+    waitpid(Pid, &WaitStatus, 0);
+    EXPECT_EQ(DecodeStatus(WaitStatus), c.status);
+    EXPECT_EQ(Lines(ReadFile(Streams / "err")).back(), "lab: stopped: nothing of mine was made or changed");
+    EXPECT_TRUE(Top.Files() == Before) << "a file was left changed";
+    bool Gone = false;
+    for (int Tries = 0; Tries < 100 && !(Gone = Ended(Sleep)); Tries++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(Gone) << "the build's own child was left running";
+    if (!Gone) kill(Sleep, SIGKILL);
+  }
+  unsetenv("NN_STARTED");
 }
 
 // A snapshot is made of a clean run only: a run that fails (here on a

@@ -218,7 +218,8 @@ TEST(Sweep, ExampleFolderWhenNoneIsNamed) {
       {{Program, Empty.path.string(), "--runs", Folder, "--example", Good.path.string()},
        2,
        "nnsweep: " + Empty.path.string() + " holds no pattern files"},
-      {{Program, "--runs", Folder}, 2, "nnsweep: usage: nnsweep PROGRAM DIR --runs FOLDER"},
+      {{Program, "--runs", Folder}, 2, "nnsweep: usage: nnsweep PROGRAM [DIR] --runs FOLDER"},
+      {{Program, "", "--runs", Folder}, 2, "nnsweep: the folder of pattern files is named by an empty word"},
   };
   for (const auto& c : Cases) {
     SCOPED_TRACE(c.said);

@@ -327,6 +327,25 @@ TEST(ViewerTerminal, PicturesHoldUpInTheTerminal) {
   EXPECT_EQ(Draw({"curve", "xor.tsv", "other.tsv"}).find("lies under"), std::string::npos);
 }
 
+// nnview watch's own options among the program's: nnview takes them, the
+// program gets the rest, and every word after a second --.
+TEST(ViewerWatch, OwnOptionsAmongTheProgramsAreTakenOut) {
+  using V = std::vector<std::string>;
+  const struct {
+    V words, own, theirs;
+  } Cases[] = {
+      {{"--passes", "2", "--transcript", "t.txt", "--ascii"}, {"--transcript", "t.txt", "--ascii"}, {"--passes", "2"}},
+      {{"--width=60", "--curve", "c.tsv", "--transcript=t"}, {"--width=60", "--transcript=t"}, {"--curve", "c.tsv"}},
+      {{"--passes", "2", "--", "--width", "5", "--"}, {}, {"--passes", "2", "--width", "5", "--"}},
+      {{"--rate", "0.5", "--width"}, {"--width"}, {"--rate", "0.5"}},
+  };
+  for (const auto& c : Cases) {
+    const nnview::watch::WatchWords W = nnview::watch::SplitWatchWords(c.words);
+    EXPECT_EQ(W.Own, c.own);
+    EXPECT_EQ(W.Theirs, c.theirs);
+  }
+}
+
 // nnview watch follows the records the user names, given "--name FILE" or
 // "--name=FILE", each its own (and makes none of its own in their place).
 TEST(ViewerWatch, TheUsersRecordsEachTheirOwn) {

@@ -28,7 +28,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -314,7 +316,10 @@ Request Parse(int argc, char** argv) {
   }
   if (argc < 3) Fail("usage: nnnew new|build|data|remove|predict|snapshot TOP ... (see ./lab new --help)");
   R.Command = argv[1];
-  if (R.Command == "build") R.Command = "new", R.Build = true;
+  if (R.Command == "build") {
+    R.Command = "new";
+    R.Build = true;
+  }
   R.Top = argv[2];
   const std::vector<std::string> Args(argv + 3, argv + argc);
   R.Line = CommandLine(R.Command, Args);
@@ -1011,8 +1016,9 @@ void Remove(const Request& R) {
   nnrunfolder::SetAside(Top, R.Name);
 }
 
-// ./lab new: the experiment's files, after every check.
-void MakeExperiment(Request R) {
+// ./lab new: the experiment's files, after every check (BeforeWriting, if
+// given, is called once they are all made and nothing is yet written).
+void MakeExperiment(Request R, const std::function<void()>& BeforeWriting = nullptr) {
   if (R.Shape.empty()) Fail("--shape I-H...-O is needed (see ./lab new --help)");
   if (R.Csv.empty()) Fail("--data FILE.csv is needed (see ./lab new --help)");
   Layout L;
@@ -1033,6 +1039,7 @@ void MakeExperiment(Request R) {
     return;
   }
   const fs::path Top = R.Top, Example = Top / "examples" / R.Name;
+  if (BeforeWriting) BeforeWriting();
   if (R.Force) fs::remove_all(Example);
   WritePatterns(Example, Train, Test);
   Write(Example / "README.md", Readme(R, D, Train, Test));
@@ -1164,9 +1171,12 @@ int RunIn(const fs::path& Dir, const std::string& Program, const std::vector<std
   std::vector<char*> Argv{const_cast<char*>(Program.c_str())};
   for (const std::string& Arg : Args) Argv.push_back(const_cast<char*>(Arg.c_str()));
   Argv.push_back(nullptr);
+  posix_spawnattr_t Attributes;
+  nnundo::Attributes(Attributes);
   pid_t Child = 0;
-  const int Error = posix_spawn(&Child, Program.c_str(), &Actions, nullptr, Argv.data(), environ);
+  const int Error = posix_spawn(&Child, Program.c_str(), &Actions, &Attributes, Argv.data(), environ);
   posix_spawn_file_actions_destroy(&Actions);
+  posix_spawnattr_destroy(&Attributes);
   if (Error != 0) Fail("cannot run " + Program + ": " + std::strerror(Error));
   return nnundo::Wait(Child);
 }
@@ -1304,9 +1314,13 @@ std::string ReadText(const fs::path& File) {
   return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
 }
 
-void Snapshot(const Request& R) {
+// Bin: where the program is (nnnew snapshot: beside nnnew, in the build
+// being tested; ./lab new: TOP/build/bin, where it was built); Kept: what a
+// run that fails leaves, as it is told.
+void Snapshot(const Request& R, const fs::path& Bin,
+              const std::string& Kept = "its snapshot is not made, the one stored is kept") {
   const fs::path Top(R.Top), Example = Top / "examples" / R.Name, Stored = Top / "tests" / "snapshots" / R.Name;
-  const fs::path Program = fs::read_symlink("/proc/self/exe").parent_path() / R.Name;
+  const fs::path Program = Bin / R.Name;
   if (!fs::exists(Program)) Broke(Program.string() + " is not built");
   const fs::path Run = MakeScratch("snapshot");
   std::set<fs::path> Given;
@@ -1321,7 +1335,7 @@ void Snapshot(const Request& R) {
   if (Status != 0) {
     std::fputs(Errors.c_str(), stderr);
     Broke(R.Name + " stopped with exit status " + std::to_string(Status) + (Errors.empty() ? "" : " (above)") +
-          ": its snapshot is not made, the one stored is kept");
+          (Kept.empty() ? "" : ": " + Kept));
   }
   if (!Errors.empty())
     std::fprintf(stderr, "%slab: %s ran with the messages above; its snapshot is made all the same\n", Errors.c_str(),
@@ -1346,7 +1360,7 @@ void Snapshot(const Request& R) {
 // it fails or warns.
 void BuildProgram(const Request& R) {
   char Log[] = "/tmp/nnnew-build.XXXXXX";
-  const int Fd = mkstemp(Log);
+  const int Fd = mkostemp(Log, O_CLOEXEC);
   if (Fd < 0) Broke(std::string("cannot make a file in /tmp: ") + std::strerror(errno));
   posix_spawn_file_actions_t Actions;
   posix_spawn_file_actions_init(&Actions);
@@ -1355,9 +1369,13 @@ void BuildProgram(const Request& R) {
   posix_spawn_file_actions_adddup2(&Actions, Fd, 2);
   const std::string Build = (fs::path(R.Top) / "build").string();
   std::vector<const char*> Argv{"cmake", "--build", Build.c_str(), "--target", R.Name.c_str(), nullptr};
+  posix_spawnattr_t Attributes;
+  nnundo::Attributes(Attributes);
   pid_t Child = 0;
-  const int Error = posix_spawnp(&Child, "cmake", &Actions, nullptr, const_cast<char* const*>(Argv.data()), environ);
+  const int Error =
+      posix_spawnp(&Child, "cmake", &Actions, &Attributes, const_cast<char* const*>(Argv.data()), environ);
   posix_spawn_file_actions_destroy(&Actions);
+  posix_spawnattr_destroy(&Attributes);
   close(Fd);
   const int Status = Error == 0 ? nnundo::Wait(Child) : -1;
   const std::string Said = ReadText(Log);
@@ -1365,43 +1383,52 @@ void BuildProgram(const Request& R) {
   if (Error != 0) Broke(std::string("cannot run cmake: ") + std::strerror(Error));
   std::string Lower = Said;
   for (char& c : Lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (nnundo::Stop != 0) return;  // the build's own words of the interrupt are noise
   if (Status != 0 || Lower.find("warning") != std::string::npos) std::fputs(Said.c_str(), stderr);
   if (Status != 0) Broke(R.Name + " did not build (above)");
 }
 
+// The end of a change the signal Stop stopped, after every file is put back.
 [[noreturn]] void Stopped(const std::string& Name) {
   std::fprintf(stderr, "lab: stopped: nothing of %s was made or changed\n", Name.c_str());
-  std::exit(130);
+  std::exit(128 + nnundo::Stop);
 }
 
 // ./lab new: the experiment's files written, its program built and its
-// snapshot made; or, when any of it fails or is interrupted, every file as
-// it was before (for --force, the experiment it replaced). Its old run
-// folder is then set aside, so that the next run has the new data.
+// snapshot made; or, when any of it fails or is interrupted once a file is
+// written, every file as it was before (for --force, the experiment it
+// replaced). Its old run folder is then set aside, so that the next run has
+// the new data. A mistake found before anything is written is told as
+// nnnew new tells it.
 void MakeAndBuild(const Request& R) {
   nnundo::CatchStops();
-  nnundo::Saved Before(R.Top, {"programs/" + R.Name + ".h", "programs/" + R.Name + ".cpp", "examples/" + R.Name,
-                               "tests/snapshots/" + R.Name, "programs/experiments.txt"});
+  std::optional<nnundo::Saved> Before;
+  const auto Undo = [&] {
+    Before->Restore();
+    if (nnundo::Stop != 0) Stopped(R.Name);
+  };
   try {
-    MakeExperiment(R);
+    MakeExperiment(R, [&] {
+      Before.emplace(
+          R.Top, std::vector<fs::path>{"programs/" + R.Name + ".h", "programs/" + R.Name + ".cpp", "examples/" + R.Name,
+                                       "tests/snapshots/" + R.Name, "programs/experiments.txt"});
+    });
     std::fflush(stdout);
     if (nnundo::Stop == 0) BuildProgram(R);
-    if (nnundo::Stop == 0) Snapshot(R);
-  } catch (const nncsv::Refused&) {
-    Before.Restore();
-    if (nnundo::Stop != 0) Stopped(R.Name);
-    throw;
+    if (nnundo::Stop == 0) Snapshot(R, fs::path(R.Top) / "build" / "bin", "");
   } catch (const std::exception& Fault) {
-    Before.Restore();
-    if (nnundo::Stop != 0) Stopped(R.Name);
-    std::fprintf(stderr, "lab: %s\n", Fault.what());
-    Broke("nothing of " + R.Name + " was made or changed");
+    if (!Before) {
+      if (nnundo::Stop != 0) Stopped(R.Name);
+      throw;
+    }
+    Undo();
+    Broke(std::string(Fault.what()) + ": nothing of " + R.Name + " was made or changed");
   }
   if (nnundo::Stop != 0) {
-    Before.Restore();
+    if (Before) Before->Restore();
     Stopped(R.Name);
   }
-  Before.Drop();
+  if (Before) Before->Drop();
   nnrunfolder::SetAside(R.Top, R.Name);
   std::fprintf(stderr, "lab: built %s and made its snapshot; run it with ./lab run %s\n", R.Name.c_str(),
                R.Name.c_str());
@@ -1416,7 +1443,7 @@ int Run(int argc, char** argv) {
   } else if (R.Command == "predict") {
     Predict(R);
   } else if (R.Command == "snapshot") {
-    Snapshot(R);
+    Snapshot(R, fs::read_symlink("/proc/self/exe").parent_path());
   } else if (R.Build) {
     MakeAndBuild(R);
   } else {

@@ -20,11 +20,11 @@ namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
   if (argc < 4 || (std::strcmp(argv[1], "run") != 0 && std::strcmp(argv[1], "watch") != 0)) {
-    std::fputs("usage: nnrun run|watch TOP NAME [DIR] [OPTION...]\n", stderr);
+    std::fputs("nnrun: usage: nnrun run|watch TOP NAME [DIR] [OPTION...]\n", stderr);
     return 2;
   }
   const bool Watched = std::strcmp(argv[1], "watch") == 0;
-  const fs::path Top = argv[2], Bin = Top / "build" / "bin";
+  const fs::path Top = fs::absolute(argv[2]), Bin = Top / "build" / "bin";
   const std::string Name = argv[3];
   int Next = 4;
   fs::path Dir = Top / "build" / "runs" / Name;
@@ -37,10 +37,11 @@ int main(int argc, char** argv) {
     Dir = argv[Next++];
   }
   try {
-    if (Named) Dir = fs::weakly_canonical(fs::absolute(Dir));
-    if (!nnrunfolder::Prepare(Top / "examples" / Name, Name, Dir)) return 2;
+    if (Named) Dir = nnrunfolder::Resolved(Dir);
+    if (const int Status = nnrunfolder::Prepare(Top / "examples" / Name, Name, Dir); Status != 0) return Status;
   } catch (const fs::filesystem_error& Error) {
-    nnrunfolder::Say(Error.what());
+    nnrunfolder::Say("cannot make " + Dir.string() + " ready: " + Error.path1().string() + ": " +
+                     Error.code().message());
     return 1;
   }
   if (chdir(Dir.c_str()) != 0) {

@@ -47,9 +47,11 @@ inline std::string PatternShape(const fs::path& File) {
   return std::to_string(Rows) + " rows of " + std::to_string(Fields);
 }
 
-// The example's pattern files (*.dat), in order of name.
+// The example's pattern files (*.dat), in order of name; none where there
+// is no example folder.
 inline std::vector<fs::path> ExampleFiles(const fs::path& Example) {
   std::vector<fs::path> Files;
+  if (!fs::is_directory(Example)) return Files;
   for (const auto& Entry : fs::directory_iterator(Example))
     if (Entry.path().extension() == ".dat") Files.push_back(Entry.path());
   std::sort(Files.begin(), Files.end());
@@ -72,22 +74,42 @@ inline void CheckFit(const fs::path& Example, const std::string& Name, const fs:
   }
 }
 
-// Dir made ready for NAME's run: false (after telling why) when it exists
-// and is not a folder.
-inline bool Prepare(const fs::path& Example, const std::string& Name, const fs::path& Dir) {
+// A folder the user names, absolute, every link in it followed (one that
+// leads nowhere yet too: the folder is made where it leads), with no
+// trailing slash.
+inline fs::path Resolved(const fs::path& Named) {
+  fs::path Dir = fs::absolute(Named).lexically_normal();
+  if (!Dir.has_filename() && Dir.has_relative_path()) Dir = Dir.parent_path();
+  for (int Hops = 0; Hops < 40 && fs::is_symlink(Dir) && !fs::exists(Dir); Hops++) {
+    const fs::path Target = fs::read_symlink(Dir);
+    Dir = (Target.is_absolute() ? Target : Dir.parent_path() / Target).lexically_normal();
+  }
+  Dir = fs::weakly_canonical(Dir);
+  if (!Dir.has_filename() && Dir.has_relative_path()) Dir = Dir.parent_path();
+  return Dir;
+}
+
+// Dir made ready for NAME's run: 2 (after telling why) when it exists and
+// is not a folder, 1 when a new one would get no pattern files, else 0.
+inline int Prepare(const fs::path& Example, const std::string& Name, const fs::path& Dir) {
   if (!fs::exists(Dir)) {
+    const std::vector<fs::path> Files = ExampleFiles(Example);
+    if (Files.empty()) {
+      Say(Example.string() + " holds no pattern files (*.dat) to start " + Dir.string() + " with");
+      return 1;
+    }
     fs::create_directories(Dir);
-    for (const fs::path& File : ExampleFiles(Example)) fs::copy_file(File, Dir / File.filename());
+    for (const fs::path& File : Files) fs::copy_file(File, Dir / File.filename());
     Say("running " + Name + " in " + Dir.string() + ", a new folder with the example's pattern files");
-    return true;
+    return 0;
   }
   if (!fs::is_directory(Dir)) {
     Say(Dir.string() + " is not a folder");
-    return false;
+    return 2;
   }
   Say("running " + Name + " in " + Dir.string() + ", with the pattern files there as they are");
   CheckFit(Example, Name, Dir);
-  return true;
+  return 0;
 }
 
 }  // namespace nnrunfolder

@@ -200,7 +200,8 @@ Sweep ParseArgs(int argc, char** argv) {
   }
   if (Plain.size() == 1 && !S.Example.empty()) Plain.push_back(S.Example);
   if (Plain.size() != 2 || S.Runs.empty())
-    Fail("usage: nnsweep PROGRAM DIR --runs FOLDER [OPTION...] (see nnsweep --help)");
+    Fail("usage: nnsweep PROGRAM [DIR] --runs FOLDER [--example DIR] [OPTION...] (see nnsweep --help)");
+  if (Plain[1].empty()) Fail("the folder of pattern files is named by an empty word");
   // Each run starts in its own folder: the program is found from anywhere.
   S.Program = fs::absolute(Plain[0]).lexically_normal().string();
   S.Dir = Plain[1];

@@ -77,8 +77,9 @@ static const char HELP[] =
     "         --curve or --save-net among the options is followed, not replaced.\n"
     "         The transcript goes to --transcript FILE, or is discarded. Ctrl-C\n"
     "         ends both. Standard output must be a terminal. --transcript,\n"
-    "         --width and --ascii may also stand among the program's OPTIONS\n"
-    "         (not after a second --): they are nnview's\n"
+    "         --width and --ascii may also stand among the program's OPTIONS:\n"
+    "         they are nnview's, but for those after a second -- (which is\n"
+    "         not passed on)\n"
     "  screen the picture watch ends with, drawn from a run's curve and network\n"
     "  map    the outputs of a network of two inputs over the input plane, from\n"
     "         a file a program wrote with --map: shades of the output (of output\n"
@@ -229,35 +230,20 @@ static std::string SelfPath(const char* Argv0) {
   return n > 0 ? std::string(Self, static_cast<size_t>(n)) : std::string(Argv0);
 }
 
-// watch's own options may also stand among the program's (as ./lab watch
-// passes them on): --transcript, --width and --ascii before a second --
-// are the viewer's; all else, and all after that --, the program's.
-static int WatchCommand(std::vector<std::string> Args, ViewOptions V, const char* Argv0) {
+// watch's own options may also stand among the program's, as ./lab watch
+// passes them on (watch::SplitWatchWords).
+static int WatchCommand(const std::vector<std::string>& Args, ViewOptions V, const char* Argv0) {
   if (V.SvgFile != nullptr) return Usage("watch draws in the terminal: --svg is for the other pictures");
   if (Args.empty()) return Usage("watch: name the program to run, after --");
-  std::vector<std::string> Own{Argv0}, Theirs;
-  for (size_t i = 1; i < Args.size(); i++) {
-    const std::string& A = Args[i];
-    if (A == "--") {
-      Theirs.insert(Theirs.end(), Args.begin() + static_cast<long>(i), Args.end());
-      break;
-    }
-    const bool Valued = A == "--transcript" || A == "--width";
-    if (Valued || A == "--ascii" || A.rfind("--transcript=", 0) == 0 || A.rfind("--width=", 0) == 0) {
-      Own.push_back(A);
-      if (Valued && i + 1 < Args.size()) Own.push_back(Args[++i]);
-    } else {
-      Theirs.push_back(A);
-    }
-  }
-  if (Own.size() > 1) {
-    std::vector<char*> Argv;
-    for (std::string& A : Own) Argv.push_back(A.data());
+  watch::WatchWords Words = watch::SplitWatchWords(std::vector<std::string>(Args.begin() + 1, Args.end()));
+  if (!Words.Own.empty()) {
+    std::vector<char*> Argv{const_cast<char*>(Argv0)};
+    for (std::string& A : Words.Own) Argv.push_back(A.data());
     Argv.push_back(nullptr);
     optind = 0;  // getopt_long starts afresh on these
-    if (const int Exit = ParseOptions(static_cast<int>(Own.size()), Argv.data(), V); Exit >= 0) return Exit;
+    if (const int Exit = ParseOptions(static_cast<int>(Argv.size()) - 1, Argv.data(), V); Exit >= 0) return Exit;
   }
-  return Watch(SelfPath(Argv0), Args[0], Theirs, V.S, V.WidthGiven, V.Transcript);
+  return Watch(SelfPath(Argv0), Args[0], Words.Theirs, V.S, V.WidthGiven, V.Transcript);
 }
 
 static int ScreenCommand(const std::vector<std::string>& Args, const ViewOptions& V) {
