@@ -7,9 +7,11 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <thread>
 
+#include "nnrunfolder.h"
 #include "nnstruct.h"
 #include "programrun.h"
 
@@ -249,41 +251,61 @@ TEST(LabNew, BuildThatFailsLeavesEveryFileAsItWas) {
       }
       EXPECT_TRUE(Top.Files() == Before) << "a file was left changed";
       EXPECT_FALSE(fs::exists(Top.dir / "examples" / "unbuiltxor")) << "the new example's folder was left";
-      // Put back with its time, so the build remakes nothing for it.
-      EXPECT_TRUE(fs::last_write_time(Top.dir / "programs" / "mine.h") == Made) << "mine.h's time was not kept";
+      // Put back as new to the build, which may have built from what was
+      // written meanwhile: its old time would leave that build standing. A
+      // file the change never wrote is never touched.
+      if (Name == "mine") {
+        EXPECT_TRUE(fs::last_write_time(Top.dir / "programs" / "mine.h") > Made) << "mine.h has its old time back";
+      } else {
+        EXPECT_TRUE(fs::last_write_time(Top.dir / "programs" / "mine.h") == Made) << "mine.h, untouched, was touched";
+      }
     }
 }
 
 // Stopped while it builds, ./lab new puts every file back (here of the
 // experiment --force replaces) and ends the whole build: the stop, sent to
 // nnnew alone, reaches what the build started too (a stand-in cmake whose
-// child sleeps long). A hangup ignored when nnnew
-// starts, as under nohup, stays ignored.
+// child sleeps long; on SIGINT the stand-in shell waits for that child, so
+// the other rows are the ones that show it reached). A hangup ignored when
+// nnnew starts, as under nohup, stays ignored. nnnew is started with the
+// dispositions each row names, whatever the test's own are.
 TEST(LabNew, StopWhileBuildingPutsEveryFileBack) {
   TempDir Stub, Streams;
   const StandInsFirst Path(Stub.path);
   WriteFile(Stub / "cmake", "#!/bin/sh\nsh -c 'echo $$ >\"$NN_STARTED\"; exec sleep 30'\nexit 1\n");
   fs::permissions(Stub / "cmake", fs::perms::owner_all);
+  const fs::path Started = Streams / "started";
+  setenv("NN_STARTED", Started.c_str(), 1);
   const struct {
     int signal;
     bool hangupIgnored;
     int status;
-  } Cases[] = {{SIGTERM, false, 128 + SIGTERM}, {SIGINT, false, 128 + SIGINT}, {SIGHUP, true, 128 + SIGTERM}};
+  } Cases[] = {{SIGTERM, false, 128 + SIGTERM},
+               {SIGINT, false, 128 + SIGINT},
+               {SIGQUIT, false, 128 + SIGQUIT},
+               {SIGHUP, true, 128 + SIGTERM}};
   for (const auto& c : Cases) {
     SCOPED_TRACE(strsignal(c.signal));
     LabTop Top;
     const auto Before = Top.Files();
-    const fs::path Started = Streams / "started";
     fs::remove(Started);
-    setenv("NN_STARTED", Started.c_str(), 1);
     const int In = open("/dev/null", O_RDONLY), Out = open("/dev/null", O_WRONLY);
     const int Err = open((Streams / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (c.hangupIgnored) signal(SIGHUP, SIG_IGN);
+    struct sigaction Default {
+    }, Ignored{}, Kept[3];
+    Default.sa_handler = SIG_DFL, Ignored.sa_handler = SIG_IGN;
+    const int Signals[3] = {SIGINT, SIGTERM, SIGHUP};
+    for (int k = 0; k < 3; k++)
+      sigaction(Signals[k], Signals[k] == SIGHUP && c.hangupIgnored ? &Ignored : &Default, &Kept[k]);
     const pid_t Pid =
         Start((BinDir() / "nnnew").string(), Top.dir.path, In, Out, Err,
               {"build", Top.dir.path.string(), "mine", "--shape", "2-3-1", "--data", "xor.csv", "--force"});
-    signal(SIGHUP, SIG_DFL);
+    for (int k = 0; k < 3; k++) sigaction(Signals[k], &Kept[k], nullptr);
     close(In), close(Out), close(Err);
+    // However the row ends, nnnew does not outlive it.
+    const std::unique_ptr<const pid_t, void (*)(const pid_t*)> Reaped(&Pid, [](const pid_t* p) {
+      if (waitpid(*p, nullptr, WNOHANG) == 0) kill(*p, SIGKILL), waitpid(*p, nullptr, 0);
+    });
     for (int Tries = 0; Tries < 500 && ReadFile(Started).empty(); Tries++)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const pid_t Sleep = static_cast<pid_t>(std::atol(ReadFile(Started).c_str()));
@@ -297,7 +319,8 @@ TEST(LabNew, StopWhileBuildingPutsEveryFileBack) {
     }
     waitpid(Pid, &WaitStatus, 0);
     EXPECT_EQ(DecodeStatus(WaitStatus), c.status);
-    EXPECT_EQ(Lines(ReadFile(Streams / "err")).back(), "lab: stopped: nothing of mine was made or changed");
+    const std::vector<std::string> Said = Lines(ReadFile(Streams / "err"));
+    EXPECT_EQ(Said, std::vector<std::string>{"lab: stopped: nothing of mine was made or changed"});
     EXPECT_TRUE(Top.Files() == Before) << "a file was left changed";
     bool Gone = false;
     for (int Tries = 0; Tries < 100 && !(Gone = Ended(Sleep)); Tries++)
@@ -306,6 +329,32 @@ TEST(LabNew, StopWhileBuildingPutsEveryFileBack) {
     if (!Gone) kill(Sleep, SIGKILL);
   }
   unsetenv("NN_STARTED");
+}
+
+// The folder ./lab run is given, as realpath -m takes it: each link
+// followed where it leads (one to nowhere too), ".." after the links
+// before it, no trailing slash; a loop of links left as it stands.
+TEST(LabRun, FolderNamedIsResolvedAsRealpathTakesIt) {
+  TempDir T;
+  fs::create_directories(T / "real" / "deep");
+  fs::create_symlink("real/deep", T / "sub");
+  fs::create_symlink("../z", T / "real" / "deep" / "rel");
+  fs::create_symlink(T / "real", T / "abs");
+  fs::create_symlink("nowhere", T / "dang");
+  fs::create_symlink("loop", T / "loop");
+  const fs::path t = fs::canonical(T.path);  // the temporary folder itself may lie behind a link
+  const struct {
+    fs::path named, resolved;
+  } Cases[] = {
+      {t / "sub" / "..", t / "real"},
+      {t / "sub" / ".." / "q", t / "real" / "q"},
+      {t / "sub" / "rel", t / "real" / "z"},
+      {t / "abs" / "deep" / "rel" / "w", t / "real" / "z" / "w"},
+      {t / "dang" / "x", t / "nowhere" / "x"},
+      {fs::path(t.string() + "//new/./dir/"), t / "new" / "dir"},
+      {t / "loop", t / "loop"},
+  };
+  for (const auto& c : Cases) EXPECT_EQ(nnrunfolder::Resolved(c.named), c.resolved) << c.named;
 }
 
 // A snapshot is made of a clean run only: a run that fails (here on a

@@ -28,6 +28,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <map>
 #include <optional>
@@ -1388,10 +1389,20 @@ void BuildProgram(const Request& R) {
   if (Status != 0) Broke(R.Name + " did not build (above)");
 }
 
-// The end of a change the signal Stop stopped, after every file is put back.
+// The end of a change the signal Stop stopped, after every file is put
+// back: nnnew ends by that signal, so that a shell's loop over ./lab new
+// stops too (SIGQUIT by its exit status alone, which leaves no core file in
+// the lab's folders).
 [[noreturn]] void Stopped(const std::string& Name) {
   std::fprintf(stderr, "lab: stopped: nothing of %s was made or changed\n", Name.c_str());
-  std::exit(128 + nnundo::Stop);
+  std::fflush(stdout);
+  TakeScratchAway();
+  const int Signal = nnundo::Stop;
+  if (Signal != SIGQUIT) {
+    std::signal(Signal, SIG_DFL);
+    std::raise(Signal);
+  }
+  std::_Exit(128 + Signal);
 }
 
 // ./lab new: the experiment's files written, its program built and its
@@ -1403,9 +1414,15 @@ void BuildProgram(const Request& R) {
 void MakeAndBuild(const Request& R) {
   nnundo::CatchStops();
   std::optional<nnundo::Saved> Before;
-  const auto Undo = [&] {
-    Before->Restore();
+  // Every file put back, then the end; Why: what went wrong, as it is told.
+  const auto Undo = [&](const std::string& Why) {
+    try {
+      if (Before) Before->Restore();
+    } catch (const std::exception& Error) {
+      Broke(Why + "; and " + Error.what());
+    }
     if (nnundo::Stop != 0) Stopped(R.Name);
+    Broke(Why + ": nothing of " + R.Name + " was made or changed");
   };
   try {
     MakeExperiment(R, [&] {
@@ -1417,17 +1434,10 @@ void MakeAndBuild(const Request& R) {
     if (nnundo::Stop == 0) BuildProgram(R);
     if (nnundo::Stop == 0) Snapshot(R, fs::path(R.Top) / "build" / "bin", "");
   } catch (const std::exception& Fault) {
-    if (!Before) {
-      if (nnundo::Stop != 0) Stopped(R.Name);
-      throw;
-    }
-    Undo();
-    Broke(std::string(Fault.what()) + ": nothing of " + R.Name + " was made or changed");
+    if (!Before && nnundo::Stop == 0) throw;  // a mistake found before anything was written
+    Undo(Fault.what());
   }
-  if (nnundo::Stop != 0) {
-    if (Before) Before->Restore();
-    Stopped(R.Name);
-  }
+  if (nnundo::Stop != 0) Undo("stopped");
   if (Before) Before->Drop();
   nnrunfolder::SetAside(R.Top, R.Name);
   std::fprintf(stderr, "lab: built %s and made its snapshot; run it with ./lab run %s\n", R.Name.c_str(),

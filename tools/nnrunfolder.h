@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -74,18 +75,31 @@ inline void CheckFit(const fs::path& Example, const std::string& Name, const fs:
   }
 }
 
-// A folder the user names, absolute, every link in it followed (one that
-// leads nowhere yet too: the folder is made where it leads), with no
-// trailing slash.
+// A folder the user names, absolute, each part of it that is a link
+// followed where it leads (one that leads nowhere yet too: the folder is
+// made there), and each ".." taken after the links before it, as realpath
+// -m gives it; no trailing slash. After 40 links the rest is taken as it
+// stands (a loop, which making the folder then reports).
 inline fs::path Resolved(const fs::path& Named) {
-  fs::path Dir = fs::absolute(Named).lexically_normal();
-  if (!Dir.has_filename() && Dir.has_relative_path()) Dir = Dir.parent_path();
-  for (int Hops = 0; Hops < 40 && fs::is_symlink(Dir) && !fs::exists(Dir); Hops++) {
-    const fs::path Target = fs::read_symlink(Dir);
-    Dir = (Target.is_absolute() ? Target : Dir.parent_path() / Target).lexically_normal();
+  const fs::path Whole = fs::absolute(Named), Relative = Whole.relative_path();
+  fs::path Dir = Whole.root_path();
+  std::deque<fs::path> Parts(Relative.begin(), Relative.end());
+  for (int Links = 0; !Parts.empty();) {
+    const fs::path Part = Parts.front();
+    Parts.pop_front();
+    if (Part.empty() || Part == ".") continue;
+    if (Part == "..") {
+      Dir = Dir.parent_path();
+      continue;
+    }
+    if (fs::is_symlink(Dir / Part) && Links++ < 40) {
+      const fs::path Target = fs::read_symlink(Dir / Part), Further = Target.relative_path();
+      if (Target.is_absolute()) Dir = Target.root_path();
+      Parts.insert(Parts.begin(), Further.begin(), Further.end());
+      continue;
+    }
+    Dir /= Part;
   }
-  Dir = fs::weakly_canonical(Dir);
-  if (!Dir.has_filename() && Dir.has_relative_path()) Dir = Dir.parent_path();
   return Dir;
 }
 

@@ -1,10 +1,11 @@
 // All or nothing for ./lab new: the files a change may touch are copied
-// aside before the first is written, and put back as they were (times
-// too, so the build does not remake what did not change; a file that did
-// not exist taken away) when the change does not finish: a failure, or an
-// interrupt (SIGINT, SIGTERM, SIGHUP, each unless it was ignored when the
-// tool started, as under nohup), which is caught and told rather than left
-// to end the tool halfway.
+// aside before the first is written, and put back as they were (a file
+// that did not exist taken away) when the change does not finish: a
+// failure, or an interrupt (SIGINT, SIGTERM, SIGHUP, SIGQUIT, each unless
+// it was ignored when the tool started, as under nohup), which is caught
+// and told rather than left to end the tool halfway. A file put back is
+// new to the build (its time is now, not its old one), which may have
+// built from what was written meanwhile: so the build remakes from it.
 #pragma once
 
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,7 @@ inline void CatchStops() {
   }, Before{};
   Action.sa_handler = [](int Signal) { Stop = Signal; };
   sigemptyset(&Action.sa_mask);
-  for (int Signal : {SIGINT, SIGTERM, SIGHUP})
+  for (int Signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
     if (sigaction(Signal, nullptr, &Before) == 0 && Before.sa_handler != SIG_IGN) sigaction(Signal, &Action, nullptr);
 }
 
@@ -49,34 +51,30 @@ inline void Attributes(posix_spawnattr_t& Attributes) {
   posix_spawnattr_setpgroup(&Attributes, 0);
 }
 
-// The child's exit status (128 + the signal that ended it). It is asked
-// every 20 ms rather than waited for, so that a stop that comes just
-// before the wait is passed on all the same.
+// The child's exit status (128 + the signal that ended it). While stops
+// are caught it is asked every 20 ms rather than waited for, so that a
+// stop that comes just before the wait is passed on all the same (with a
+// SIGCONT, should the group be stopped).
 inline int Wait(pid_t Child) {
   int Status = 0;
   bool Told = false;
   const timespec Pause{0, 20'000'000};
   for (;;) {
-    const pid_t Ended = waitpid(Child, &Status, WNOHANG);
+    const pid_t Ended = waitpid(Child, &Status, Catching ? WNOHANG : 0);
     if (Ended == Child) break;
     if (Ended < 0 && errno != EINTR) return 1;
-    if (Stop != 0 && !Told) kill(-Child, Stop), Told = true;
-    nanosleep(&Pause, nullptr);
+    if (Stop != 0 && !Told) {
+      kill(-Child, Stop);
+      kill(-Child, SIGCONT);
+      Told = true;
+    }
+    if (Catching) nanosleep(&Pause, nullptr);
   }
   return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
 }
 
-// From copied to To, recursively, links as links, with the times of each
-// file and folder kept.
-inline void CopyWithTimes(const fs::path& From, const fs::path& To) {
+inline void Copy(const fs::path& From, const fs::path& To) {
   fs::copy(From, To, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-  const auto Keep = [&](const fs::path& Source, const fs::path& Copy) {
-    if (!fs::is_symlink(Source)) fs::last_write_time(Copy, fs::last_write_time(Source));
-  };
-  if (fs::is_directory(fs::symlink_status(From)))
-    for (const auto& Entry : fs::recursive_directory_iterator(From))
-      Keep(Entry.path(), To / fs::relative(Entry.path(), From));
-  Keep(From, To);
 }
 
 // Paths under Top (files or folders) as they are now, kept in a folder of
@@ -92,7 +90,7 @@ class Saved {
       for (const fs::path& p : this->Paths)
         if (fs::exists(fs::symlink_status(Top / p))) {
           fs::create_directories((Folder / p).parent_path());
-          CopyWithTimes(Top / p, Folder / p);
+          Copy(Top / p, Folder / p);
         }
     } catch (...) {
       Drop();
@@ -109,13 +107,13 @@ class Saved {
     try {
       for (const fs::path& p : Paths) {
         fs::remove_all(Top / p);
-        if (fs::exists(fs::symlink_status(Folder / p))) CopyWithTimes(Folder / p, Top / p);
+        if (fs::exists(fs::symlink_status(Folder / p))) Copy(Folder / p, Top / p);
       }
     } catch (const fs::filesystem_error& Error) {
       const fs::path Kept = Folder;
       Folder.clear();
-      throw fs::filesystem_error(std::string(Error.what()) + "; the files as they were are in " + Kept.string(),
-                                 Error.code());
+      throw std::runtime_error("cannot put every file back (" + Error.path1().string() + ": " + Error.code().message() +
+                               "); the files as they were are in " + Kept.string());
     }
     Drop();
   }
