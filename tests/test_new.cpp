@@ -226,10 +226,27 @@ TEST(LabNew, BuildTargetsAreFoundUnderAnyFolder) {
 TEST(LabNew, BuildThatFailsLeavesEveryFileAsItWas) {
   TempDir Stub;
   const StandInsFirst Path(Stub.path);
-  for (const std::string Exit : {"1", "0"})
+  // The stand-ins: a build that fails, one that builds nothing, and one
+  // that builds a program that fails (which is taken away again).
+  const struct {
+    const char* says;
+    std::string script, told;  // told: the last line, after "lab: " and before ": nothing of NAME ..."
+  } Builds[] = {
+      {"fails", "echo \"asked: cmake $*\"; exit 1", "NAME did not build (above)"},
+      {"builds nothing", "echo \"asked: cmake $*\"; exit 0", "BIN/NAME is not built"},
+      {"builds a failing program",
+       "mkdir -p \"$2/bin\"; printf '#!/bin/sh\\nexit 3\\n' >\"$2/bin/$4\"; chmod +x \"$2/bin/$4\"",
+       "NAME stopped with exit status 3"},
+  };
+  const auto Named = [](std::string Text, const std::string& Name, const fs::path& Bin) {
+    for (const auto& [Word, By] : {std::pair<std::string, std::string>{"BIN", Bin.string()}, {"NAME", Name}})
+      for (size_t At; (At = Text.find(Word)) != std::string::npos;) Text.replace(At, Word.size(), By);
+    return Text;
+  };
+  for (const auto& b : Builds)
     for (const std::string Name : {"unbuiltxor", "mine"}) {
-      SCOPED_TRACE(Name + ", the build's exit status " + Exit);
-      WriteFile(Stub / "cmake", "#!/bin/sh\necho \"asked: cmake $*\"\nexit " + Exit + "\n");
+      SCOPED_TRACE(Name + ", a build that " + b.says);
+      WriteFile(Stub / "cmake", "#!/bin/sh\n" + b.script + "\n");
       fs::permissions(Stub / "cmake", fs::perms::owner_all);
       LabTop Top;
       const auto Before = Top.Files();
@@ -239,18 +256,20 @@ TEST(LabNew, BuildThatFailsLeavesEveryFileAsItWas) {
       if (Name == "mine") Args.push_back("--force");
       const RunResult r = Nnnew(Top, Args);
       EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, "");
       const std::vector<std::string> Err = Lines(r.err);
-      ASSERT_GE(Err.size(), Exit == "1" ? 2u : 1u) << r.err;
-      const std::string Undone = ": nothing of " + Name + " was made or changed";
-      if (Exit == "1") {
+      ASSERT_FALSE(Err.empty());
+      const bool Asked = Err[0].rfind("asked:", 0) == 0;
+      if (b.told.rfind("NAME did not", 0) == 0) {
         EXPECT_EQ(Err[0], "asked: cmake --build " + (Top.dir / "build").string() + " --target " + Name);
-        EXPECT_EQ(Err.back(), "lab: " + Name + " did not build (above)" + Undone);
       } else {
-        EXPECT_EQ(Err[0].find("asked:"), std::string::npos) << "a build that went well was shown";
-        EXPECT_EQ(Err.back(), "lab: " + (Top.dir / "build" / "bin" / Name).string() + " is not built" + Undone);
+        EXPECT_FALSE(Asked) << "a build that went well was shown";
       }
+      EXPECT_EQ(Err.back(), "lab: " + Named(b.told, Name, Top.dir / "build" / "bin") + ": nothing of " + Name +
+                                " was made or changed");
       EXPECT_TRUE(Top.Files() == Before) << "a file was left changed";
       EXPECT_FALSE(fs::exists(Top.dir / "examples" / "unbuiltxor")) << "the new example's folder was left";
+      EXPECT_FALSE(fs::exists(Top.dir / "build" / "bin" / Name)) << "the program built from the undone files was left";
       // Put back as new to the build, which may have built from what was
       // written meanwhile: its old time would leave that build standing. A
       // file the change never wrote is never touched.
@@ -263,12 +282,14 @@ TEST(LabNew, BuildThatFailsLeavesEveryFileAsItWas) {
 }
 
 // Stopped while it builds, ./lab new puts every file back (here of the
-// experiment --force replaces) and ends the whole build: the stop, sent to
-// nnnew alone, reaches what the build started too (a stand-in cmake whose
-// child sleeps long; on SIGINT the stand-in shell waits for that child, so
-// the other rows are the ones that show it reached). A hangup ignored when
-// nnnew starts, as under nohup, stays ignored. nnnew is started with the
-// dispositions each row names, whatever the test's own are.
+// experiment --force replaces), says so in one line and nothing on standard
+// output, ends by the signal (a quit by status 131, leaving no core), and
+// ends the whole build: the stop, sent to nnnew alone, reaches what the
+// build started too (a stand-in cmake whose child sleeps long; on SIGINT
+// the stand-in shell waits for that child, so the other rows are the ones
+// that show it reached), even where the build's group is stopped. A hangup
+// ignored when nnnew starts, as under nohup, stays ignored. nnnew is
+// started with the dispositions each row names, whatever the test's own.
 TEST(LabNew, StopWhileBuildingPutsEveryFileBack) {
   TempDir Stub, Streams;
   const StandInsFirst Path(Stub.path);
@@ -278,30 +299,33 @@ TEST(LabNew, StopWhileBuildingPutsEveryFileBack) {
   setenv("NN_STARTED", Started.c_str(), 1);
   const struct {
     int signal;
-    bool hangupIgnored;
-    int status;
-  } Cases[] = {{SIGTERM, false, 128 + SIGTERM},
-               {SIGINT, false, 128 + SIGINT},
-               {SIGQUIT, false, 128 + SIGQUIT},
-               {SIGHUP, true, 128 + SIGTERM}};
+    bool hangupIgnored, buildStopped;
+    int endedBy, status;  // the signal nnnew ends by, else its exit status
+  } Cases[] = {{SIGTERM, false, false, SIGTERM, 0},
+               {SIGINT, false, false, SIGINT, 0},
+               {SIGQUIT, false, false, 0, 128 + SIGQUIT},
+               {SIGHUP, true, false, SIGTERM, 0},
+               {SIGTERM, false, true, SIGTERM, 0}};
   for (const auto& c : Cases) {
-    SCOPED_TRACE(strsignal(c.signal));
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.buildStopped ? ", the build stopped" : ""));
     LabTop Top;
     const auto Before = Top.Files();
     fs::remove(Started);
-    const int In = open("/dev/null", O_RDONLY), Out = open("/dev/null", O_WRONLY);
+    const int In = open("/dev/null", O_RDONLY);
+    const int Out = open((Streams / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int Err = open((Streams / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     struct sigaction Default {
-    }, Ignored{}, Kept[3];
+    }, Ignored{}, Kept[4];
     Default.sa_handler = SIG_DFL, Ignored.sa_handler = SIG_IGN;
-    const int Signals[3] = {SIGINT, SIGTERM, SIGHUP};
-    for (int k = 0; k < 3; k++)
+    const int Signals[4] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    for (int k = 0; k < 4; k++)
       sigaction(Signals[k], Signals[k] == SIGHUP && c.hangupIgnored ? &Ignored : &Default, &Kept[k]);
     const pid_t Pid =
         Start((BinDir() / "nnnew").string(), Top.dir.path, In, Out, Err,
               {"build", Top.dir.path.string(), "mine", "--shape", "2-3-1", "--data", "xor.csv", "--force"});
-    for (int k = 0; k < 3; k++) sigaction(Signals[k], &Kept[k], nullptr);
+    for (int k = 0; k < 4; k++) sigaction(Signals[k], &Kept[k], nullptr);
     close(In), close(Out), close(Err);
+    ASSERT_GT(Pid, 0);
     // However the row ends, nnnew does not outlive it.
     const std::unique_ptr<const pid_t, void (*)(const pid_t*)> Reaped(&Pid, [](const pid_t* p) {
       if (waitpid(*p, nullptr, WNOHANG) == 0) kill(*p, SIGKILL), waitpid(*p, nullptr, 0);
@@ -310,6 +334,7 @@ TEST(LabNew, StopWhileBuildingPutsEveryFileBack) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const pid_t Sleep = static_cast<pid_t>(std::atol(ReadFile(Started).c_str()));
     ASSERT_GT(Sleep, 0) << "the stand-in build did not start";
+    if (c.buildStopped) kill(-getpgid(Sleep), SIGSTOP);
     kill(Pid, c.signal);
     int WaitStatus = 0;
     if (c.hangupIgnored) {
@@ -317,10 +342,18 @@ TEST(LabNew, StopWhileBuildingPutsEveryFileBack) {
       EXPECT_EQ(waitpid(Pid, &WaitStatus, WNOHANG), 0) << "nnnew ended on a hangup it was started to ignore";
       kill(Pid, SIGTERM);
     }
-    waitpid(Pid, &WaitStatus, 0);
-    EXPECT_EQ(DecodeStatus(WaitStatus), c.status);
-    const std::vector<std::string> Said = Lines(ReadFile(Streams / "err"));
-    EXPECT_EQ(Said, std::vector<std::string>{"lab: stopped: nothing of mine was made or changed"});
+    bool Over = false;
+    for (int Tries = 0; Tries < 500 && !(Over = waitpid(Pid, &WaitStatus, WNOHANG) == Pid); Tries++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(Over) << "nnnew did not end within 10 s of the stop";
+    if (c.endedBy != 0) {
+      EXPECT_TRUE(WIFSIGNALED(WaitStatus) && WTERMSIG(WaitStatus) == c.endedBy) << DecodeStatus(WaitStatus);
+    } else {
+      EXPECT_TRUE(WIFEXITED(WaitStatus) && WEXITSTATUS(WaitStatus) == c.status) << DecodeStatus(WaitStatus);
+    }
+    EXPECT_EQ(Lines(ReadFile(Streams / "err")),
+              std::vector<std::string>{"lab: stopped: nothing of mine was made or changed"});
+    EXPECT_EQ(ReadFile(Streams / "out"), "") << "standard output told of an experiment made";
     EXPECT_TRUE(Top.Files() == Before) << "a file was left changed";
     bool Gone = false;
     for (int Tries = 0; Tries < 100 && !(Gone = Ended(Sleep)); Tries++)

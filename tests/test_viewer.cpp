@@ -327,6 +327,16 @@ TEST(ViewerTerminal, PicturesHoldUpInTheTerminal) {
   EXPECT_EQ(Draw({"curve", "xor.tsv", "other.tsv"}).find("lies under"), std::string::npos);
 }
 
+// A damaged curve's winner beyond any unit names none: the wins counted
+// are those of the units there are (a winner of 3e8 once asked for a
+// count of 300 million units).
+TEST(ViewerWatch, WinnerBeyondAnyUnitIsNone) {
+  nnview::WatchState W;
+  W.Series.Columns = {"pass", "win0", "win1", "win2", "changed"};
+  W.Latest = {4, 1, 3e8, -2, 0};
+  EXPECT_EQ(nnview::MeasuresLine(W), "pass 5, wins per unit 0 1, changed 0");
+}
+
 // nnview watch's own options among the program's: nnview takes them, the
 // program gets the rest, and every word after a second --.
 TEST(ViewerWatch, OwnOptionsAmongTheProgramsAreTakenOut) {

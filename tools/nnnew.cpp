@@ -1018,8 +1018,9 @@ void Remove(const Request& R) {
 }
 
 // ./lab new: the experiment's files, after every check (BeforeWriting, if
-// given, is called once they are all made and nothing is yet written).
-void MakeExperiment(Request R, const std::function<void()>& BeforeWriting = nullptr) {
+// given, is called once they are all made and nothing is yet written); the
+// line that tells what was made, for the caller to print.
+std::string MakeExperiment(Request R, const std::function<void()>& BeforeWriting = nullptr) {
   if (R.Shape.empty()) Fail("--shape I-H...-O is needed (see ./lab new --help)");
   if (R.Csv.empty()) Fail("--data FILE.csv is needed (see ./lab new --help)");
   Layout L;
@@ -1035,9 +1036,8 @@ void MakeExperiment(Request R, const std::function<void()>& BeforeWriting = null
   if (R.Command == "data") {
     RefuseOverwriting(R.Dir, R.Csv);
     WritePatterns(R.Dir, Train, Test);
-    std::printf("lab: %zu training and %zu test rows written in %s\n", Train.Inputs.size(), Test.Inputs.size(),
-                R.Dir.c_str());
-    return;
+    return "lab: " + std::to_string(Train.Inputs.size()) + " training and " + std::to_string(Test.Inputs.size()) +
+           " test rows written in " + R.Dir + "\n";
   }
   const fs::path Top = R.Top, Example = Top / "examples" / R.Name;
   if (BeforeWriting) BeforeWriting();
@@ -1053,8 +1053,8 @@ void MakeExperiment(Request R, const std::function<void()>& BeforeWriting = null
     List << R.Name << std::string(R.Name.size() < 12 ? 12 - R.Name.size() : 1, ' ') << R.Name << ".cpp  nnbackprop  "
          << ConfigType(R.Name) << "\n";
   }
-  std::printf("lab: made %s, a %s network: %zu training and %zu test rows\n", R.Name.c_str(),
-              ShapeText(R.Shape).c_str(), Train.Inputs.size(), Test.Inputs.size());
+  return "lab: made " + R.Name + ", a " + ShapeText(R.Shape) + " network: " + std::to_string(Train.Inputs.size()) +
+         " training and " + std::to_string(Test.Inputs.size()) + " test rows\n";
 }
 
 // An experiment's description, as ./lab predict reads it.
@@ -1414,23 +1414,26 @@ void BuildProgram(const Request& R) {
 void MakeAndBuild(const Request& R) {
   nnundo::CatchStops();
   std::optional<nnundo::Saved> Before;
+  const fs::path Program = fs::path(R.Top) / "build" / "bin" / R.Name;
+  const bool Built = fs::exists(Program);  // a program built before, which the build replaces
   // Every file put back, then the end; Why: what went wrong, as it is told.
   const auto Undo = [&](const std::string& Why) {
     try {
       if (Before) Before->Restore();
+      if (!Built) fs::remove(Program);  // built from files no longer there
     } catch (const std::exception& Error) {
       Broke(Why + "; and " + Error.what());
     }
     if (nnundo::Stop != 0) Stopped(R.Name);
     Broke(Why + ": nothing of " + R.Name + " was made or changed");
   };
+  std::string Made;
   try {
-    MakeExperiment(R, [&] {
+    Made = MakeExperiment(R, [&] {
       Before.emplace(
           R.Top, std::vector<fs::path>{"programs/" + R.Name + ".h", "programs/" + R.Name + ".cpp", "examples/" + R.Name,
                                        "tests/snapshots/" + R.Name, "programs/experiments.txt"});
     });
-    std::fflush(stdout);
     if (nnundo::Stop == 0) BuildProgram(R);
     if (nnundo::Stop == 0) Snapshot(R, fs::path(R.Top) / "build" / "bin", "");
   } catch (const std::exception& Fault) {
@@ -1439,6 +1442,7 @@ void MakeAndBuild(const Request& R) {
   }
   if (nnundo::Stop != 0) Undo("stopped");
   if (Before) Before->Drop();
+  std::fputs(Made.c_str(), stdout);
   nnrunfolder::SetAside(R.Top, R.Name);
   std::fprintf(stderr, "lab: built %s and made its snapshot; run it with ./lab run %s\n", R.Name.c_str(),
                R.Name.c_str());
@@ -1457,7 +1461,7 @@ int Run(int argc, char** argv) {
   } else if (R.Build) {
     MakeAndBuild(R);
   } else {
-    MakeExperiment(R);
+    std::fputs(MakeExperiment(R).c_str(), stdout);
   }
   return 0;
 }

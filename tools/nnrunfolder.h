@@ -78,8 +78,8 @@ inline void CheckFit(const fs::path& Example, const std::string& Name, const fs:
 // A folder the user names, absolute, each part of it that is a link
 // followed where it leads (one that leads nowhere yet too: the folder is
 // made there), and each ".." taken after the links before it, as realpath
-// -m gives it; no trailing slash. After 40 links the rest is taken as it
-// stands (a loop, which making the folder then reports).
+// -m gives it; no trailing slash. After 40 links (a loop, or a chain
+// longer than any a user makes) the rest is taken as it stands.
 inline fs::path Resolved(const fs::path& Named) {
   const fs::path Whole = fs::absolute(Named), Relative = Whole.relative_path();
   fs::path Dir = Whole.root_path();

@@ -64,7 +64,9 @@ inline int Wait(pid_t Child) {
     if (Ended == Child) break;
     if (Ended < 0 && errno != EINTR) return 1;
     if (Stop != 0 && !Told) {
-      kill(-Child, Stop);
+      // A quit is passed on as SIGTERM: a build tool ends the compilers it
+      // started on that, not on SIGQUIT (which would also dump a core).
+      kill(-Child, Stop == SIGQUIT ? SIGTERM : Stop);
       kill(-Child, SIGCONT);
       Told = true;
     }

@@ -174,9 +174,13 @@ inline std::string MeasuresLine(const WatchState& W) {
       if (W.PerPass > 0) Line += " of " + std::to_string(W.PerPass);
     }
   } else if (const int Changed = Column("changed"); Changed >= 0) {
+    // A winner is a unit of the output layer, which holds at most
+    // NETFILEUNITS: a larger number (a damaged curve) names no unit.
+    const auto IsUnit = [](double w) { return w >= 0 && w < nn::NETFILEUNITS; };
     int Units = W.HaveNet ? W.Net.Sizes.back() : 0;
     for (size_t i = 1; i < Names.size(); i++)
-      if (Names[i].rfind("win", 0) == 0) Units = std::max(Units, static_cast<int>(W.Latest[i]) + 1);
+      if (Names[i].rfind("win", 0) == 0 && IsUnit(W.Latest[i]))
+        Units = std::max(Units, static_cast<int>(W.Latest[i]) + 1);
     std::vector<int> Wins(static_cast<size_t>(std::max(Units, 0)), 0);
     for (size_t i = 1; i < Names.size(); i++)
       if (Names[i].rfind("win", 0) == 0 && W.Latest[i] >= 0 && W.Latest[i] < Units) Wins[W.Latest[i]]++;
