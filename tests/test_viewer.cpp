@@ -329,12 +329,15 @@ TEST(ViewerTerminal, PicturesHoldUpInTheTerminal) {
 
 // A damaged curve's winner beyond any unit names none: the wins counted
 // are those of the units there are (a winner of 3e8 once asked for a
-// count of 300 million units).
-TEST(ViewerWatch, WinnerBeyondAnyUnitIsNone) {
+// count of 300 million units); a pass beyond any run's is told as read.
+TEST(ViewerWatch, DamagedCurveMeasuresAreToldSafely) {
   nnview::WatchState W;
   W.Series.Columns = {"pass", "win0", "win1", "win2", "changed"};
   W.Latest = {4, 1, 3e8, -2, 0};
   EXPECT_EQ(nnview::MeasuresLine(W), "pass 5, wins per unit 0 1, changed 0");
+  // A pass no long holds is told as read (its conversion was undefined).
+  W.Latest[0] = 3.66667e61;
+  EXPECT_EQ(nnview::MeasuresLine(W).substr(0, 20), "pass 3.66667e+61, wi");
 }
 
 // nnview watch's own options among the program's: nnview takes them, the

@@ -160,7 +160,9 @@ inline std::string Grouped(long n) {
 inline std::string MeasuresLine(const WatchState& W) {
   if (W.Latest.empty()) return "(waiting for the first pass)";
   const std::vector<std::string>& Names = W.Series.Columns;
-  std::string Line = "pass " + Grouped(static_cast<long>(W.Latest[0]) + 1);
+  // A pass beyond any run's (a damaged curve) is shown as the number read.
+  const double Pass = W.Latest[0];
+  std::string Line = "pass " + (Pass >= 0 && Pass < 1e15 ? Grouped(static_cast<long>(Pass) + 1) : Number("%.6g", Pass));
   if (W.Passes > 0) Line += " of " + Grouped(W.Passes);
   auto Column = [&](const std::string& Name) {
     for (size_t i = 0; i < Names.size(); i++)
