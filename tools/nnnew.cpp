@@ -1157,25 +1157,31 @@ Data ReadNewRows(const Request& R, const Description& E) {
   return D;
 }
 
-// Runs Program with Args in Dir, its standard input /dev/null and its
-// standard output into Streams/stdout (and, given ErrorsToo, its standard
-// error into Streams/stderr); its exit status (128 + the signal that ended it).
+// Where a child's standard error goes: to nnnew's, to Streams/stderr, or
+// with its standard output to Streams/stdout.
+enum class Errors { Shown, Apart, WithOutput };
+
+// Runs Program (a path, or a name found on PATH) with Args in Dir, its
+// standard input /dev/null and its standard output into Streams/stdout,
+// its standard error as E says; its exit status (128 + the signal that
+// ended it).
 int RunIn(const fs::path& Dir, const std::string& Program, const std::vector<std::string>& Args,
-          const fs::path& Streams, bool ErrorsToo = false) {
+          const fs::path& Streams, Errors E = Errors::Shown) {
   posix_spawn_file_actions_t Actions;
   posix_spawn_file_actions_init(&Actions);
   posix_spawn_file_actions_addchdir_np(&Actions, Dir.c_str());
   posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&Actions, 1, (Streams / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (ErrorsToo)
+  if (E == Errors::Apart)
     posix_spawn_file_actions_addopen(&Actions, 2, (Streams / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (E == Errors::WithOutput) posix_spawn_file_actions_adddup2(&Actions, 1, 2);
   std::vector<char*> Argv{const_cast<char*>(Program.c_str())};
   for (const std::string& Arg : Args) Argv.push_back(const_cast<char*>(Arg.c_str()));
   Argv.push_back(nullptr);
   posix_spawnattr_t Attributes;
   nnundo::Attributes(Attributes);
   pid_t Child = 0;
-  const int Error = posix_spawn(&Child, Program.c_str(), &Actions, &Attributes, Argv.data(), environ);
+  const int Error = posix_spawnp(&Child, Program.c_str(), &Actions, &Attributes, Argv.data(), environ);
   posix_spawn_file_actions_destroy(&Actions);
   posix_spawnattr_destroy(&Attributes);
   if (Error != 0) Fail("cannot run " + Program + ": " + std::strerror(Error));
@@ -1331,7 +1337,7 @@ void Snapshot(const Request& R, const fs::path& Bin,
   // Every shipped example runs cleanly (exit status 0); a run that fails or
   // is killed would store a broken transcript, which the snapshot test
   // then holds as right.
-  const int Status = RunIn(Run, Program.string(), {}, Scratch, true);
+  const int Status = RunIn(Run, Program.string(), {}, Scratch, Errors::Apart);
   const std::string Errors = ReadText(Scratch / "stderr");
   if (Status != 0) {
     std::fputs(Errors.c_str(), stderr);
@@ -1360,28 +1366,19 @@ void Snapshot(const Request& R, const fs::path& Bin,
 // before, as ./lab configures it), with the build's output shown only when
 // it fails or warns.
 void BuildProgram(const Request& R) {
-  char Log[] = "/tmp/nnnew-build.XXXXXX";
-  const int Fd = mkostemp(Log, O_CLOEXEC);
-  if (Fd < 0) Broke(std::string("cannot make a file in /tmp: ") + std::strerror(errno));
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&Actions, Fd, 1);
-  posix_spawn_file_actions_adddup2(&Actions, Fd, 2);
-  const std::string Build = (fs::path(R.Top) / "build").string();
-  std::vector<const char*> Argv{"cmake", "--build", Build.c_str(), "--target", R.Name.c_str(), nullptr};
-  posix_spawnattr_t Attributes;
-  nnundo::Attributes(Attributes);
-  pid_t Child = 0;
-  const int Error =
-      posix_spawnp(&Child, "cmake", &Actions, &Attributes, const_cast<char* const*>(Argv.data()), environ);
-  posix_spawn_file_actions_destroy(&Actions);
-  posix_spawnattr_destroy(&Attributes);
-  close(Fd);
-  const int Status = Error == 0 ? nnundo::Wait(Child) : -1;
-  const std::string Said = ReadText(Log);
-  unlink(Log);
-  if (Error != 0) Broke(std::string("cannot run cmake: ") + std::strerror(Error));
+  std::string Log = "/tmp/nnnew-build.XXXXXX";
+  if (mkdtemp(Log.data()) == nullptr) Broke(std::string("cannot make a folder in /tmp: ") + std::strerror(errno));
+  std::error_code Ignored;
+  int Status = 0;
+  try {
+    Status = RunIn(R.Top, "cmake", {"--build", (fs::path(R.Top) / "build").string(), "--target", R.Name}, Log,
+                   Errors::WithOutput);
+  } catch (...) {
+    fs::remove_all(Log, Ignored);
+    throw;
+  }
+  const std::string Said = ReadText(fs::path(Log) / "stdout");
+  fs::remove_all(Log, Ignored);
   std::string Lower = Said;
   for (char& c : Lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (nnundo::Stop != 0) return;  // the build's own words of the interrupt are noise
