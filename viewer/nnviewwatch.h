@@ -34,6 +34,7 @@
 #include "nnviewdraw.h"
 #include "nnviewio.h"
 #include "nnviewmap.h"
+#include "nnviewwords.h"
 
 namespace nnview {
 
@@ -331,32 +332,6 @@ inline std::optional<std::string> OptionValue(const std::vector<std::string>& Op
     if (Options[i].rfind(Name + "=", 0) == 0) return Options[i].substr(Name.size() + 1);
   }
   return std::nullopt;
-}
-
-// The words after the program's name: nnview's own watch options among
-// them (--transcript FILE, --width N, --ascii, also as --NAME=VALUE) are
-// Own; the rest, and every word after a second -- (which is not passed
-// on), are the program's.
-struct WatchWords {
-  std::vector<std::string> Own, Theirs;
-};
-inline WatchWords SplitWatchWords(const std::vector<std::string>& Words) {
-  WatchWords W;
-  for (size_t i = 0; i < Words.size(); i++) {
-    const std::string& A = Words[i];
-    if (A == "--") {
-      W.Theirs.insert(W.Theirs.end(), Words.begin() + static_cast<long>(i) + 1, Words.end());
-      break;
-    }
-    const bool Valued = A == "--transcript" || A == "--width";
-    if (Valued || A == "--ascii" || A.rfind("--transcript=", 0) == 0 || A.rfind("--width=", 0) == 0) {
-      W.Own.push_back(A);
-      if (Valued && i + 1 < Words.size()) W.Own.push_back(Words[++i]);
-    } else {
-      W.Theirs.push_back(A);
-    }
-  }
-  return W;
 }
 
 inline int Usage(const std::string& Message) {
