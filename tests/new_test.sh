@@ -63,30 +63,32 @@ grep -Eq '^training: 2000 passes, sse [0-9.e+-]+, rmse [0-9.e+-]+$' out && grep 
   fail "the linear --quiet summary: $(cat out)"
 
 # ./lab predict on the test rows, as a CSV file, gives the classes the test
-# pass gives (the inputs unscaled, so the test table's numbers are the CSV's).
+# pass gives (the inputs unscaled, so the test table's numbers are the CSV's);
+# the network is saved in the folder the commands are typed in.
 ./lab run blobs --no-wait --save-net b.net </dev/null >/dev/null 2>err || fail "lab run blobs --save-net: $(cat err)"
-./lab run blobs --no-wait --load-net "$fresh/build/runs/blobs/b.net" --passes 0 </dev/null >tried 2>err ||
+./lab run blobs --no-wait --load-net b.net --passes 0 </dev/null >tried 2>err ||
   fail "the saved network tried: $(cat err)"
 awk -F'\t' '$1 == "class" { print $3 }' examples/blobs/description.txt >names
 sed -n 's/^row .*highest \([0-9]*\) .*/\1/p' tried | awk 'NR == FNR { n[NR - 1] = $0; next } { print n[$1] }' names - >want
 awk 'NR == FNR { n[NR - 1] = $0; next } FILENAME ~ /nnintest/ { x[FNR] = $1 "," $2; next }
      { for (k = 1; k <= NF; k++) if ($k == 1) print x[FNR] "," n[k - 1] }' \
   names examples/blobs/nnintest.dat examples/blobs/nntestout.dat >tested.csv
-./lab predict blobs --load-net build/runs/blobs/b.net --data tested.csv --output predicted.csv </dev/null 2>err ||
+./lab predict blobs --load-net b.net --data tested.csv --output predicted.csv </dev/null 2>err ||
   fail "lab predict: $(cat err)"
 [ "$(head -1 predicted.csv)" = "column 1,column 2,class,a,b,c" ] || fail "the predictions' header: $(head -1 predicted.csv)"
 tail -n +2 predicted.csv | cut -d, -f3 >got
 [ -s want ] && cmp -s want got || fail "lab predict's classes $(tr '\n' ' ' <got) are not the test pass's $(tr '\n' ' ' <want)"
 right=$(sed -n 's/^test: right \([0-9]*\) of 9,.*/\1/p' tried)
 [ "$(tail -1 err)" = "lab: right $right of 9" ] || fail "lab predict's score: $(tail -1 err), the test pass's $right"
-rm -f names want got tried tested.csv predicted.csv
+rm -f b.net names want got tried tested.csv predicted.csv
 
 # Watched at a terminal, the viewer's options go to nnview and the rest to the program.
 if command -v script >/dev/null; then
   script -qec "./lab watch blobs --transcript t.txt --passes 2 </dev/null" /dev/null >/dev/null 2>&1 ||
     fail "lab watch blobs --transcript t.txt --passes 2: status $?"
-  [ "$(grep -c '^pass ' build/runs/blobs/t.txt 2>/dev/null)" -eq 2 ] ||
+  [ "$(grep -c '^pass ' t.txt 2>/dev/null)" -eq 2 ] ||
     fail "lab watch did not record the two passes' transcript with --transcript"
+  rm -f t.txt
   # Its last screen tells the test's score, with or without a transcript of the user's.
   script -qec "./lab watch blobs --passes 2 </dev/null" /dev/null >screen 2>&1 || fail "lab watch blobs: status $?"
   grep -aq 'blobs ended with exit status 0; test: right [0-9]* of 9, sse ' screen ||

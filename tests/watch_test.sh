@@ -3,7 +3,8 @@
 # watch, the screen shows a curve and a Hinton diagram and the pass count
 # grows (and the map of parity2's two inputs); after the end, the final picture and the program's exit status;
 # after Ctrl-C, both have ended and the terminal's settings are as before.
-# Standard output not a terminal: one line and exit 2.
+# Standard output not a terminal: one line and exit 2. Through nnrun, the
+# files named are taken from the folder the command was typed in.
 #   watch_test.sh BIN_DIR EXAMPLES_DIR
 set -euo pipefail
 bin=$(realpath "$1")
@@ -50,6 +51,23 @@ wait_for "[ -e $work/status ]" "the end after Ctrl-C" || true
 pgrep -x parity2 -P "$(tmx display-message -p '#{pane_pid}')" >/dev/null && fail "parity2 still runs after Ctrl-C"
 run_in_pane "stty -a > $work/after"
 cmp -s "$work/before" "$work/after" || fail "the terminal's settings changed"
+
+# Watched from a folder of one's own, as ./lab watch runs it (through
+# nnrun): the transcript and the curve named there land there, the
+# transcript the program's own.
+mkdir -p "$work/top/build" "$work/here"
+ln -s "$bin" "$work/top/build/bin"
+ln -s "$examples" "$work/top/examples"
+rm -f "$work/status"
+run_in_pane "clear; cd $work/here"
+tmx send-keys -t t "$bin/nnrun watch $work/top parity2 --passes 20 --transcript t.txt --curve=c.tsv; echo status=\$? > $work/status" Enter
+wait_for "[ -e $work/status ]" "the end of the watch from a folder of one's own" || true
+[ "$(cat "$work/status" 2>/dev/null)" = "status=0" ] || fail "the watch through nnrun ended with $(cat "$work/status" 2>/dev/null)"
+runs="$work/top/build/runs/parity2"
+[ -s "$work/here/c.tsv" ] && [ ! -e "$runs/c.tsv" ] && [ ! -e "$runs/t.txt" ] ||
+  fail "the watch's records did not land in the folder it was typed in: $(ls "$work/here" "$runs" | tr '\n' ' ')"
+(cd "$runs" && "$bin/parity2" --passes 20 --no-wait </dev/null >"$work/own.txt" 2>/dev/null) || true
+cmp -s "$work/own.txt" "$work/here/t.txt" || fail "the transcript in the folder typed in is not the program's own"
 
 if [ "$failures" -ne 0 ]; then exit 1; fi
 echo "watch: the curve, the diagram and a growing pass count; the exit status; Ctrl-C leaves the terminal as it was"

@@ -7,13 +7,16 @@
 // nnrunfolder.h), and the program TOP/build/bin/NAME then runs there with
 // the options, in nnrun's place, so that its exit status, keys and signals
 // are the user's own; watched, nnview watch runs it instead and takes its
-// own options from among the program's. A mistake is one line on standard
-// error and exit status 2; a folder that cannot be made, status 1.
+// own options from among the program's. A relative file name among the
+// options is taken from the folder the command was typed in (see
+// nnrunfiles.h). A mistake is one line on standard error and exit status 2;
+// a folder that cannot be made, status 1.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "nnrunfiles.h"
 #include "nnrunfolder.h"
 
 namespace fs = std::filesystem;
@@ -36,6 +39,13 @@ int main(int argc, char** argv) {
     }
     Dir = argv[Next++];
   }
+  std::vector<std::string> Words(argv + Next, argv + argc);
+  std::error_code Unknown;
+  const fs::path Here = fs::current_path(Unknown);
+  if (!nnrunfiles::FromHere(Words, Watched, Here)) {
+    nnrunfolder::Say("cannot tell the folder this command was typed in, to take its files from: " + Unknown.message());
+    return 1;
+  }
   try {
     if (Named) Dir = nnrunfolder::Resolved(Dir);
     if (const int Status = nnrunfolder::Prepare(Top / "examples" / Name, Name, Dir); Status != 0) return Status;
@@ -51,7 +61,7 @@ int main(int argc, char** argv) {
   const std::string Program = (Bin / (Watched ? "nnview" : Name)).string();
   std::vector<const char*> Args{Program.c_str()};
   if (Watched) Args.insert(Args.end(), {"watch", "--", Name.c_str()});
-  Args.insert(Args.end(), argv + Next, argv + argc);
+  for (const std::string& Word : Words) Args.push_back(Word.c_str());
   Args.push_back(nullptr);
   execv(Program.c_str(), const_cast<char* const*>(Args.data()));
   nnrunfolder::Say("cannot run " + Program + ": " + std::strerror(errno));
