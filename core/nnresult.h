@@ -239,31 +239,23 @@ inline mode_t WholeMode(const std::string& Target) {
   return 0666 & ~Mask;
 }
 
-// Writes To whole or not at all: Write(File) fills the temporary file beside
-// it (OpenPartial), which, once every write succeeded, is renamed over it,
-// so a reader sees the old file or the new one, never a part. The new file
-// has the old one's permissions. A failure is reported, leaves the file as
-// it was, and returns false. A file that exists and is not a regular one (a
-// device, a pipe: /dev/stdout, /dev/full) is written in place, as it cannot
-// be replaced. Saves are whole against the program being stopped, not
-// against the machine failing (nothing is synced to the disk).
+// The writing of WriteWhole, the fault left to the caller: Target written
+// whole or left as it was; 0, or the reason the write failed.
 template <class F>
-bool WriteWhole(WholeFile& To, F&& Write) {
+int WrittenWhole(const std::string& Target, F&& Write) {
   struct stat Existing {};
-  if (stat(To.Target.c_str(), &Existing) == 0 && !S_ISREG(Existing.st_mode)) {
-    std::FILE* File = std::fopen(To.Target.c_str(), "w");
-    if (File == nullptr) return ReportWholeFault(To, std::strerror(errno)), false;
+  if (stat(Target.c_str(), &Existing) == 0 && !S_ISREG(Existing.st_mode)) {
+    std::FILE* File = std::fopen(Target.c_str(), "w");
+    if (File == nullptr) return errno;
     Write(File);
-    const int Reason = ClosedWithReason(File);
-    if (Reason != 0) return ReportWholeFault(To, std::strerror(Reason)), false;
-    return To.Told.clear(), true;
+    return ClosedWithReason(File);
   }
-  const size_t Slash = To.Target.rfind('/');
-  const std::string Temporary = To.Target.substr(0, Slash == std::string::npos ? 0 : Slash + 1) + "." +
-                                To.Target.substr(Slash == std::string::npos ? 0 : Slash + 1) + ".partial";
+  const size_t Slash = Target.rfind('/');
+  const std::string Temporary = Target.substr(0, Slash == std::string::npos ? 0 : Slash + 1) + "." +
+                                Target.substr(Slash == std::string::npos ? 0 : Slash + 1) + ".partial";
   const int Held = OpenPartial(Temporary);
-  if (Held < 0) return ReportWholeFault(To, std::strerror(errno)), false;
-  fchmod(Held, WholeMode(To.Target));
+  if (Held < 0) return errno;
+  fchmod(Held, WholeMode(Target));
   // Written through a second descriptor: the lock stays with the first
   // until the file has its name.
   const int Writing = dup(Held);
@@ -274,9 +266,23 @@ bool WriteWhole(WholeFile& To, F&& Write) {
     Write(File);
     Reason = ClosedWithReason(File);
   }
-  if (Reason == 0 && std::rename(Temporary.c_str(), To.Target.c_str()) != 0) Reason = errno;
+  if (Reason == 0 && std::rename(Temporary.c_str(), Target.c_str()) != 0) Reason = errno;
   if (Reason != 0) unlink(Temporary.c_str());
   close(Held);
+  return Reason;
+}
+
+// Writes To whole or not at all: Write(File) fills the temporary file beside
+// it (OpenPartial), which, once every write succeeded, is renamed over it,
+// so a reader sees the old file or the new one, never a part. The new file
+// has the old one's permissions. A failure is reported, leaves the file as
+// it was, and returns false. A file that exists and is not a regular one (a
+// device, a pipe: /dev/stdout, /dev/full) is written in place, as it cannot
+// be replaced. Saves are whole against the program being stopped, not
+// against the machine failing (nothing is synced to the disk).
+template <class F>
+bool WriteWhole(WholeFile& To, F&& Write) {
+  const int Reason = WrittenWhole(To.Target, Write);
   if (Reason != 0) return ReportWholeFault(To, std::strerror(Reason)), false;
   return To.Told.clear(), true;
 }

@@ -75,7 +75,7 @@ awk 'NR == FNR { n[NR - 1] = $0; next } FILENAME ~ /nnintest/ { x[FNR] = $1 "," 
   names examples/blobs/nnintest.dat examples/blobs/nntestout.dat >tested.csv
 ./lab predict blobs --load-net b.net --data tested.csv --output predicted.csv </dev/null 2>err ||
   fail "lab predict: $(cat err)"
-[ "$(head -1 predicted.csv)" = "column 1,column 2,class,a,b,c" ] || fail "the predictions' header: $(head -1 predicted.csv)"
+[ "$(head -1 predicted.csv)" = "column 1,column 2,class,a,b,c,goal,right" ] || fail "the predictions' header: $(head -1 predicted.csv)"
 tail -n +2 predicted.csv | cut -d, -f3 >got
 [ -s want ] && cmp -s want got || fail "lab predict's classes $(tr '\n' ' ' <got) are not the test pass's $(tr '\n' ' ' <want)"
 right=$(sed -n 's/^test: right \([0-9]*\) of 9,.*/\1/p' tried)

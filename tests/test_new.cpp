@@ -48,6 +48,12 @@ struct LabTop {
     WriteFile(dir / "quote.csv", "0,0,a\n1,1,\"b\n");
     WriteFile(dir / "na.csv", "0,0,0\n0,NA,1\n1,1,1\n");
     WriteFile(dir / "prices.csv", "0,0,24\n0,1,30\n");
+    WriteFile(dir / "bare.csv", "0,0,0\n0,1,1\n");
+    WriteFile(dir / "named.csv", "a,b\n0,0,0\n0,1,1\n");
+    WriteFile(dir / "nan.csv", "a,b,goal\nnan,0,0\n0,1,1\n");
+    WriteFile(dir / "units.csv", "a,b,goal\nunits,cm,kg\n0,1,1\n");
+    WriteFile(dir / "noa.csv", "b,goal\n0,0\n");
+    WriteFile(dir / "long.csv", "0,0," + std::string(70000, '1') + "\n");
     WriteFile(dir / "d" / "nninputs.dat", "0 0 0\n0 1 1\n");
     // The lab's front door, whose commands are names no experiment takes,
     // and the build's targets, likewise.
@@ -179,7 +185,37 @@ TEST(LabNew, EachMistakeIsOneLineAndNothingIsWritten) {
        "short.csv:2: holds 2 fields, not 3 (2 inputs and 1 goals)"},
       {{"predict", "mine", "--load-net", "n.net", "--data", "text.csv"}, "text.csv:2: field 2 'x' is not a number"},
       {{"predict", "mine", "--load-net", "n.net", "--data", "xor.csv", "--output", "xor.csv"},
-       "--output xor.csv is the CSV file itself: name another file"},
+       "--output xor.csv is the file --data reads; name another file"},
+      {{"predict", "mine", "--load-net", "n.net", "--data", "xor.csv", "--output", "n.net"},
+       "--output n.net is the file --load-net reads; name another file"},
+      {{"predict", "mine", "--load-net", "n.net", "--data", "xor.csv", "--output", "examples/mine/description.txt"},
+       "--output examples/mine/description.txt is examples/mine/description.txt, which predict reads; name another "
+       "file"},
+      {{"predict", "mine", "--load-net", "n.net", "--data", "xor.csv", "--scale"},
+       "--scale is an option of ./lab new, not of ./lab predict (which takes --load-net, --data, --output and "
+       "--missing)"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--load-net", "n.net"},
+       "--load-net is an option of ./lab predict, not of ./lab new"},
+      {{"predict", "mine", "--load-net", "n.net", "--data", "noa.csv"}, "noa.csv:1: no column 'a', an input of mine"},
+      {{"predict", "mine", "--load-net", "n.net", "--data", "nan.csv"}, "nan.csv:2: field 1 'nan' is not a number"},
+      {{"predict", "mine", "--load-net", "n.net", "--data", "na.csv"},
+       "na.csv:2: field 2 is missing ('NA'): --missing drop leaves out the rows with a missing value"},
+      {{"predict", "mine", "--load-net", "n.net", "--data", "/dev/zero"},
+       "/dev/zero:1: holds a NUL byte: a CSV file is text"},
+      {{"predict", "mine", "--load-net", "n.net", "--data", "long.csv"},
+       "long.csv:1: is longer than 65536 characters: a CSV file's lines are shorter"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "nan.csv"}, "nan.csv:2: field 1 'nan' is not a number"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "units.csv"}, "units.csv:2: field 1 'units' is not a number"},
+      {{"new", "xor", "--shape", "3-3-1", "--data", "bare.csv"}, "bare.csv:1: rows of 3 fields, and 3-3-1 wants 4"},
+      {{"new", "xor", "--shape", "3-3-1", "--data", "xor.csv"}, "xor.csv:2: rows of 3 fields, and 3-3-1 wants 4"},
+      {{"new", "xor", "--shape", "3-3-1", "--data", "bare.csv", "--goal", "4"},
+       "--goal: column 4 is beyond the 3 fields of a row of bare.csv"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "bare.csv", "--goal", "price"},
+       "--goal: 'price' is no column of bare.csv (its first line is no header)"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "named.csv", "--goal", "price"},
+       "--goal: 'price' is no column of named.csv (its header has 2 names for rows of 3 fields)"},
+      {{"data", "xor.csv", "--shape", "2-3-1", "bare.csv"},
+       "bare.csv is a file, not a folder: name a folder for the pattern files"},
       {{"remove", "parity2"}, "'parity2' is one of the lab's own experiments, which cannot be replaced or removed"},
       {{"remove", "nosuch"}, "there is no experiment 'nosuch'"},
       {{"snapshot", "nosuch"}, "there is no experiment 'nosuch'"},
@@ -491,6 +527,9 @@ TEST(LabNew, WarningsAndNotesAreOneLineEachAndTheExperimentIsMade) {
       {"a,b,c\n0,0,0\n1,?,1\n1,,1\n0,1,0\n",
        {"--shape", "2-2-1", "--missing", "drop"},
        {"in.csv: 2 rows with a missing value (empty, NA or ?) left out"}},
+      {"a,b\n0,0,0\n1,1,1\n",
+       {"--shape", "2-2-1"},
+       {"in.csv:1: a header of 2 names for rows of 3 fields: one name short, so its names are not used"}},
       {"0,0,1\n1,1,0\n0,1,2\n",
        {"--shape", "2-2-3", "--class-names", "one,two,three"},
        {"--class-names name the classes of in.csv: 0 one, 1 two, 2 three"}},
@@ -528,6 +567,7 @@ TEST(LabNew, GoalAndIgnoreChooseTheColumnsAndTheDescriptionRecordsThem) {
             (std::vector<std::string>{
                 "# plants: how a row of a CSV file becomes the network's inputs and goals (written by ./lab new;",
                 "# ./lab predict reads it). Fields are separated by tabs; a column's number counts from 1.",
+                "version\t2",
                 "shape\t2-3-3",
                 "fields\t4",
                 "input\t3\theight\tscale\t10\t30\t1",
@@ -593,7 +633,7 @@ TEST(LabPredict, GivesTheClassesOfTheTestPass) {
   ASSERT_EQ(Out.size(), In.size() + 1);
   EXPECT_EQ(Out[0],
             "sepal length (cm),sepal width (cm),petal length (cm),petal width (cm),class,setosa,versicolor,"
-            "virginica");
+            "virginica,goal,right");
   size_t Row = 0;
   for (const std::string& Line : Lines(Tried.out)) {
     const size_t At = Line.find("highest ");
@@ -605,13 +645,18 @@ TEST(LabPredict, GivesTheClassesOfTheTestPass) {
       for (std::string Part; std::getline(Parts, Part, ',');) F.push_back(Part);
       return F;
     }();
-    ASSERT_EQ(Fields.size(), 8u) << Out[Row + 1];
+    ASSERT_EQ(Fields.size(), 10u) << Out[Row + 1];
     EXPECT_EQ(Fields[4], Names[Line[At + 8] - '0']) << "row " << Row;
+    EXPECT_EQ(Fields[9], Fields[4] == Fields[8] ? "1" : "0") << "row " << Row;
     Row++;
   }
   EXPECT_EQ(Row, In.size());
   const std::string Score = Tried.out.substr(Tried.out.rfind("test: right ") + 12);
-  EXPECT_EQ(Predicted.err, "lab: right " + Score.substr(0, Score.find(',')) + "\n");
+  // The header names none of iris's inputs: the columns go by position.
+  EXPECT_EQ(Predicted.err,
+            "lab: flowers.csv:1: no name of its header is an input of iris: its columns are taken by position, as "
+            "examples/iris/description.txt numbers them\nlab: right " +
+                Score.substr(0, Score.find(',')) + "\n");
   WriteFile(Top.dir / "bad.net", "not a network\n");
   const struct {
     std::string Net, Redirect, Said;
@@ -626,5 +671,188 @@ TEST(LabPredict, GivesTheClassesOfTheTestPass) {
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(Lines(r.err).back(), f.Said) << r.err;
     EXPECT_EQ(r.err.find("right"), std::string::npos) << r.err;
+  }
+}
+
+namespace {
+
+// The lab as predict sees it for iris (its list line, example and program)
+// and a network iris trained, in Run.
+struct IrisLab {
+  LabTop Top;
+  TempDir Run;
+  IrisLab() {
+    CopyExample("iris", Run.path);
+    const RunResult Trained = RunProgram("iris", Run.path, "/dev/null", {"--quiet", "--save-net", "iris.net"});
+    EXPECT_EQ(Trained.status, 0) << Trained.err;
+    WriteFile(Top.dir / "programs" / "experiments.txt", "iris  iris.cpp  nnbackprop  Iris\n");
+    fs::copy(SourceDir() / "examples" / "iris", Top.dir / "examples" / "iris");
+    fs::create_directories(Top.dir / "build" / "bin");
+    fs::create_symlink(BinDir() / "iris", Top.dir / "build" / "bin" / "iris");
+  }
+  RunResult Predict(std::vector<std::string> More) {
+    std::vector<std::string> Args{"predict", "iris", "--load-net", (Run / "iris.net").string()};
+    Args.insert(Args.end(), More.begin(), More.end());
+    return Nnnew(Top, Args);
+  }
+};
+
+}  // namespace
+
+// Columns are matched by the header's exact names, in any order: two
+// flowers with their columns reversed are named as in the right order; a
+// column iris does not know is left out with a note; --missing drop leaves
+// out a row and says so. --output is written whole: where it cannot be
+// written, the file before stays.
+TEST(LabPredict, ColumnsGoByTheHeadersNames) {
+  IrisLab Lab;
+  WriteFile(Lab.Top.dir / "reversed.csv",
+            "species,petal width (cm),petal length (cm),sepal width (cm),sepal length (cm),id\n"
+            "setosa,0.2,1.4,3.5,5.1,a\nversicolor,1.4,4.7,3.2,7.0,b\nvirginica,NA,5,3,6,c\n");
+  const RunResult r = Lab.Predict({"--data", "reversed.csv", "--missing", "drop", "--output", "out.csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.err), (std::vector<std::string>{
+                              "lab: reversed.csv:1: left out, as iris's description knows no such column: 'id'",
+                              "lab: reversed.csv: 1 row with a missing value (empty, NA or ?) left out",
+                              "lab: right 2 of 2",
+                          }));
+  const std::vector<std::string> Out = Lines(ReadFile(Lab.Top.dir / "out.csv"));
+  ASSERT_EQ(Out.size(), 3u);
+  EXPECT_EQ(Out[1].substr(0, Out[1].find(",", 17) + 1), "5.1,3.5,1.4,0.2,setosa,");
+  EXPECT_EQ(Out[2].substr(0, Out[2].find(",", 17) + 1), "7.0,3.2,4.7,1.4,versicolor,");
+  EXPECT_EQ(Out[1].substr(Out[1].size() - 9), ",setosa,1");
+  // A folder that takes no new file: the old predictions stay, no part left.
+  fs::create_directories(Lab.Top.dir / "ro");
+  WriteFile(Lab.Top.dir / "ro" / "out.csv", "before\n");
+  fs::permissions(Lab.Top.dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+  const RunResult Denied = Lab.Predict({"--data", "reversed.csv", "--missing", "drop", "--output", "ro/out.csv"});
+  fs::permissions(Lab.Top.dir / "ro", fs::perms::owner_all);
+  if (geteuid() != 0) {
+    EXPECT_EQ(Denied.status, 1);
+    EXPECT_EQ(Lines(Denied.err).back(), "lab: cannot write ro/out.csv: Permission denied");
+    EXPECT_EQ(ReadFile(Lab.Top.dir / "ro" / "out.csv"), "before\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Lab.Top.dir / "ro"), fs::directory_iterator()), 1);
+  }
+}
+
+// A class label holding a tab or a backslash is written escaped in the
+// description, so predict on the experiment's own CSV file finds every
+// class (here labels of an experiment run by iris's program).
+TEST(LabPredict, LabelsWithTabsAndBackslashesAreFound) {
+  IrisLab Lab;
+  std::string Csv = "a,b,c,d,kind\n";
+  const char* Labels[] = {"\"se\ttosa\"", "vers\\icolor", "virginica"};
+  for (const std::string& Line : Lines(ReadFile(SourceDir() / "examples" / "iris" / "nninputs.dat")))
+    if (Csv.size() < 600) {
+      std::string Row = Line;
+      std::replace(Row.begin(), Row.end(), ' ', ',');
+      Csv += Row + "," + Labels[Csv.size() % 3] + "\n";
+    }
+  WriteFile(Lab.Top.dir / "tabs.csv", Csv);
+  ASSERT_EQ(Nnnew(Lab.Top, {"new", "tabbed", "--shape", "4-8-3", "--data", "tabs.csv", "--classes"}).status, 0);
+  const std::string Description = ReadFile(Lab.Top.dir / "examples" / "tabbed" / "description.txt");
+  EXPECT_NE(Description.find("\nclass\tse\\ttosa\tse tosa\n"), std::string::npos) << Description;
+  EXPECT_NE(Description.find("\nclass\tvers\\\\icolor\tvers\\\\icolor\n"), std::string::npos) << Description;
+  fs::create_symlink(BinDir() / "iris", Lab.Top.dir / "build" / "bin" / "tabbed");
+  for (const auto& e : fs::directory_iterator(SourceDir() / "examples" / "iris"))  // the tables iris's program reads
+    if (e.path().extension() == ".dat")
+      fs::copy_file(e.path(), Lab.Top.dir / "examples" / "tabbed" / e.path().filename(),
+                    fs::copy_options::overwrite_existing);
+  const RunResult r = Nnnew(Lab.Top, {"predict", "tabbed", "--load-net", (Lab.Run / "iris.net").string(), "--data",
+                                      "tabs.csv", "--output", "out.csv"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+  EXPECT_EQ(r.err.rfind("lab: right ", 0), 0u) << r.err;
+}
+
+// House-price rows (the first of scikit-learn's boston_house_prices.csv, as
+// Debian's python3-sklearn ships it, BSD-3-Clause; its header a line of
+// counts and a line of names) with two columns swapped, the header saying
+// so, give what they give in the right order. The program is a stand-in
+// whose output is 1 x input 1 + 2 x input 2 + ..., so the order the inputs
+// reach it shows.
+TEST(LabPredict, SwappedHousePriceColumnsGiveWhatTheRightOrderGives) {
+  LabTop Top;
+  const char* Names[] = {"CRIM", "ZN",  "INDUS", "CHAS",    "NOX", "RM",   "AGE",
+                         "DIS",  "RAD", "TAX",   "PTRATIO", "B",   "LSTAT"};
+  std::string Description = "version\t2\nshape\t13-8-1\nfields\t14\n";
+  for (int k = 0; k < 13; k++) Description += "input\t" + std::to_string(k + 1) + "\t" + Names[k] + "\tas-is\n";
+  WriteFile(Top.dir / "programs" / "experiments.txt", "houses  houses.cpp  nnbackprop  Houses\n");
+  fs::create_directories(Top.dir / "examples" / "houses");
+  WriteFile(Top.dir / "examples" / "houses" / "description.txt", Description + "goal\t14\tMEDV\noutput\tlinear\n");
+  fs::create_directories(Top.dir / "build" / "bin");
+  WriteFile(Top.dir / "build" / "bin" / "houses",
+            "#!/bin/sh\nawk '{ s = 0; printf \"test\\t%d\", NR - 1; for (i = 1; i <= NF; i++) { s += i * $i; "
+            "printf \"\\t%s\", $i }; printf \"\\t%.9g\\n\", s }' rows.dat >states.tsv\n");
+  fs::permissions(Top.dir / "build" / "bin" / "houses", fs::perms::owner_all);
+  // RM (6) and AGE (7) swapped in every line, the header's too.
+  std::string Swapped;
+  for (const std::string& Line : Lines(ReadFile(SourceDir() / "tests" / "fixtures" / "houses.csv"))) {
+    std::vector<std::string> F;
+    std::stringstream Parts(Line);
+    for (std::string Part; std::getline(Parts, Part, ',');) F.push_back(Part);
+    std::swap(F[5], F[6]);
+    for (size_t k = 0; k < F.size(); k++) Swapped += (k ? "," : "") + F[k];
+    Swapped += "\n";
+  }
+  WriteFile(Top.dir / "swapped.csv", Swapped);
+  const RunResult Right = Nnnew(Top, {"predict", "houses", "--load-net", "h.net", "--data",
+                                      (SourceDir() / "tests" / "fixtures" / "houses.csv").string()});
+  const RunResult Turned = Nnnew(Top, {"predict", "houses", "--load-net", "h.net", "--data", "swapped.csv"});
+  ASSERT_EQ(Right.status, 0) << Right.err;
+  ASSERT_EQ(Turned.status, 0) << Turned.err;
+  EXPECT_EQ(Turned.out, Right.out);
+  EXPECT_EQ(Turned.err, Right.err);
+  const std::vector<std::string> Out = Lines(Right.out);
+  ASSERT_EQ(Out.size(), 6u);
+  EXPECT_EQ(Out[0], "CRIM,ZN,INDUS,CHAS,NOX,RM,AGE,DIS,RAD,TAX,PTRATIO,B,LSTAT,predicted MEDV,MEDV,error MEDV");
+  // 0.00632 + 2 x 18 + 3 x 2.31 + 0 + 5 x 0.538 + 6 x 6.575 + 7 x 65.2 + 8 x 4.09 + 9 x 1 + 10 x 296 +
+  // 11 x 15.3 + 12 x 396.9 + 13 x 4.98 = 8539.03632 (8539.03613 in single precision); less the goal 24.
+  EXPECT_EQ(Out[1].substr(Out[1].find(",4.98,")), ",4.98,8539.03613,24,8515.03613");
+  EXPECT_EQ(Lines(Right.err).size(), 1u) << Right.err;
+  EXPECT_EQ(Right.err.rfind("lab: root-mean-square error ", 0), 0u) << Right.err;
+}
+
+// Interrupted while the program runs, predict takes its scratch folder
+// away, ends the program and ends by the signal.
+TEST(LabPredict, InterruptLeavesNoScratchFolder) {
+  TempDir Streams;
+  const fs::path Started = Streams / "started";
+  for (const int Signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    SCOPED_TRACE(strsignal(Signal));
+    LabTop Top;
+    fs::create_directories(Top.dir / "build" / "bin");
+    WriteFile(Top.dir / "build" / "bin" / "mine", "#!/bin/sh\necho \"$$ $PWD\" >" + Started.string() + ".new\nmv " +
+                                                      Started.string() + ".new " + Started.string() +
+                                                      "\nexec sleep 30\n");
+    fs::permissions(Top.dir / "build" / "bin" / "mine", fs::perms::owner_all);
+    fs::remove(Started);
+    const int In = open("/dev/null", O_RDONLY), Out = open("/dev/null", O_WRONLY);
+    const pid_t Pid = Start((BinDir() / "nnnew").string(), Top.dir.path, In, Out, Out,
+                            {"predict", Top.dir.path.string(), "mine", "--load-net", "n.net", "--data", "xor.csv"});
+    close(In), close(Out);
+    ASSERT_GT(Pid, 0);
+    for (int Tries = 0; Tries < 500 && ReadFile(Started).empty(); Tries++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::stringstream Said(ReadFile(Started));
+    pid_t Child = 0;
+    std::string Folder;
+    Said >> Child >> Folder;
+    ASSERT_GT(Child, 0) << "the program did not start";
+    EXPECT_TRUE(fs::exists(Folder));
+    kill(Pid, Signal);
+    int Status = 0;
+    bool Over = false;
+    for (int Tries = 0; Tries < 500 && !(Over = waitpid(Pid, &Status, WNOHANG) == Pid); Tries++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!Over) kill(Pid, SIGKILL), waitpid(Pid, nullptr, 0);
+    ASSERT_TRUE(Over) << "predict did not end within 10 s of the signal";
+    EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == Signal) << DecodeStatus(Status);
+    EXPECT_FALSE(fs::exists(fs::path(Folder).parent_path())) << "the scratch folder was left";
+    bool Gone = false;
+    for (int Tries = 0; Tries < 100 && !(Gone = Ended(Child)); Tries++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(Gone) << "the program was left running";
+    if (!Gone) kill(Child, SIGKILL);
   }
 }

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -137,20 +137,42 @@ inline std::vector<std::string> Split(const std::string& Text, char Separator, c
   return Fields;
 }
 
+// The longest line a CSV file may hold: a row of the widest table (64
+// inputs and 64 goals) with room for long labels and ignored columns.
+inline constexpr std::size_t CSVLINE = 65536;
+
+// The next line of In into Text, without its line end; false at the end of
+// the file. A NUL byte or a line longer than CSVLINE is refused where it is
+// found, so a device that never ends or a binary file costs a line at most.
+inline bool NextLine(std::FILE* In, std::string& Text, const std::string& Where) {
+  Text.clear();
+  int c;
+  while ((c = getc_unlocked(In)) != EOF && c != '\n') {
+    if (c == '\0') Fail(Where + "holds a NUL byte: a CSV file is text");
+    if (Text.size() == CSVLINE + 1)  // room for a carriage return before the line end
+      Fail(Where + "is longer than " + std::to_string(CSVLINE) + " characters: a CSV file's lines are shorter");
+    Text += static_cast<char>(c);
+  }
+  return c != EOF || !Text.empty();
+}
+
 // Every line of the file that holds something, split into fields.
 inline std::vector<Line> ReadLines(const std::string& File) {
   if (std::filesystem::is_directory(File)) Fail(File + " is a folder, not a CSV file");
-  std::ifstream In(File, std::ios::binary);
-  if (!In) Fail("cannot open " + File + ": " + std::strerror(errno));
+  std::FILE* In = std::fopen(File.c_str(), "rb");
+  if (In == nullptr) Fail("cannot open " + File + ": " + std::strerror(errno));
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> Closed(In, std::fclose);
   std::vector<Line> Lines;
   char Separator = 0;  // decided by the first line that holds something
   long Number = 0;
-  for (std::string Text; std::getline(In, Text);) {
+  errno = 0;
+  for (std::string Text; NextLine(In, Text, File + ":" + std::to_string(Number + 1) + ": ");) {
     Number++;
     if (Number == 1 && Text.rfind("\xEF\xBB\xBF", 0) == 0) Text = Text.substr(3);  // a byte-order mark
     if (!Text.empty() && Text.back() == '\r') Text.pop_back();
     const std::string Where = File + ":" + std::to_string(Number) + ": ";
-    if (Text.find('\0') != std::string::npos) Fail(Where + "holds a NUL byte: a CSV file is text");
+    if (Text.size() > CSVLINE)
+      Fail(Where + "is longer than " + std::to_string(CSVLINE) + " characters: a CSV file's lines are shorter");
     if (Trim(Text).empty()) continue;
     const char Here = SeparatorOf(Text, Where);
     if (Separator == 0) Separator = Here;
@@ -158,7 +180,7 @@ inline std::vector<Line> ReadLines(const std::string& File) {
       Fail(Where + "is separated otherwise than the lines before it: a file separates its fields one way");
     Lines.push_back({Number, Split(Text, Separator, Where)});
   }
-  if (In.bad()) Fail("cannot read " + File + ": " + std::strerror(errno));
+  if (std::ferror(In)) Fail("cannot read " + File + ": " + std::strerror(errno != 0 ? errno : EIO));
   return Lines;
 }
 

@@ -10,7 +10,7 @@
 //   nnnew data TOP FILE.csv --shape I-H...-O [OPTION...] DIR
 //   nnnew remove TOP NAME
 //   nnnew snapshot TOP NAME
-//   nnnew predict TOP NAME --load-net NET --data FILE.csv [--output FILE]
+//   nnnew predict TOP NAME --load-net NET --data FILE.csv [--output FILE] [--missing drop]
 //
 // new writes the files; build (what ./lab new runs) writes them, builds the
 // program in TOP/build and makes its snapshot, all or nothing. Everything
@@ -29,6 +29,7 @@
 #include <charconv>
 #include <cmath>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -37,6 +38,8 @@
 #include <sstream>
 
 #include "nncsv.h"
+#include "nnfiles.h"
+#include "nnresult.h"
 #include "nnrunfolder.h"
 #include "nnstreams.h"
 #include "nnstruct.h"
@@ -111,6 +114,12 @@ std::vector<int> ParseShape(const std::string& Text) {
   if (Sizes.size() < 2 || Sizes.size() > 12 || Text.back() == '-')
     Fail("--shape: '" + Text + "' needs an input and an output layer and at most ten hidden layers between them");
   return Sizes;
+}
+
+std::string ShapeText(const std::vector<int>& Shape) {
+  std::string Text;
+  for (size_t k = 0; k < Shape.size(); k++) Text += (k ? "-" : "") + std::to_string(Shape[k]);
+  return Text;
 }
 
 void SetClassNames(Request& R, const std::string& Value) {
@@ -230,14 +239,15 @@ void PrintHelp() {
       "Usage: ./lab new NAME --shape I-H1[-H2...]-O --data FILE.csv [OPTION...]\n"
       "       ./lab data FILE.csv --shape I-H...-O [OPTION...] DIR\n"
       "       ./lab remove NAME\n"
-      "       ./lab predict NAME --load-net NET --data FILE.csv [--output FILE]\n\n"
+      "       ./lab predict NAME --load-net NET --data FILE.csv [--output FILE] [--missing drop]\n\n"
       "./lab new makes a working experiment of your own: its configuration and main in\n"
       "programs/, its example folder examples/NAME/ (the pattern files, a README\n"
       "recording this command, and description.txt: how a row of the CSV file becomes\n"
       "the network's inputs and goals), its line in programs/experiments.txt and its\n"
       "snapshot; then ./lab run NAME runs it. ./lab data writes only the pattern files,\n"
       "in DIR. ./lab predict runs a saved network of the experiment on new rows and\n"
-      "writes a CSV file: the rows' inputs, then the class and the outputs.\n\n",
+      "writes a CSV file: the rows' inputs (by the header's names), the predictions and,\n"
+      "where the rows hold their goals, how far off each is.\n\n",
       stdout);
   for (const OptionRow& O : OPTIONS) {
     if (O.Help == nullptr) continue;
@@ -298,6 +308,13 @@ std::vector<std::string> ParseOptions(Request& R, const std::vector<std::string>
     for (const OptionRow& O : OPTIONS)
       if (Option == O.Name && (O.Help != nullptr || R.Command == "predict")) Row = &O;
     if (Row == nullptr) Fail("unknown option '" + Args[i].substr(0, Equals) + "' (see ./lab new --help)");
+    const std::set<std::string> Predicts = {"--load-net", "--data", "--output-file", "--missing"};
+    if (R.Command == "predict" && !Predicts.count(Row->Name))
+      Fail(Option +
+           " is an option of ./lab new, not of ./lab predict (which takes --load-net, --data, --output and "
+           "--missing)");
+    if (R.Command != "predict" && Option == "--load-net")
+      Fail("--load-net is an option of ./lab predict, not of ./lab " + R.Command);
     if (Row->TakesValue && Equals == std::string::npos) {
       if (i + 1 >= Args.size()) Fail(Option + " needs a value (see ./lab new --help)");
       Value = Args[++i];
@@ -431,9 +448,10 @@ struct Layout {
   std::vector<int> Inputs, Goals;
 };
 
-// A column named by number (from 1) or by a name of the header Names.
+// A column named by number (from 1, up to the Fields of the file's rows)
+// or by a name of the header Names; Unnamed says why there are no names.
 int ColumnOf(const std::string& Ref, int Fields, const std::vector<std::string>& Names, const std::string& Option,
-             const std::string& Csv) {
+             const std::string& Csv, const std::string& Unnamed) {
   long Number = 0;
   if (ParseWhole(Ref, 1, 1000000, Number)) {
     if (Number > Fields)
@@ -442,8 +460,7 @@ int ColumnOf(const std::string& Ref, int Fields, const std::vector<std::string>&
   }
   const auto Found = std::find(Names.begin(), Names.end(), Ref);
   if (Found == Names.end())
-    Fail(Option + ": '" + Ref + "' is no column of " + Csv +
-         (Names.empty() ? " (its first line is no header)" : "'s header"));
+    Fail(Option + ": '" + Ref + "' is no column of " + Csv + (Names.empty() ? Unnamed : "'s header"));
   return static_cast<int>(Found - Names.begin());
 }
 
@@ -453,27 +470,89 @@ bool AllNumbers(const std::vector<std::string>& Refs) {
   return true;
 }
 
+bool IsMissing(const std::string& Field) { return Field.empty() || Field == "NA" || Field == "?"; }
+
+// Whether every field of a line is a number, or (where Missing allows) missing.
+bool AllNumbersOrMissing(const nncsv::Line& Line, bool Missing = true) {
+  double v;
+  return std::all_of(Line.Fields.begin(), Line.Fields.end(), [&](const std::string& Field) {
+    return nncsv::Number(Field, v) || (Missing && IsMissing(Field));
+  });
+}
+
+// A line of counts, as the first of a two-line header begins (506,13,,,):
+// whole numbers and empty fields only.
+bool IsCounts(const nncsv::Line& Line) {
+  return std::all_of(Line.Fields.begin(), Line.Fields.end(), [](const std::string& Field) {
+    return Field.find_first_not_of("0123456789") == std::string::npos;
+  });
+}
+
+// A line of names, as the second line of a two-line header is: no field a
+// number or missing.
+bool IsNames(const nncsv::Line& Line) {
+  double v;
+  return std::none_of(Line.Fields.begin(), Line.Fields.end(),
+                      [&](const std::string& Field) { return IsMissing(Field) || nncsv::Number(Field, v); });
+}
+
+// How many lines the header is likely to be, before the columns are known:
+// a line of counts and a line of names; a first line holding a field that is
+// no number; or none. The rows' field count is told from the line after it.
+size_t LikelyHeader(const std::vector<nncsv::Line>& Lines) {
+  if (Lines.size() > 2 && IsCounts(Lines[0]) && IsNames(Lines[1])) return 2;
+  return Lines.size() > 1 && !AllNumbersOrMissing(Lines[0]) ? 1 : 0;
+}
+
+// The rows' field count and its line: that of the line after the likely
+// header, where the line after that agrees (else Fields, the shape's: the
+// row that differs is told where it stands).
+std::pair<int, long> RowFields(const std::vector<nncsv::Line>& Lines, int Fields) {
+  const size_t First = LikelyHeader(Lines);
+  if (First >= Lines.size()) return {Fields, 0};
+  const size_t Count = Lines[First].Fields.size();
+  if (First + 1 < Lines.size() && Lines[First + 1].Fields.size() != Count) return {Fields, Lines[First].Number};
+  return {static_cast<int>(Count), Lines[First].Number};
+}
+
 // The layout the options give: Fields is the inputs, the goals and the
-// ignored columns; a name is looked up in the first of the file's first two
-// lines with that many fields that holds it.
+// ignored columns, and must be the rows' count; a name is looked up in the
+// first of the file's first two lines with that many fields that holds it.
 Layout MakeLayout(const Request& R, const std::vector<nncsv::Line>& Lines) {
   const int I = R.Shape.front(), G = R.Classes ? 1 : R.Shape.back();
   Layout L;
   L.Fields = I + G + static_cast<int>(R.Ignore.size());
+  const auto [Fields, FirstRow] = RowFields(Lines, L.Fields);
   std::vector<std::string> Names;
   if (!AllNumbers(R.Goal) || !AllNumbers(R.Ignore))
     for (size_t k = 0; k < 2 && k < Lines.size() && Names.empty(); k++)
-      if (static_cast<int>(Lines[k].Fields.size()) == L.Fields) {
+      if (static_cast<int>(Lines[k].Fields.size()) == Fields) {
         Names = Lines[k].Fields;
         for (const auto* Refs : {&R.Goal, &R.Ignore})
           for (const std::string& Ref : *Refs)
             if (!AllNumbers({Ref}) && std::find(Names.begin(), Names.end(), Ref) == Names.end()) Names.clear();
       }
-  if (Names.empty() && !Lines.empty() && static_cast<int>(Lines[0].Fields.size()) == L.Fields)
-    Names = Lines[0].Fields;  // for the message of a name it lacks
+  const size_t Header = LikelyHeader(Lines);
+  if (Names.empty() && Header > 0 && static_cast<int>(Lines[Header - 1].Fields.size()) == Fields)
+    Names = Lines[Header - 1].Fields;  // for the message of a name it lacks
+  const std::string Unnamed = Header == 0 ? " (its first line is no header)"
+                                          : " (its header has " + std::to_string(Lines[Header - 1].Fields.size()) +
+                                                " names for rows of " + std::to_string(Fields) + " fields)";
+  // Each reference checked against the file's rows before the shape is.
+  for (const auto& [Option, Refs] : {std::pair{"--ignore", &R.Ignore}, std::pair{"--goal", &R.Goal}})
+    for (const std::string& Ref : *Refs) ColumnOf(Ref, Fields, Names, Option, R.Csv, Unnamed);
+  if (Fields != L.Fields) {
+    const std::string Goals = R.Classes ? "a class" : std::to_string(G) + " goals";
+    Fail(R.Csv + ":" + std::to_string(FirstRow) + ": rows of " + std::to_string(Fields) + " fields, and " +
+         ShapeText(R.Shape) + " wants " + std::to_string(L.Fields) +
+         (R.Classes || !R.Ignore.empty()
+              ? " (" + std::to_string(I) + " inputs" + (R.Ignore.empty() ? " and " : ", ") + Goals +
+                    (R.Ignore.empty() ? "" : " and " + std::to_string(R.Ignore.size()) + " ignored") + ")"
+              : ""));
+  }
   std::vector<bool> Taken(L.Fields, false);
   auto Take = [&](const std::string& Ref, const std::string& Option) {
-    const int Column = ColumnOf(Ref, L.Fields, Names, Option, R.Csv);
+    const int Column = ColumnOf(Ref, L.Fields, Names, Option, R.Csv, Unnamed);
     if (Taken[Column]) Fail(Option + ": column " + std::to_string(Column + 1) + " is named twice");
     Taken[Column] = true;
     return Column;
@@ -501,9 +580,8 @@ struct Data {
   std::vector<std::string> ClassLabels;          // the label of each output's class in the file
   std::vector<std::string> Notes;                // told on standard error once all is read
   bool HasGoals = true;                          // (predict) the rows hold the goal columns
+  Layout Used;                                   // (predict) where the fields of a row went
 };
-
-bool IsMissing(const std::string& Field) { return Field.empty() || Field == "NA" || Field == "?"; }
 
 // Whether a line can be a row of the layout: its field count, and its
 // input fields numbers (or, where Missing allows, missing).
@@ -515,12 +593,12 @@ bool CanBeRow(const nncsv::Line& Line, const Layout& L, bool Missing = true) {
   return true;
 }
 
-// How many of the first lines are a header: the first line where it
-// cannot be a row, and the second too where it cannot be one and the first
-// is no whole row (a line of counts with empty fields, then the names).
+// How many of the first lines are a header: a line of counts and a line of
+// names (as scikit-learn's files begin); else the first line where it cannot
+// be a row. Any later line is a row, or refused as one.
 size_t HeaderLines(const std::vector<nncsv::Line>& Lines, const Layout& L) {
   if (Lines.size() < 2) return 0;
-  if (Lines.size() > 2 && !CanBeRow(Lines[1], L) && !CanBeRow(Lines[0], L, false)) return 2;
+  if (Lines.size() > 2 && IsCounts(Lines[0]) && IsNames(Lines[1]) && !CanBeRow(Lines[1], L)) return 2;
   return CanBeRow(Lines[0], L) ? 0 : 1;
 }
 
@@ -531,7 +609,10 @@ size_t ReadHeader(const std::string& Csv, const std::vector<nncsv::Line>& Lines,
   for (size_t k = 0; k < Count; k++) {
     const nncsv::Line& Line = Lines[k];
     const std::string Where = Csv + ":" + std::to_string(Line.Number) + ": ";
-    if (static_cast<int>(Line.Fields.size()) != L.Fields)
+    if (Count == 1 && static_cast<int>(Line.Fields.size()) + 1 == L.Fields)
+      D.Notes.push_back(Where + "a header of " + std::to_string(Line.Fields.size()) + " names for rows of " +
+                        std::to_string(L.Fields) + " fields: one name short, so its names are not used");
+    else if (static_cast<int>(Line.Fields.size()) != L.Fields)
       D.Notes.push_back(Where + std::to_string(Line.Fields.size()) + " fields where the rows have " +
                         std::to_string(L.Fields) + ": taken as a header");
     else
@@ -678,9 +759,51 @@ std::string ShownName(std::string Name) {
 }
 
 // The name of column c: the header's, or "column N".
-std::string ColumnName(const Data& D, int c) {
-  return Spaced(c < static_cast<int>(D.Names.size()) && !D.Names[c].empty() ? D.Names[c]
-                                                                            : "column " + std::to_string(c + 1));
+std::string RawColumnName(const Data& D, int c) {
+  return c < static_cast<int>(D.Names.size()) && !D.Names[c].empty() ? D.Names[c] : "column " + std::to_string(c + 1);
+}
+std::string ColumnName(const Data& D, int c) { return Spaced(RawColumnName(D, c)); }
+
+// The description's version: 2 writes each name and label escaped (a tab
+// \t, a backslash \\, another control character \xNN), so that it stands
+// whole in a tab-separated line and matches the CSV file's; a description
+// without a version line (1) holds them as they are.
+const char* DESCRIPTIONVERSION = "2";
+
+std::string Escaped(const std::string& Text) {
+  std::string Out;
+  for (const char ch : Text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (ch == '\\' || ch == '\t') {
+      Out += ch == '\t' ? "\\t" : "\\\\";
+    } else if (c < 32 || c == 127) {
+      char Hex[8];
+      std::snprintf(Hex, sizeof Hex, "\\x%02X", static_cast<unsigned>(c));
+      Out += Hex;
+    } else {
+      Out += ch;
+    }
+  }
+  return Out;
+}
+
+// The text Escaped wrote; false where a backslash escapes nothing it writes.
+bool Unescaped(const std::string& Text, std::string& Out) {
+  Out.clear();
+  for (size_t k = 0; k < Text.size(); k++) {
+    if (Text[k] != '\\') {
+      Out += Text[k];
+    } else if (k + 1 < Text.size() && (Text[k + 1] == '\\' || Text[k + 1] == 't')) {
+      Out += Text[++k] == 't' ? '\t' : '\\';
+    } else if (k + 3 < Text.size() && Text[k + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(Text[k + 2])) &&
+               std::isxdigit(static_cast<unsigned char>(Text[k + 3]))) {
+      Out += static_cast<char>(std::stoi(Text.substr(k + 2, 2), nullptr, 16));
+      k += 3;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 // Text as a C++ string literal: quotes and backslashes escaped, every byte
@@ -869,12 +992,6 @@ void WritePatterns(const fs::path& Dir, const Data& Train, const Data& Test) {
 // own are spelled (Parity2, ClusterNet).
 std::string ConfigType(const std::string& Name) { return static_cast<char>(Name[0] - 'a' + 'A') + Name.substr(1); }
 
-std::string ShapeText(const std::vector<int>& Shape) {
-  std::string Text;
-  for (size_t k = 0; k < Shape.size(); k++) Text += (k ? "-" : "") + std::to_string(Shape[k]);
-  return Text;
-}
-
 std::string Config(const Request& R, const Data& D, const Data& Train, const Data& Test) {
   std::string Hidden = "{0";
   for (size_t k = 1; k + 1 < R.Shape.size(); k++) Hidden += ", " + std::to_string(R.Shape[k]);
@@ -984,9 +1101,10 @@ std::string DescriptionText(const Request& R, const Layout& L, const Data& D, co
   std::string Text = "# " + R.Name +
                      ": how a row of a CSV file becomes the network's inputs and goals (written by ./lab new;\n"
                      "# ./lab predict reads it). Fields are separated by tabs; a column's number counts from 1.\n";
+  Text += std::string("version\t") + DESCRIPTIONVERSION + "\n";
   Text += "shape\t" + ShapeText(R.Shape) + "\nfields\t" + std::to_string(L.Fields) + "\n";
   for (size_t k = 0; k < L.Inputs.size(); k++) {
-    Text += "input\t" + std::to_string(L.Inputs[k] + 1) + "\t" + ColumnName(D, L.Inputs[k]);
+    Text += "input\t" + std::to_string(L.Inputs[k] + 1) + "\t" + Escaped(RawColumnName(D, L.Inputs[k]));
     if (S.On) {
       Text += "\tscale\t" + Exact(S.Low[k]) + "\t" + Exact(S.High[k]) + "\t" + S.MaxText;
     } else {
@@ -994,10 +1112,10 @@ std::string DescriptionText(const Request& R, const Layout& L, const Data& D, co
     }
     Text += "\n";
   }
-  for (int c : L.Goals) Text += "goal\t" + std::to_string(c + 1) + "\t" + ColumnName(D, c) + "\n";
+  for (int c : L.Goals) Text += "goal\t" + std::to_string(c + 1) + "\t" + Escaped(RawColumnName(D, c)) + "\n";
   for (size_t k = 0; k < D.ClassNames.size(); k++) {
     std::string Label = k < D.ClassLabels.size() ? D.ClassLabels[k] : D.ClassNames[k], Name = D.ClassNames[k];
-    Text += "class\t" + Spaced(Label) + "\t" + ShownName(Name) + "\n";
+    Text += "class\t" + Escaped(Label) + "\t" + Escaped(ShownName(Name)) + "\n";
   }
   Text += std::string("output\t") + (R.Linear ? "linear" : "logistic") + "\n";
   return Text;
@@ -1034,6 +1152,8 @@ std::string MakeExperiment(Request R, const std::function<void()>& BeforeWriting
   if (R.RateText.empty()) R.Rate = R.Linear ? LinearRate(Train) : LOGISTICRATE;
   for (const std::string& Note : D.Notes) std::fprintf(stderr, "lab: %s\n", Note.c_str());
   if (R.Command == "data") {
+    if (fs::exists(R.Dir) && !fs::is_directory(R.Dir))
+      Fail(R.Dir + " is a file, not a folder: name a folder for the pattern files");
     RefuseOverwriting(R.Dir, R.Csv);
     WritePatterns(R.Dir, Train, Test);
     return "lab: " + std::to_string(Train.Inputs.size()) + " training and " + std::to_string(Test.Inputs.size()) +
@@ -1073,6 +1193,7 @@ Description ReadDescription(const fs::path& Path, const std::string& File) {
   if (!In) Fail("cannot read " + File + ": " + std::strerror(errno));
   Description E;
   long Number = 0;
+  bool Versioned = false, Begun = false;
   for (std::string Line; std::getline(In, Line);) {
     Number++;
     if (Line.empty() || Line[0] == '#') continue;
@@ -1080,6 +1201,21 @@ Description ReadDescription(const fs::path& Path, const std::string& File) {
     std::stringstream Parts(Line);
     for (std::string Part; std::getline(Parts, Part, '\t');) F.push_back(Part);
     const std::string Where = File + ":" + std::to_string(Number) + ": ";
+    if (F[0] == "version" && F.size() == 2) {
+      if (F[1] != DESCRIPTIONVERSION)
+        Fail(Where + "version " + F[1] + " is not one this lab reads (" + DESCRIPTIONVERSION + ")");
+      if (Begun) Fail(Where + "the version line comes before the others");
+      Versioned = true;
+      continue;
+    }
+    Begun = true;
+    // A name or label (field k) as the CSV file holds it.
+    const auto Named = [&](size_t k) {
+      std::string Text = F[k];
+      if (Versioned && !Unescaped(F[k], Text))
+        Fail(Where + "a backslash escapes nothing (\\\\ is one backslash, \\t a tab)");
+      return Text;
+    };
     long Column = 0;
     const bool Columned = F.size() >= 3 && ParseWhole(F[1], 1, 1000000, Column);
     if (F[0] == "shape" && F.size() == 2) {
@@ -1087,17 +1223,17 @@ Description ReadDescription(const fs::path& Path, const std::string& File) {
     } else if (F[0] == "fields" && F.size() == 2 && ParseWhole(F[1], 1, 1000000, Column)) {
       E.L.Fields = static_cast<int>(Column);
     } else if (F[0] == "input" && Columned && F.size() == 4 && F[3] == "as-is") {
-      E.L.Inputs.push_back(static_cast<int>(Column - 1)), E.InputNames.push_back(F[2]);
+      E.L.Inputs.push_back(static_cast<int>(Column - 1)), E.InputNames.push_back(Named(2));
     } else if (F[0] == "input" && Columned && F.size() == 7 && F[3] == "scale") {
       double Low = 0, High = 0;
       if (!nncsv::Number(F[4], Low) || !nncsv::Number(F[5], High) || !nncsv::Number(F[6], E.S.Max))
         Fail(Where + "a scaling is three numbers: least, largest, and the top of the scale");
-      E.L.Inputs.push_back(static_cast<int>(Column - 1)), E.InputNames.push_back(F[2]);
+      E.L.Inputs.push_back(static_cast<int>(Column - 1)), E.InputNames.push_back(Named(2));
       E.S.On = true, E.S.Low.push_back(Low), E.S.High.push_back(High);
     } else if (F[0] == "goal" && Columned && F.size() == 3) {
-      E.L.Goals.push_back(static_cast<int>(Column - 1)), E.GoalNames.push_back(F[2]);
+      E.L.Goals.push_back(static_cast<int>(Column - 1)), E.GoalNames.push_back(Named(2));
     } else if (F[0] == "class" && F.size() == 3) {
-      E.ClassLabels.push_back(F[1]), E.ClassNames.push_back(F[2]);
+      E.ClassLabels.push_back(Named(1)), E.ClassNames.push_back(Named(2));
     } else if (F[0] == "output" && F.size() == 2 && (F[1] == "linear" || F[1] == "logistic")) {
       E.Linear = F[1] == "linear";
     } else {
@@ -1127,17 +1263,77 @@ Layout WithoutGoals(const Layout& L) {
   return Out;
 }
 
+// The columns of new rows by the header's names: each input's, and the
+// goals' where the header holds them all; the columns the description does
+// not know are left out with a note naming them. False where no name of the
+// header (the first line, or the second after a line of counts) is an input.
+bool ByName(const Request& R, const Description& E, const std::vector<nncsv::Line>& Lines, Layout& L, size_t& Header,
+            Data& D) {
+  for (size_t k = 0; k < 2 && k < Lines.size(); k++) {
+    if (k == 1 && !IsCounts(Lines[0])) break;
+    const std::vector<std::string>& Names = Lines[k].Fields;
+    const auto Column = [&](const std::string& Name) {
+      const auto Found = std::find(Names.begin(), Names.end(), Name);
+      if (Found != Names.end() && std::find(Found + 1, Names.end(), Name) != Names.end())
+        Fail(R.Csv + ":" + std::to_string(Lines[k].Number) + ": two columns are named '" + Name + "'");
+      return Found == Names.end() ? -1 : static_cast<int>(Found - Names.begin());
+    };
+    if (std::none_of(E.InputNames.begin(), E.InputNames.end(), [&](const std::string& n) { return Column(n) >= 0; }))
+      continue;
+    const std::string Where = R.Csv + ":" + std::to_string(Lines[k].Number) + ": ";
+    L = Layout{static_cast<int>(Names.size()), {}, {}};
+    for (const std::string& Name : E.InputNames) {
+      if (Column(Name) < 0) Fail(Where + "no column '" + Name + "', an input of " + R.Name);
+      L.Inputs.push_back(Column(Name));
+    }
+    for (const std::string& Name : E.GoalNames)
+      if (Column(Name) >= 0) L.Goals.push_back(Column(Name));
+    if (L.Goals.size() != E.GoalNames.size()) L.Goals.clear();  // the goals are there all or not at all
+    std::string Unknown;
+    for (int c = 0; c < L.Fields; c++)
+      if (std::count(L.Inputs.begin(), L.Inputs.end(), c) + std::count(L.Goals.begin(), L.Goals.end(), c) == 0)
+        Unknown +=
+            (Unknown.empty() ? "'" : ", '") + (Names[c].empty() ? "column " + std::to_string(c + 1) : Names[c]) + "'";
+    if (!Unknown.empty())
+      D.Notes.push_back(Where + "left out, as " + R.Name + "'s description knows no such column: " + Unknown);
+    Header = k + 1;
+    return true;
+  }
+  return false;
+}
+
+// The columns of new rows by position, as the description numbers them: the
+// rows hold its fields, or its fields but the goals; a note says so.
+Layout ByPosition(const Request& R, const Description& E, const std::vector<nncsv::Line>& Lines, size_t& Header,
+                  Data& D) {
+  const std::string Described = "examples/" + R.Name + "/description.txt";
+  for (const Layout& L : {E.L, WithoutGoals(E.L)}) {
+    Header = HeaderLines(Lines, L);
+    if (Header >= Lines.size() || static_cast<int>(Lines[Header].Fields.size()) != L.Fields) continue;
+    D.Notes.push_back(R.Csv + (Header == 0 ? ": no header" : ":1: no name of its header is an input of " + R.Name) +
+                      ": its columns are taken by position, as " + Described + " numbers them");
+    return L;
+  }
+  Header = std::min(LikelyHeader(Lines), Lines.size() - 1);
+  const nncsv::Line& First = Lines[Header];
+  Fail(R.Csv + ":" + std::to_string(First.Number) + ": rows of " + std::to_string(First.Fields.size()) +
+       " fields, where " + R.Name + "'s have " + std::to_string(E.L.Fields) + " (" +
+       std::to_string(WithoutGoals(E.L).Fields) + " without the goals), and no name of a header is one of its inputs");
+}
+
 // The new rows of R.Csv under the experiment's description, scaled as its
 // training rows were; with their goals where they hold the goal columns.
 Data ReadNewRows(const Request& R, const Description& E) {
   const std::vector<nncsv::Line> Lines = nncsv::ReadLines(R.Csv);
-  const Layout Bare = WithoutGoals(E.L);
-  const size_t Header = std::min(HeaderLines(Lines, E.L), HeaderLines(Lines, Bare));
+  if (Lines.empty()) Fail(R.Csv + ": holds no rows of data");
   Data D;
-  if (Header >= Lines.size()) Fail(R.Csv + ": holds no rows of data");
-  D.HasGoals = static_cast<int>(Lines[Header].Fields.size()) == E.L.Fields;
+  Layout L;
+  size_t Header = 0;
+  if (!ByName(R, E, Lines, L, Header, D)) L = ByPosition(R, E, Lines, Header, D);
+  D.HasGoals = !L.Goals.empty();
+  D.Used = L;
   const bool Classes = !E.ClassNames.empty();
-  ReadRows(R, Lines, Header, D.HasGoals ? E.L : Bare, Classes && D.HasGoals, D);
+  ReadRows(R, Lines, Header, L, Classes && D.HasGoals, D);
   for (size_t Row = 0; Row < D.Inputs.size(); Row++) {
     for (size_t c = 0; c < D.Inputs[Row].size(); c++) D.Inputs[Row][c] = Scaled(E.S, c, D.Inputs[Row][c]);
     if (!Classes || !D.HasGoals) continue;
@@ -1209,30 +1405,39 @@ int Highest(const std::vector<float>& Values) {
   return Best;
 }
 
-// The CSV file ./lab predict writes: the inputs as given, the class (of a
-// class experiment) and the outputs; and, in Score, the line telling the
-// score where the rows hold their goals.
+// The CSV file ./lab predict writes: the inputs as given; of a class
+// experiment the class and the outputs (one a class), and where the rows
+// hold their class, the goal's class and whether it is right (1 or 0); else
+// "predicted NAME" of each output, and where the rows hold their goals,
+// each goal as given and "error NAME", the prediction less the goal. In
+// Score, the line telling the score where the rows hold their goals.
 std::string PredictedCsv(const Description& E, const Data& D, const std::vector<std::vector<float>>& Outputs,
                          std::string& Score) {
   const bool Classes = !E.ClassNames.empty();
-  const Layout Used = D.HasGoals ? E.L : WithoutGoals(E.L);
-  std::vector<std::string> Head;
-  for (const std::string& Name : E.InputNames) Head.push_back(nncsv::Quoted(Name));
-  if (Classes) Head.push_back("class");
-  for (const std::string& Name : Classes ? E.ClassNames : E.GoalNames) Head.push_back(nncsv::Quoted(Name));
+  std::vector<std::string> Head = E.InputNames;
+  if (Classes) {
+    Head.push_back("class");
+    Head.insert(Head.end(), E.ClassNames.begin(), E.ClassNames.end());
+    if (D.HasGoals) Head.push_back("goal"), Head.push_back("right");
+  } else {
+    for (const std::string& Name : E.GoalNames) Head.push_back("predicted " + Name);
+    if (D.HasGoals) Head.insert(Head.end(), E.GoalNames.begin(), E.GoalNames.end());
+    for (const std::string& Name : E.GoalNames)
+      if (D.HasGoals) Head.push_back("error " + Name);
+  }
   std::string Text;
-  for (size_t k = 0; k < Head.size(); k++) Text += (k ? "," : "") + Head[k];
+  for (size_t k = 0; k < Head.size(); k++) Text += (k ? "," : "") + nncsv::Quoted(Head[k]);
   Text += "\n";
   long Right = 0;
   double Squares = 0;
   char Value[40];
   for (size_t Row = 0; Row < Outputs.size(); Row++) {
-    for (size_t k = 0; k < Used.Inputs.size(); k++)
-      Text += (k ? "," : "") + nncsv::Quoted(D.Fields[Row][Used.Inputs[k]]);
+    const std::vector<std::string>& Fields = D.Fields[Row];
+    for (size_t k = 0; k < D.Used.Inputs.size(); k++) Text += (k ? "," : "") + nncsv::Quoted(Fields[D.Used.Inputs[k]]);
     const std::vector<float>& Out = Outputs[Row];
+    const std::vector<float> Goal(D.Goals[Row].begin(), D.Goals[Row].end());
     if (Classes) Text += "," + nncsv::Quoted(E.ClassNames[Highest(Out)]);
     bool Within = true;
-    std::vector<float> Goal(D.Goals[Row].begin(), D.Goals[Row].end());
     for (size_t u = 0; u < Out.size(); u++) {
       std::snprintf(Value, sizeof Value, ",%.9g", static_cast<double>(Out[u]));
       Text += Value;
@@ -1240,8 +1445,17 @@ std::string PredictedCsv(const Description& E, const Data& D, const std::vector<
       Squares += d * d;
       Within = Within && std::fabs(d) < 0.5;
     }
+    const bool IsRight = Classes ? Highest(Out) == Highest(Goal) : Within;
+    if (Classes && D.HasGoals) Text += "," + nncsv::Quoted(E.ClassNames[Highest(Goal)]) + (IsRight ? ",1" : ",0");
+    if (!Classes && D.HasGoals) {
+      for (int c : D.Used.Goals) Text += "," + nncsv::Quoted(Fields[c]);
+      for (size_t u = 0; u < Out.size(); u++) {
+        std::snprintf(Value, sizeof Value, ",%.9g", static_cast<double>(Out[u]) - D.Goals[Row][u]);
+        Text += Value;
+      }
+    }
     Text += "\n";
-    Right += Classes ? Highest(Out) == Highest(Goal) : Within;
+    Right += IsRight;
   }
   char Line[120] = "";
   if (D.HasGoals && E.Linear)
@@ -1257,6 +1471,7 @@ fs::path Scratch;  // the folder of a program's run for predict or a snapshot, t
 void TakeScratchAway() {
   std::error_code Error;
   if (!Scratch.empty()) fs::remove_all(Scratch, Error);
+  Scratch.clear();
 }
 
 // A folder of its own in /tmp for the program's run: Scratch/run, with
@@ -1270,6 +1485,56 @@ fs::path MakeScratch(const char* Kind) {
   return Scratch / "run";
 }
 
+// The end of a run a stop interrupted (nnundo::Stop): the scratch folder
+// taken away, then nnnew ends by that signal, so that a shell's loop over
+// it stops too (SIGQUIT by its exit status alone, which leaves no core file
+// in the lab's folders).
+[[noreturn]] void EndByStop() {
+  std::fflush(stdout);
+  TakeScratchAway();
+  const int Signal = nnundo::Stop;
+  if (Signal != SIGQUIT) {
+    std::signal(Signal, SIG_DFL);
+    std::raise(Signal);
+  }
+  std::_Exit(128 + Signal);
+}
+
+void EndIfStopped() {
+  if (nnundo::Stop != 0) EndByStop();
+}
+
+// Fails where predict's --output names a file the run reads, as a record
+// of the programs may not: the network, the CSV file, the description, the
+// example's pattern files or the program.
+void RefuseOutputRead(const Request& R, const fs::path& Example, const fs::path& Program) {
+  if (R.Output.empty()) return;
+  std::vector<std::pair<std::string, std::string>> Read = {{R.LoadNet, "the file --load-net reads"},
+                                                           {R.Csv, "the file --data reads"}};
+  for (const std::string Name : {"description.txt", "nninputs.dat", "nnoutput.dat", "nnintest.dat", "nntestout.dat"})
+    Read.push_back({(Example / Name).string(), "examples/" + R.Name + "/" + Name + ", which predict reads"});
+  Read.push_back({Program.string(), "the program predict runs"});
+  for (const auto& [File, What] : Read)
+    if (nn::SameFile(R.Output.c_str(), File.c_str()))
+      Fail("--output " + R.Output + " is " + What + "; name another file");
+}
+
+// The predictions into R.Output whole (.NAME.partial beside it, renamed
+// over it once written: a full disk or a stop leaves the file before), or
+// onto standard output.
+void WritePredictions(const Request& R, const std::string& Text) {
+  if (R.Output.empty()) {
+    const bool Written = std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size() && std::fflush(stdout) == 0;
+    EndIfStopped();  // a reader gone (SIGPIPE) ends nnnew as it would have
+    if (!Written) Broke(std::string("cannot write standard output: ") + std::strerror(errno));
+    return;
+  }
+  const int Reason = nn::WrittenWhole(nn::WrittenThrough(R.Output.c_str()),
+                                      [&](std::FILE* File) { std::fwrite(Text.data(), 1, Text.size(), File); });
+  EndIfStopped();
+  if (Reason != 0) Broke("cannot write " + R.Output + ": " + std::strerror(Reason));
+}
+
 // ./lab predict: the experiment's program on new rows, with a saved network.
 void Predict(const Request& R) {
   if (R.LoadNet.empty()) Fail("--load-net NET is needed: the network, saved with --save-net, to run on the rows");
@@ -1277,11 +1542,12 @@ void Predict(const Request& R) {
   const fs::path Example = fs::path(R.Top) / "examples" / R.Name;
   const fs::path Program = fs::path(R.Top) / "build" / "bin" / R.Name;
   const Description E = ReadDescription(Example / "description.txt", "examples/" + R.Name + "/description.txt");
+  RefuseOutputRead(R, Example, Program);
   const Data D = ReadNewRows(R, E);
-  std::error_code Error;
-  if (!R.Output.empty() && fs::equivalent(R.Output, R.Csv, Error))
-    Fail("--output " + R.Output + " is the CSV file itself: name another file");
   if (!fs::exists(Program)) Fail(Program.string() + " is not built (./lab predict builds it)");
+  for (const std::string& Note : D.Notes) std::fprintf(stderr, "lab: %s\n", Note.c_str());
+  // From here a stop takes the scratch folder away before nnnew ends.
+  nnundo::CatchStops({SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE});
   const fs::path Run = MakeScratch("predict");
   for (const char* Name : PATTERNFILES)
     if (fs::exists(Example / Name)) fs::copy_file(Example / Name, Run / Name);
@@ -1291,21 +1557,17 @@ void Predict(const Request& R) {
                            {"--load-net", fs::absolute(R.LoadNet).string(), "--passes", "0", "--test-data", "rows.dat",
                             "--test-goals", "goals.dat", "--quiet", "--states", "states.tsv"},
                            Scratch);
+  EndIfStopped();
   if (Status != 0)
     Broke(R.Name + " stopped with exit status " + std::to_string(Status) + " (above): nothing predicted");
   const auto Outputs = TestOutputs(Run / "states.tsv", E.Shape.back());
+  TakeScratchAway();
   if (Outputs.size() != D.Inputs.size())
     Broke(R.Name + " tried " + std::to_string(Outputs.size()) + " of the " + std::to_string(D.Inputs.size()) + " rows");
   std::string Score;
-  const std::string Text = PredictedCsv(E, D, Outputs, Score);
   // The predictions are written before the score is told, so a write that
   // fails is the one line the user sees.
-  if (!R.Output.empty()) {
-    std::ofstream Out(R.Output, std::ios::binary | std::ios::trunc);
-    if (!(Out << Text).flush()) Broke("cannot write " + R.Output + ": " + std::strerror(errno));
-  } else if (std::fwrite(Text.data(), 1, Text.size(), stdout) != Text.size() || std::fflush(stdout) != 0) {
-    Broke(std::string("cannot write standard output: ") + std::strerror(errno));
-  }
+  WritePredictions(R, PredictedCsv(E, D, Outputs, Score));
   std::fputs(Score.c_str(), stderr);
 }
 
@@ -1387,19 +1649,10 @@ void BuildProgram(const Request& R) {
 }
 
 // The end of a change the signal Stop stopped, after every file is put
-// back: nnnew ends by that signal, so that a shell's loop over ./lab new
-// stops too (SIGQUIT by its exit status alone, which leaves no core file in
-// the lab's folders).
+// back: told, then nnnew ends by that signal (EndByStop).
 [[noreturn]] void Stopped(const std::string& Name) {
   std::fprintf(stderr, "lab: stopped: nothing of %s was made or changed\n", Name.c_str());
-  std::fflush(stdout);
-  TakeScratchAway();
-  const int Signal = nnundo::Stop;
-  if (Signal != SIGQUIT) {
-    std::signal(Signal, SIG_DFL);
-    std::raise(Signal);
-  }
-  std::_Exit(128 + Signal);
+  EndByStop();
 }
 
 // ./lab new: the experiment's files written, its program built and its

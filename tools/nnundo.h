@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,13 +30,15 @@ namespace fs = std::filesystem;
 inline volatile sig_atomic_t Stop = 0;
 inline bool Catching = false;
 
-inline void CatchStops() {
+// Signals: the stops caught (./lab predict adds SIGPIPE, a reader of its
+// output gone).
+inline void CatchStops(std::initializer_list<int> Signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
   Catching = true;
   struct sigaction Action {
   }, Before{};
   Action.sa_handler = [](int Signal) { Stop = Signal; };
   sigemptyset(&Action.sa_mask);
-  for (int Signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+  for (int Signal : Signals)
     if (sigaction(Signal, nullptr, &Before) == 0 && Before.sa_handler != SIG_IGN) sigaction(Signal, &Action, nullptr);
 }
 
