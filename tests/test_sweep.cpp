@@ -1,7 +1,8 @@
 // nnsweep: an experiment over seeds and lists of settings. Its table must
 // say what the same runs made one at a time say in their curves; a run that
-// fails is shown failed and the rest go on; a bad value runs nothing; an
-// ending signal ends every run.
+// fails is shown failed, with its reason, and the rest go on; a bad value
+// runs nothing; an ending signal ends every run; the runs are in a folder
+// of the sweep's own, taken away at its end unless they are to stay.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,29 @@ void CopyExample(const std::string& Program, const fs::path& Dir) {
 RunResult Sweep(const std::string& Program, const fs::path& Dir, const fs::path& Runs, std::vector<std::string> Args) {
   Args.insert(Args.begin(), {(BinDir() / Program).string(), Dir.string(), "--runs", Runs.string()});
   return RunProgram("nnsweep", Dir, "/dev/null", Args);
+}
+
+// The folders sweeps made in Runs for their runs (sweep.XXXXXX).
+std::vector<fs::path> SweepFolders(const fs::path& Runs) {
+  std::vector<fs::path> Out;
+  std::error_code Error;
+  for (const auto& Entry : fs::directory_iterator(Runs, Error))
+    if (Entry.path().filename().string().rfind("sweep.", 0) == 0) Out.push_back(Entry.path());
+  return Out;
+}
+
+// The one folder a sweep kept in Runs (empty when there is not one).
+fs::path KeptFolder(const fs::path& Runs) {
+  const std::vector<fs::path> Folders = SweepFolders(Runs);
+  return Folders.size() == 1 ? Folders[0] : fs::path();
+}
+
+// Whether a run named Run has begun its curve, in a folder somewhere in Runs.
+bool Begun(const fs::path& Runs, const std::string& Run) {
+  std::error_code Error;
+  for (fs::recursive_directory_iterator It(Runs, Error), End; !Error && It != End; It.increment(Error))
+    if (It->path().filename() == Run && fs::exists(It->path() / "curve.tsv")) return true;
+  return false;
 }
 
 std::vector<std::string> Words(const std::string& Line) {
@@ -64,8 +88,9 @@ std::string MedianText(std::vector<double> v) {
 TEST(Sweep, TableIsWhatTheSingleRunsCurvesSay) {
   TempDir Dir, Runs;
   CopyExample("parity2", Dir.path);
-  const RunResult R = Sweep("parity2", Dir.path, Runs.path, {"--seeds", "1-3", "--momentum", "0,0.9"});
+  const RunResult R = Sweep("parity2", Dir.path, Runs.path, {"--seeds", "1-3", "--momentum", "0,0.9", "--keep"});
   ASSERT_EQ(R.status, 0) << R.err;
+  const fs::path Kept = KeptFolder(Runs.path);
   const std::vector<std::string> Out = Lines(R.out);
   ASSERT_EQ(Out.size(), 1u + 6 + 1 + 2) << R.out;
   EXPECT_EQ(Words(Out[0]), (std::vector<std::string>{"momentum", "seed", "learned", "sse"}));
@@ -83,7 +108,7 @@ TEST(Sweep, TableIsWhatTheSingleRunsCurvesSay) {
       const CurveSays Says = ReadCurve(Single / "c.tsv", 4);
       EXPECT_EQ(Words(Out[Row++]), (std::vector<std::string>{Momentum, Seed, Says.Learned, Says.Sse}));
       if (Says.Learned != "-") Learned.push_back(std::stod(Says.Learned));
-      EXPECT_TRUE(fs::exists(Runs / ("momentum=" + Momentum + ",seed=" + Seed) / "curve.tsv"));
+      EXPECT_TRUE(fs::exists(Kept / ("momentum=" + Momentum + ",seed=" + Seed) / "curve.tsv"));
     }
     const std::string Line = Out[8 + (Momentum == "0.9")];
     EXPECT_EQ(Line.rfind("momentum " + Momentum + ":", 0), 0u) << Line;
@@ -95,11 +120,14 @@ TEST(Sweep, TableIsWhatTheSingleRunsCurvesSay) {
 
 // unitfit5 on inputs up to 20 diverges at the default rate (exit status 1)
 // and not at a small one: the one run is shown failed, the other finishes.
+// The reason told is the failed run's last line on standard error, not the
+// note before it of the sixth number, which no row takes.
 TEST(Sweep, FailedRunIsShownAndTheSweepGoesOn) {
   TempDir Dir, Runs;
   CopyExample("unitfit5", Dir.path);
-  WriteFile(Dir / "nninputs.dat", "0 5 10 15 20\n");
-  const RunResult R = Sweep("unitfit5", Dir.path, Runs.path, {"--seeds", "1", "--rate", "0.25,0.002", "--jobs", "1"});
+  WriteFile(Dir / "nninputs.dat", "0 5 10 15 20 25\n");
+  const RunResult R =
+      Sweep("unitfit5", Dir.path, Runs.path, {"--seeds", "1", "--rate", "0.25,0.002", "--jobs", "1", "--keep"});
   EXPECT_EQ(R.status, 1);
   const std::vector<std::string> Out = Lines(R.out);
   ASSERT_EQ(Out.size(), 1u + 2 + 1 + 2) << R.out;
@@ -107,7 +135,7 @@ TEST(Sweep, FailedRunIsShownAndTheSweepGoesOn) {
   const std::vector<std::string> Good = Words(Out[2]);
   ASSERT_EQ(Good.size(), 4u) << Out[2];
   EXPECT_EQ(Good[0], "0.002");
-  EXPECT_EQ(Good[3], ReadCurve(Runs / "rate=0.002,seed=1" / "curve.tsv", 5).Sse);
+  EXPECT_EQ(Good[3], ReadCurve(KeptFolder(Runs.path) / "rate=0.002,seed=1" / "curve.tsv", 5).Sse);
   EXPECT_NE(Out[4].find("(1 failed)"), std::string::npos) << Out[4];
   EXPECT_EQ(Out[5].find("failed"), std::string::npos) << Out[5];
   EXPECT_NE(R.err.find("rate=0.25,seed=1 failed (exit status 1): unitfit5: the network diverged"), std::string::npos)
@@ -163,20 +191,34 @@ TEST(Sweep, FailedWriteOfTheTableIsTold) {
     TempDir Runs;
     const RunResult R = RunProgram("/bin/sh", Dir.path, "/dev/null",
                                    {"-c", (BinDir() / "nnsweep").string() + " " + (BinDir() / "parity2").string() +
-                                              " . --runs " + Runs.path.string() + " --seeds 1 " + c.Redirect});
+                                              " . --runs " + Runs.path.string() + " --seeds 1 --keep " + c.Redirect});
     EXPECT_EQ(R.status, 1);
     const std::vector<std::string> Err = Lines(R.err);
     ASSERT_FALSE(Err.empty());
     EXPECT_EQ(Err.back(), c.Said) << R.err;
-    EXPECT_TRUE(fs::exists(Runs / "seed=1" / "curve.tsv"));
+    EXPECT_TRUE(fs::exists(KeptFolder(Runs.path) / "seed=1" / "curve.tsv"));
   }
 }
 
-// A bad value or option is one line and exit status 2; nothing runs.
+// "1,2,...,N".
+std::string Counted(int N) {
+  std::string Out = "1";
+  for (int i = 2; i <= N; i++) Out += "," + std::to_string(i);
+  return Out;
+}
+
+// A bad value or option is one line and exit status 2; nothing runs. A
+// plan of more runs than memory holds is refused at once, before the
+// program is asked about any of its values (3,000 here, the momenta not
+// even good ones). A picture over a pattern file is refused before the
+// runs, which leave the file as it was.
 TEST(Sweep, BadValuesRunNothing) {
+  TempDir Dir, Runs;
+  CopyExample("parity2", Dir.path);
+  const std::string Inputs = ReadFile(Dir / "nninputs.dat");
   const struct {
     std::vector<std::string> args;
-    const char* said;  // the start of the one line on standard error
+    std::string said;  // the start of the one line on standard error
   } Cases[] = {
       {{"--momentum", "0,1.5"}, "nnsweep: parity2: --momentum: '1.5' is not a number"},
       {{"--momentum", "0,,0.9"}, "nnsweep: --momentum: '0,,0.9' has an empty value"},
@@ -189,9 +231,13 @@ TEST(Sweep, BadValuesRunNothing) {
       {{"--frobnicate", "1"}, "nnsweep: parity2: unknown option '--frobnicate'"},
       {{"--passes", "0"}, "nnsweep: --passes: 0 trains nothing"},
       {{"--svg", "/nonexistent-folder/p.svg"}, "nnsweep: --svg: cannot write /nonexistent-folder/p.svg"},
+      {{"--svg", (Dir / "nninputs.dat").string()},
+       "nnsweep: --svg: " + (Dir / "nninputs.dat").string() + " is a file the runs read"},
+      {{"--save-net", "nets/n.net"},
+       "nnsweep: --save-net: 'nets/n.net': each run writes its own file in its own folder"},
+      {{"--momentum", Counted(1000), "--rate", Counted(1000), "--passes", Counted(1000)},
+       "nnsweep: the values and seeds listed make 10,000,000,000 runs; a sweep makes at most 100,000\n"},
   };
-  TempDir Dir, Runs;
-  CopyExample("parity2", Dir.path);
   for (const auto& c : Cases) {
     SCOPED_TRACE(c.args[0]);
     const RunResult R = Sweep("parity2", Dir.path, Runs / "sweep", c.args);
@@ -201,6 +247,84 @@ TEST(Sweep, BadValuesRunNothing) {
     EXPECT_EQ(Count(R.err, "\n"), 1) << R.err;
     EXPECT_FALSE(fs::exists(Runs / "sweep"));
   }
+  EXPECT_EQ(ReadFile(Dir / "nninputs.dat"), Inputs);
+}
+
+// The runs' folders are in one the sweep made, taken away at its end, and
+// nothing else of the folder it was given (which it leaves): unless --keep
+// or a record is named, when the sweep's last line says where they are.
+TEST(Sweep, FolderTakenAwayUnlessKept) {
+  TempDir Dir;
+  CopyExample("parity2", Dir.path);
+  const struct {
+    std::vector<std::string> args;
+    std::string kept;  // what the sweep says of its folder F after the runs; empty: nothing, it is gone
+    std::string file;  // in each run's folder
+  } Cases[] = {
+      {{}, "", ""},
+      {{"--keep"}, "F, a folder each", "seed=1/curve.tsv"},
+      {{"--save-net", "n.net"}, "F, a folder each, with the files --save-net names", "save-net=n.net,seed=1/n.net"},
+      {{"--states", "s.tsv", "--map", "m.map"},
+       "F, a folder each, with the files --states and --map name",
+       "states=s.tsv,map=m.map,seed=1/m.map"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.kept);
+    TempDir Runs;
+    WriteFile(Runs / "another.txt", "not the sweep's\n");
+    std::vector<std::string> Args = c.args;
+    Args.insert(Args.end(), {"--seeds", "1-2"});
+    const RunResult R = Sweep("parity2", Dir.path, Runs.path, Args);
+    ASSERT_EQ(R.status, 0) << R.err;
+    EXPECT_TRUE(fs::exists(Runs / "another.txt"));
+    const std::vector<std::string> Err = Lines(R.err);
+    const std::vector<fs::path> Folders = SweepFolders(Runs.path);
+    if (c.kept.empty()) {
+      EXPECT_TRUE(Folders.empty()) << Folders.at(0);
+      EXPECT_EQ(R.err.find("kept"), std::string::npos) << R.err;
+      continue;
+    }
+    ASSERT_EQ(Folders.size(), 1u);
+    std::string Kept = c.kept;
+    Kept.replace(0, 1, Folders[0].string());
+    EXPECT_EQ(Err.back(), "nnsweep: the runs are kept in " + Kept) << R.err;
+    EXPECT_TRUE(fs::exists(Folders[0] / c.file));
+  }
+}
+
+// Two sweeps with the same settings in one folder at once: each reports
+// its own run. The second runs over inputs so large that its network
+// never learns, while the first's run (seed 1, which learns by pass 4116)
+// is still going.
+TEST(Sweep, TwoAtOnceReportTheirOwnRuns) {
+  TempDir Learns, Stuck, Runs, Streams;
+  CopyExample("parity2", Learns.path);
+  CopyExample("parity2", Stuck.path);
+  WriteFile(Stuck / "nninputs.dat", "1e30 1e30\n1e30 1e30\n1e30 1e30\n1e30 1e30\n");
+  const std::vector<std::string> Same{"--seeds", "1", "--passes", "1000000"};
+  std::vector<std::string> First{(BinDir() / "parity2").string(), Learns.path.string(), "--runs", Runs.path.string()};
+  First.insert(First.end(), Same.begin(), Same.end());
+  const int In = open("/dev/null", O_RDONLY);
+  const int Out = open((Streams / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int Err = open((Streams / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const pid_t Pid = Start("nnsweep", Learns.path, In, Out, Err, First);
+  close(In);
+  close(Out);
+  close(Err);
+  for (int i = 0; i < 2000 && !Begun(Runs.path, "passes=1000000,seed=1"); i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(Begun(Runs.path, "passes=1000000,seed=1"));
+  const RunResult Second = Sweep("parity2", Stuck.path, Runs.path, Same);
+  int WaitStatus = 0;
+  waitpid(Pid, &WaitStatus, 0);
+  EXPECT_EQ(DecodeStatus(WaitStatus), 0) << ReadFile(Streams / "err");
+  ASSERT_EQ(Second.status, 0) << Second.err;
+  const std::vector<std::string> FirstOut = Lines(ReadFile(Streams / "out")), SecondOut = Lines(Second.out);
+  ASSERT_GE(FirstOut.size(), 2u);
+  ASSERT_GE(SecondOut.size(), 2u);
+  EXPECT_EQ(Words(FirstOut[1]).at(2), "4116") << FirstOut[1];
+  EXPECT_EQ(Words(SecondOut[1]).at(2), "-") << SecondOut[1];
+  EXPECT_TRUE(SweepFolders(Runs.path).empty());
 }
 
 // With no DIR named, the folder --example names is swept (./lab gives the
@@ -236,7 +360,8 @@ TEST(Sweep, ExampleFolderWhenNoneIsNamed) {
 }
 
 // Ctrl-C (SIGINT) at a sweep of long runs ends every run it started: once
-// it has exited, no process is left working in any run's folder.
+// it has exited, no process is left working in any run's folder, and the
+// folder it made for them is gone.
 TEST(Sweep, InterruptEndsEveryRun) {
   TempDir Dir, Runs, Streams;
   CopyExample("parity2", Dir.path);
@@ -248,12 +373,11 @@ TEST(Sweep, InterruptEndsEveryRun) {
   close(In);
   close(Out);
   // Both running runs have begun their curves.
-  const auto Begun = [&](const char* Seed) {
-    return fs::exists(Runs / ("passes=10000000,seed=" + std::string(Seed)) / "curve.tsv");
+  const auto BothBegun = [&] {
+    return Begun(Runs.path, "passes=10000000,seed=1") && Begun(Runs.path, "passes=10000000,seed=2");
   };
-  for (int i = 0; i < 2000 && !(Begun("1") && Begun("2")); i++)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_TRUE(Begun("1") && Begun("2"));
+  for (int i = 0; i < 2000 && !BothBegun(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(BothBegun());
   kill(Pid, SIGINT);
   int WaitStatus = 0;
   waitpid(Pid, &WaitStatus, 0);
@@ -265,6 +389,6 @@ TEST(Sweep, InterruptEndsEveryRun) {
       EXPECT_NE(Cwd.string().rfind(Runs.path.string(), 0), 0u) << Entry.path() << " is still in " << Cwd;
     }
   }
-  EXPECT_FALSE(fs::exists(Runs / "passes=10000000,seed=3" / "stdout"));  // never started
+  EXPECT_TRUE(fs::is_empty(Runs.path));
   EXPECT_NE(ReadFile(Streams / "out").find("ended by a signal after 0 of 4 runs"), std::string::npos);
 }

@@ -4,7 +4,12 @@
 // files, and prints what each run learned and a line per setting.
 //
 //   nnsweep PROGRAM DIR --runs FOLDER [--seeds A-B] [--OPTION v1,v2,...]...
-//           [--jobs N] [--svg FILE]
+//           [--jobs N] [--svg FILE] [--keep]
+//
+// The runs' folders are made in a folder of the sweep's own, FOLDER/sweep.*
+// (so that two sweeps in one FOLDER never meet), which the sweep takes away
+// at its end, interrupted or not, unless --keep or a run writes a record
+// the user names.
 //
 // Every value is checked before any run, by the program's own parser (the
 // program given its options and --version, which touches no file). A
@@ -35,29 +40,33 @@
 
 #include "nnstreams.h"
 #include "nnsweepsvg.h"
+#include "nnundo.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const char* HELP =
-    "Usage: ./lab sweep NAME [DIR] [--seeds A-B] [--OPTION v1,v2,...]... [--jobs N] [--svg FILE]\n"
+    "Usage: ./lab sweep NAME [DIR] [--seeds A-B] [--OPTION v1,v2,...]... [--jobs N] [--svg FILE] [--keep]\n"
     "       nnsweep PROGRAM [DIR] --runs FOLDER [--example DIR] [the same options]\n"
     "\n"
     "Runs experiment NAME once for every combination of the values listed for\n"
     "its options and of the seeds, each run with --quiet --no-wait --curve in a\n"
-    "folder of its own under FOLDER (./lab: build/sweeps/NAME/), holding a copy\n"
-    "of the pattern files of DIR (when no DIR is named, of the folder --example\n"
-    "names: ./lab gives the example's). Where DIR holds nntestout.dat and the\n"
-    "experiment's test pass takes goals, every run gets --test-goals\n"
-    "nntestout.dat, unless --test-data or --test-goals is given. Then it prints\n"
-    "a table, a row per run: the settings, the seed, the pass (from 0) of the\n"
-    "first curve line where every presentation of the pass was right ('-' for\n"
-    "never), the last pass's sse, and the test line where there is one\n"
-    "(clusternet: the wins of each unit instead; an experiment of linear\n"
-    "outputs: no count of right rows, its rmse besides). Then a line per\n"
-    "setting: how many runs learned, the median pass of those that did, the\n"
-    "median sse and test score.\n"
+    "folder of its own, holding a copy of the pattern files of DIR (when no DIR\n"
+    "is named, of the folder --example names: ./lab gives the example's). The\n"
+    "runs' folders are in a new folder of this sweep's own, FOLDER/sweep.XXXXXX\n"
+    "(./lab: build/sweeps/NAME/sweep.XXXXXX), taken away when the sweep ends,\n"
+    "however it ends, unless --keep is given or a run writes a file named by\n"
+    "--save-net, --states or --map: then it is kept, and the sweep says where.\n"
+    "Where DIR holds nntestout.dat and the experiment's test pass takes goals,\n"
+    "every run gets --test-goals nntestout.dat, unless --test-data or\n"
+    "--test-goals is given. Then it prints a table, a row per run: the\n"
+    "settings, the seed, the pass (from 0) of the first curve line where every\n"
+    "presentation of the pass was right ('-' for never), the last pass's sse,\n"
+    "and the test line where there is one (clusternet: the wins of each unit\n"
+    "instead; an experiment of linear outputs: no count of right rows, its\n"
+    "rmse besides). Then a line per setting: how many runs learned, the median\n"
+    "pass of those that did, the median sse and test score.\n"
     "\n"
     "  --seeds LIST     the seeds, as A-B or a list such as 1,4,7-9 (0 to 65535;\n"
     "                   default 1-10)\n"
@@ -67,12 +76,18 @@ const char* HELP =
     "  --jobs N         N runs at a time (default: every core, here %ld)\n"
     "  --svg FILE       draw the passes until every row was right, per setting,\n"
     "                   as an SVG picture: a dot per run, the median a bar, the\n"
-    "                   runs that never got there apart above the plot\n"
+    "                   runs that never got there apart above the plot; never\n"
+    "                   a file the runs read\n"
+    "  --keep           keep the runs' folders (their curves, standard output\n"
+    "                   and error)\n"
     "  -h, --help       print this text\n"
     "\n"
     "The sweep gives every run --seed, --curve, --quiet and --no-wait itself.\n"
-    "A run that fails is shown as failed with its exit status, and the sweep\n"
-    "goes on. Ctrl-C ends every run the sweep started.\n"
+    "A file --save-net, --states or --map names is a plain file name: each run\n"
+    "writes its own in its folder. A run that fails is shown as failed with its\n"
+    "exit status, and its reason (the last line it wrote on standard error) is\n"
+    "told; the sweep goes on. A sweep makes at most 100,000 runs. Ctrl-C ends\n"
+    "every run the sweep started.\n"
     "\n"
     "Exit status: 0; 1 when a run failed or the picture could not be written;\n"
     "2 for a usage error (nothing is run).\n";
@@ -90,12 +105,22 @@ struct Swept {
 
 struct Sweep {
   std::string Program, Dir, Runs, Svg;
-  std::string Example;  // --example: the folder when no DIR is named
+  std::string Example;          // --example: the folder when no DIR is named
+  std::vector<fs::path> Files;  // the pattern files of Dir, copied into every run's folder
   std::vector<int> Seeds;
   std::vector<Swept> Options;
   long Jobs = 0;
   bool TestGoals = false;  // every run gets --test-goals nntestout.dat
+  bool Keep = false;       // --keep: the runs' folders stay
 };
+
+// The options that name a record a run writes beside its curve: a sweep
+// that gives one keeps its runs' folders, where the records are.
+bool IsRecord(const std::string& Option) { return Option == "save-net" || Option == "states" || Option == "map"; }
+
+// The most runs one sweep makes: every run is a folder of copies and a
+// process, and its plan a few hundred bytes.
+constexpr long double MAXRUNS = 100'000;
 
 // Every core this process may run on.
 long Cores() {
@@ -113,13 +138,13 @@ bool ParseWhole(const std::string& Text, long Min, long Max, long& Value) {
 // The items of a comma-separated list; none may be empty or repeated.
 std::vector<std::string> Items(const std::string& Option, const std::string& Text) {
   std::vector<std::string> Out;
+  std::set<std::string> Listed;
   size_t Start = 0;
   for (;;) {
     const size_t Comma = Text.find(',', Start);
     const std::string Item = Text.substr(Start, Comma == std::string::npos ? std::string::npos : Comma - Start);
     if (Item.empty()) Fail("--" + Option + ": '" + Text + "' has an empty value (values are separated by commas)");
-    if (std::find(Out.begin(), Out.end(), Item) != Out.end())
-      Fail("--" + Option + ": '" + Item + "' is listed twice in '" + Text + "'");
+    if (!Listed.insert(Item).second) Fail("--" + Option + ": '" + Item + "' is listed twice in '" + Text + "'");
     Out.push_back(Item);
     if (Comma == std::string::npos) return Out;
     Start = Comma + 1;
@@ -175,6 +200,11 @@ Sweep ParseArgs(int argc, char** argv) {
     const size_t Equals = Name.find('=');
     if (Equals != std::string::npos) Value = Name.substr(Equals + 1), Name = Name.substr(0, Equals);
     if (const char* Why = Refused(Name)) Fail("--" + Name + ": " + Why);
+    if (Name == "keep") {
+      if (Equals != std::string::npos) Fail("--keep takes no value");
+      S.Keep = true;
+      continue;
+    }
     if (Equals == std::string::npos) {
       if (i + 1 >= argc) Fail("--" + Name + " needs a value (see nnsweep --help)");
       Value = argv[++i];
@@ -207,6 +237,24 @@ Sweep ParseArgs(int argc, char** argv) {
   S.Dir = Plain[1];
   if (!SeedsGiven) S.Seeds = ParseSeeds("1-10");
   return S;
+}
+
+// 1234567 as "1,234,567".
+std::string Grouped(long double n) {
+  char Digits[64];
+  std::snprintf(Digits, sizeof Digits, "%.0Lf", n);
+  std::string Out = Digits;
+  for (size_t At = Out.size(); At > 3; At -= 3) Out.insert(At - 3, ",");
+  return Out;
+}
+
+// The runs the values and seeds make, counted before any is planned: a
+// product of the values' counts can be far beyond what memory holds.
+void CheckPlanSize(const Sweep& S) {
+  long double Runs = static_cast<long double>(S.Seeds.size());
+  for (const Swept& O : S.Options) Runs *= static_cast<long double>(O.Values.size());
+  if (Runs > MAXRUNS)
+    Fail("the values and seeds listed make " + Grouped(Runs) + " runs; a sweep makes at most " + Grouped(MAXRUNS));
 }
 
 // The pattern files of a folder: its regular files named *.dat.
@@ -262,6 +310,46 @@ int Check(const std::vector<std::string>& Args, std::string& Said) {
   return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
 }
 
+// A record is written by every run in its own folder, beside the files the
+// sweep keeps of it: a name with a folder in it would have every run write
+// the one file, or none.
+void CheckRecordNames(const Sweep& S) {
+  for (const Swept& O : S.Options)
+    for (const std::string& Value : O.Values) {
+      if (!IsRecord(O.Name)) continue;
+      if (Value.find('/') != std::string::npos)
+        Fail("--" + O.Name + ": '" + Value + "': each run writes its own file in its own folder, " +
+             "so give a file name without a folder");
+      if (Value == "stdout" || Value == "stderr" || Value == "curve.tsv")
+        Fail("--" + O.Name + ": '" + Value + "' is a file the sweep keeps of every run: name another");
+    }
+}
+
+// The picture, before any run: a file that can be written, and none the
+// runs read (the pattern files, the program, a file a value names, read
+// where the runs read it: in their folder, a copy of DIR).
+void CheckPicture(const Sweep& S) {
+  std::error_code Error;
+  if (fs::is_directory(S.Svg, Error)) Fail("--svg: " + S.Svg + " is a folder");
+  const bool Exists = fs::exists(S.Svg, Error);
+  if (access(Exists ? S.Svg.c_str() : fs::absolute(S.Svg).parent_path().c_str(), W_OK) != 0)
+    Fail("--svg: cannot write " + S.Svg + ": " + std::strerror(errno));
+  std::vector<fs::path> Read = S.Files;
+  Read.push_back(S.Program);
+  for (const Swept& O : S.Options)
+    for (const std::string& Value : O.Values) Read.push_back(fs::path(S.Dir) / Value);  // an absolute Value is itself
+  if (S.TestGoals) Read.push_back(fs::path(S.Dir) / "nntestout.dat");
+  for (const fs::path& F : Read)
+    if (Exists && fs::equivalent(S.Svg, F, Error))
+      Fail("--svg: " + S.Svg + " is a file the runs read: name another picture file");
+  // The experiments that learn by backpropagation are those whose curve
+  // counts the right rows the picture draws.
+  std::string Said;
+  if (Check({S.Program, "--momentum", "0", "--version"}, Said) != 0)
+    Fail("--svg: " + fs::path(S.Program).filename().string() +
+         " learns without goals: its curve counts no right rows to draw");
+}
+
 // Each value, and the test goals, as the program's own parser takes them.
 // The few checks it makes of options together, which --version skips, are
 // made here.
@@ -289,13 +377,8 @@ void CheckValues(Sweep& S) {
     }
   }
   if (Every && !SavesNet) Fail("--every saves the network every K passes: give --save-net a file name too");
-  if (!S.Svg.empty() && access(fs::absolute(S.Svg).parent_path().c_str(), W_OK) != 0)
-    Fail("--svg: cannot write " + S.Svg + ": " + std::strerror(errno));
-  // The experiments that learn by backpropagation are those whose curve
-  // counts the right rows the picture draws.
-  if (!S.Svg.empty() && Check({S.Program, "--momentum", "0", "--version"}, Said) != 0)
-    Fail("--svg: " + fs::path(S.Program).filename().string() +
-         " learns without goals: its curve counts no right rows to draw");
+  CheckRecordNames(S);
+  if (!S.Svg.empty()) CheckPicture(S);
 }
 
 // The seeds as the picture names them: "1-20", "1, 4, 7-9".
@@ -340,8 +423,8 @@ std::string FolderName(const Sweep& S, const Run& R) {
 }
 
 // Every combination of the values (the last option's changing fastest),
-// each with every seed.
-std::vector<Run> PlanRuns(const Sweep& S) {
+// each with every seed, its folder in Folder.
+std::vector<Run> PlanRuns(const Sweep& S, const fs::path& Folder) {
   size_t Settings = 1;
   for (const Swept& O : S.Options) Settings *= O.Values.size();
   std::vector<Run> Runs;
@@ -354,24 +437,79 @@ std::vector<Run> PlanRuns(const Sweep& S) {
       Run R{Values, k, Seed, {}, 0, -1, false, {}};
       std::string Name = FolderName(S, R);
       while (!Names.insert(Name).second) Name += "_";  // values that differ only where they were made '_'
-      R.Folder = fs::path(S.Runs) / Name;
+      R.Folder = Folder / Name;
       Runs.push_back(R);
     }
   }
   return Runs;
 }
 
-// A fresh folder for each run with the pattern files, before any starts.
-void PrepareFolders(const Sweep& S, const std::vector<Run>& Runs) {
-  const std::vector<fs::path> Files = PatternFiles(S.Dir);
+void Nothing(int) {}
+
+// The ending signals (those not ignored when the sweep began, as SIGHUP is
+// under nohup) and SIGCHLD, held back from before the sweep's folder is
+// made until it is taken away, and taken in the sweep's loop: so a stop
+// never comes between a run's start and its record, nor leaves the folder
+// behind. Before: the mask the runs are given back.
+struct Held {
+  sigset_t Stops, All, Before;
+};
+
+Held HoldSignals() {
+  Held H;
+  sigemptyset(&H.Stops);
+  for (int Signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+    if (!nnundo::Ignored(Signal)) sigaddset(&H.Stops, Signal);
+  H.All = H.Stops;
+  sigaddset(&H.All, SIGCHLD);
+  signal(SIGCHLD, Nothing);  // held back, not discarded
+  sigprocmask(SIG_BLOCK, &H.All, &H.Before);
+  return H;
+}
+
+// An ending signal that came while the signals were held, taken; or 0.
+int TakeStop(const Held& H) {
+  const timespec Now{0, 0};
+  const int Signal = sigtimedwait(&H.Stops, nullptr, &Now);
+  return Signal > 0 ? Signal : 0;
+}
+
+// The folder this sweep made for its runs, and whether it stays; taken
+// away at exit, however the sweep ends, unless it stays.
+fs::path Made;
+bool Stays = false;
+
+void TakeAway() {
+  std::error_code Error;
+  if (!Made.empty() && !Stays) fs::remove_all(Made, Error);
+  Made.clear();
+}
+
+// A new folder in Runs (made if need be, and never taken away: other
+// sweeps may share it): Runs/sweep.XXXXXX, its name this sweep's alone.
+fs::path MakeFolder(const Sweep& S) {
+  std::error_code Error;
+  fs::create_directories(S.Runs, Error);
+  std::string Template = (fs::path(S.Runs) / "sweep.XXXXXX").string();
+  if (Error || mkdtemp(Template.data()) == nullptr)
+    Fail("cannot make a folder in " + S.Runs + ": " + (Error ? Error.message() : std::strerror(errno)));
+  Made = Template;
+  std::atexit(TakeAway);
+  return Made;
+}
+
+// A new folder for each run with the pattern files, before any starts.
+// Returns an ending signal that came meanwhile (then no run starts), or 0.
+int PrepareFolders(const Sweep& S, const std::vector<Run>& Runs, const Held& H) {
   for (const Run& R : Runs) {
+    if (const int Signal = TakeStop(H)) return Signal;
     std::error_code Error;
-    fs::remove_all(R.Folder, Error);
-    fs::create_directories(R.Folder, Error);
-    for (const fs::path& F : Files)
-      if (!Error) fs::copy_file(F, R.Folder / F.filename(), fs::copy_options::overwrite_existing, Error);
+    fs::create_directory(R.Folder, Error);
+    for (const fs::path& F : S.Files)
+      if (!Error) fs::copy_file(F, R.Folder / F.filename(), Error);
     if (Error) Fail("cannot prepare " + R.Folder.string() + ": " + Error.message());
   }
+  return 0;
 }
 
 std::vector<std::string> RunArgs(const Sweep& S, const Run& R) {
@@ -437,8 +575,6 @@ void EraseProgress(int Terminal) {
   if (Terminal >= 0 && write(Terminal, "\r\033[K", 4) < 0) return;
 }
 
-void Nothing(int) {}
-
 // Ends every run still going (its whole process group) and waits for them.
 void EndRuns(std::vector<Run>& Runs) {
   for (const Run& R : Runs)
@@ -451,30 +587,23 @@ void EndRuns(std::vector<Run>& Runs) {
     }
 }
 
-// Runs them all, Jobs at a time. The ending signals and SIGCHLD are held
-// back and taken here one at a time, so a Ctrl-C never comes between a
-// run's start and its record. Returns the ending signal, or 0.
-int RunAll(const Sweep& S, std::vector<Run>& Runs) {
-  sigset_t Held, Before;
-  sigemptyset(&Held);
-  for (int Signal : {SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&Held, Signal);
-  signal(SIGCHLD, Nothing);  // held back, not discarded
-  sigprocmask(SIG_BLOCK, &Held, &Before);
+// Runs them all, Jobs at a time, taking the signals H holds back here one
+// at a time. Returns the ending signal, or 0; the signals stay held.
+int RunAll(const Sweep& S, std::vector<Run>& Runs, const Held& H) {
   const int Terminal = ProgressTerminal();
   size_t Next = 0, Running = 0, Finished = 0, Failed = 0;
   std::map<pid_t, size_t> Started;  // the runs under way, by process
   while (Finished < Runs.size()) {
     for (; Running < static_cast<size_t>(S.Jobs) && Next < Runs.size(); Next++, Running++) {
-      Start(S, Runs[Next], Before);
+      Start(S, Runs[Next], H.Before);
       Started[Runs[Next].Pid] = Next;
     }
     ShowProgress(Terminal, Finished, Runs.size(), Running, Failed);
     siginfo_t Info;
-    const int Signal = sigwaitinfo(&Held, &Info);
-    if (Signal == SIGINT || Signal == SIGTERM || Signal == SIGHUP) {
+    const int Signal = sigwaitinfo(&H.All, &Info);
+    if (Signal > 0 && Signal != SIGCHLD) {
       EraseProgress(Terminal);
       EndRuns(Runs);
-      sigprocmask(SIG_SETMASK, &Before, nullptr);
       std::fprintf(stderr, "nnsweep: ended by a signal after %zu of %zu runs; the %zu running were ended\n", Finished,
                    Runs.size(), Running);
       return Signal;
@@ -491,7 +620,6 @@ int RunAll(const Sweep& S, std::vector<Run>& Runs) {
     }
   }
   EraseProgress(Terminal);
-  sigprocmask(SIG_SETMASK, &Before, nullptr);
   return 0;
 }
 
@@ -504,28 +632,54 @@ void ReadRun(Run& R) {
   }
   std::string Error;
   if (!sweep::ReadCurve((R.Folder / "curve.tsv").string(), R.Result, Error)) R.Result.Problem = Error;
-  if (R.Status != 0) {
+  if (R.Status != 0) {  // the reason: what a program tells last (a note may come before it)
     std::ifstream Err(R.Folder / "stderr");
-    std::getline(Err, R.Result.Said);
+    for (std::string Line; std::getline(Err, Line);)
+      if (!Line.empty()) R.Result.Said = Line;
   }
+}
+
+// Where the runs stay, when they do: with --keep, or for the records a
+// run wrote.
+void TellKept(const Sweep& S) {
+  if (!Stays || Made.empty()) return;
+  std::vector<std::string> Records;
+  for (const Swept& O : S.Options)
+    if (IsRecord(O.Name)) Records.push_back("--" + O.Name);
+  std::string Line = "nnsweep: the runs are kept in " + Made.string() + ", a folder each";
+  for (size_t i = 0; i < Records.size(); i++)
+    Line += (i == 0 ? ", with the files " : i + 1 == Records.size() ? " and " : ", ") + Records[i];
+  if (!Records.empty()) Line += Records.size() == 1 ? " names" : " name";
+  std::fprintf(stderr, "%s\n", Line.c_str());
+}
+
+// The end of a sweep an ending signal stopped: its folder taken away (or
+// told, when it stays), then the sweep ends by that signal.
+[[noreturn]] void Stopped(const Sweep& S, int Signal, const Held& H) {
+  TellKept(S);
+  TakeAway();
+  sigprocmask(SIG_SETMASK, &H.Before, nullptr);
+  signal(Signal, SIG_DFL);
+  raise(Signal);
+  std::_Exit(128 + Signal);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Sweep S = ParseArgs(argc, argv);
+  CheckPlanSize(S);
+  S.Files = PatternFiles(S.Dir);
   CheckValues(S);
-  std::vector<Run> Runs = PlanRuns(S);
-  PrepareFolders(S, Runs);
+  const Held H = HoldSignals();
+  std::vector<Run> Runs = PlanRuns(S, MakeFolder(S));
+  if (const int Signal = PrepareFolders(S, Runs, H)) Stopped(S, Signal, H);
+  Stays = S.Keep || std::any_of(S.Options.begin(), S.Options.end(), [](const Swept& O) { return IsRecord(O.Name); });
   const std::string Name = fs::path(S.Program).filename().string();
-  std::fprintf(stderr, "nnsweep: %zu runs of %s in %s, %ld at a time\n", Runs.size(), Name.c_str(), S.Runs.c_str(),
+  std::fprintf(stderr, "nnsweep: %zu runs of %s in %s, %ld at a time\n", Runs.size(), Name.c_str(), Made.c_str(),
                std::min<long>(S.Jobs, static_cast<long>(Runs.size())));
   const auto Began = std::chrono::steady_clock::now();
-  if (const int Signal = RunAll(S, Runs)) {
-    signal(Signal, SIG_DFL);
-    raise(Signal);
-    return 128 + Signal;
-  }
+  if (const int Signal = RunAll(S, Runs, H)) Stopped(S, Signal, H);
   const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Began).count();
   sweep::Table T;
   for (const Swept& O : S.Options) T.Options.push_back(O.Name);
@@ -539,6 +693,7 @@ int main(int argc, char** argv) {
     T.Rows.push_back({R.Values, R.Setting, R.Seed, R.Status, R.Result});
   }
   std::fprintf(stderr, "nnsweep: %zu runs in %.2f s\n", Runs.size(), Seconds);
+  TellKept(S);
   std::fputs(sweep::FormatTable(T).c_str(), stdout);
   int Exit = 0;
   for (const Run& R : Runs) Exit |= R.Status != 0 || !R.Result.Problem.empty();
@@ -555,5 +710,9 @@ int main(int argc, char** argv) {
       Exit = 1;
     }
   }
-  return nn::StandardOutputChecked(Exit);
+  Exit = nn::StandardOutputChecked(Exit);
+  TakeAway();
+  // A stop that came after the last run is taken once the folder is gone.
+  if (const int Signal = TakeStop(H)) Stopped(S, Signal, H);
+  return Exit;
 }

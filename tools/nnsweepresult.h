@@ -24,7 +24,7 @@ struct Outcome {
   long Passes = 0;          // the run's passes, from the curve's first line
   std::string Test;         // the test line, without "test: "; empty without one
   std::string Problem;      // why the run's files could not be read
-  std::string Said;         // a failed run's first line on standard error
+  std::string Said;         // a failed run's last line on standard error: its reason
   bool CountsRight() const { return Presentations >= 0; }
 };
 

@@ -30,16 +30,22 @@ namespace fs = std::filesystem;
 inline volatile sig_atomic_t Stop = 0;
 inline bool Catching = false;
 
+// Whether Signal is ignored, as SIGHUP is under nohup: asked before the
+// tool sets its own action, such a stop is left ignored, never caught.
+inline bool Ignored(int Signal) {
+  struct sigaction Before {};
+  return sigaction(Signal, nullptr, &Before) == 0 && Before.sa_handler == SIG_IGN;
+}
+
 // Signals: the stops caught (./lab predict adds SIGPIPE, a reader of its
 // output gone).
 inline void CatchStops(std::initializer_list<int> Signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
   Catching = true;
-  struct sigaction Action {
-  }, Before{};
+  struct sigaction Action {};
   Action.sa_handler = [](int Signal) { Stop = Signal; };
   sigemptyset(&Action.sa_mask);
   for (int Signal : Signals)
-    if (sigaction(Signal, nullptr, &Before) == 0 && Before.sa_handler != SIG_IGN) sigaction(Signal, &Action, nullptr);
+    if (!Ignored(Signal)) sigaction(Signal, &Action, nullptr);
 }
 
 // While stops are caught, a child is started in a process group of its
