@@ -753,6 +753,7 @@ int RunPhases(int argc, char** argv) {
   const PATTERNtype<C> Goals = M::ReadGoals();
   DivergenceWatch Watch{AllFinite(InPatterns) && AllFinite(Goals), M::CAUSE};
   if constexpr (C::TESTPASS) ReadTestTable(R);
+  if (!RowsRangeFits<C>(R.Settings, InPatterns)) return 2;
   if (!OpenRecords(R)) return ExitCode;
 
   if (!R.Quiet && R.Passes > 0) P::Banner();  // (--passes 0 trains nothing)

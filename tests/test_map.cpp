@@ -290,16 +290,30 @@ TEST(MapOptions, RefusedWithOneLine) {
       {"parity2", {"--map", ""}, "parity2: --map: the file name is empty\n"},
       {"parity2",
        {"--map", "m", "--map-range", "1,0,0,1"},
-       "parity2: --map-range: '1,0,0,1' is not XLOW,XHIGH,YLOW,YHIGH, four numbers, each low below its high\n"},
+       "parity2: --map-range: '1,0,0,1': x's range: the low is not below the high as floats\n"},
       {"parity2",
        {"--map", "m", "--map-range", "0,1,0"},
        "parity2: --map-range: '0,1,0' is not XLOW,XHIGH,YLOW,YHIGH, four numbers, each low below its high\n"},
       {"parity2",
        {"--map", "m", "--map-range", "0,1,0,nan"},
-       "parity2: --map-range: '0,1,0,nan' is not XLOW,XHIGH,YLOW,YHIGH, four numbers, each low below its high\n"},
+       "parity2: --map-range: '0,1,0,nan': YHIGH, nan, is not a number a float holds\n"},
       {"parity2",
        {"--map", "m", "--map-range", "0,1,0,1e39"},
-       "parity2: --map-range: '0,1,0,1e39' is not XLOW,XHIGH,YLOW,YHIGH, four numbers, each low below its high\n"},
+       "parity2: --map-range: '0,1,0,1e39': YHIGH, 1e39, is not a number a float holds\n"},
+      {"parity2",
+       {"--map", "m", "--map-range", "-inf,1,0,1"},
+       "parity2: --map-range: '-inf,1,0,1': XLOW, -inf, is not a number a float holds\n"},
+      // Each end a float, the width not: the grid's step would overflow.
+      {"parity2",
+       {"--map", "m", "--map-range", "-3e38,3e38,0,1"},
+       "parity2: --map-range: '-3e38,3e38,0,1': x's range: its width is beyond a float (3.40282347e+38)\n"},
+      {"parity2",
+       {"--map", "m", "--map-range", "0,1,-1.8e38,1.8e38"},
+       "parity2: --map-range: '0,1,-1.8e38,1.8e38': y's range: its width is beyond a float (3.40282347e+38)\n"},
+      // Two numbers, one float: no width.
+      {"parity2",
+       {"--map", "m", "--map-range", "0,1,1,1.00000001"},
+       "parity2: --map-range: '0,1,1,1.00000001': y's range: the low is not below the high as floats\n"},
       {"parity2",
        {"--map", "nninputs.dat"},
        "parity2: --map nninputs.dat is the pattern file nninputs.dat, which the run reads; name another file\n"},
@@ -314,6 +328,48 @@ TEST(MapOptions, RefusedWithOneLine) {
   }
 }
 
+// Rows whose range, widened, is no float's (--map without --map-range):
+// refused with one line before the run writes anything, as a bad
+// --map-range is. A widened range that fits is drawn, its axes numbers.
+TEST(MapOptions, RowsBeyondAFloatRefused) {
+  const struct {
+    const char* Inputs;
+    const char* Says;  // "" where the map is made
+  } Cases[] = {
+      {"3e38 0\n-3e38 1\n0 0\n1 1\n",
+       "parity2: --map: x runs from -3e+38 to 3e+38 in the rows of nninputs.dat; widened by a tenth each way, an end "
+       "is beyond a float (3.40282347e+38 either way); name the square with --map-range\n"},
+      {"0 1e38\n0 -3e38\n0 0\n1 1\n",
+       "parity2: --map: y runs from -3e+38 to 1e+38 in the rows of nninputs.dat; widened by a tenth each way, its "
+       "width is beyond a float (3.40282347e+38); name the square with --map-range\n"},
+      // One value, widened by 0.1 each way: one float still where its step is 0.25.
+      {"4e6 0\n4e6 1\n4e6 0\n4e6 1\n",
+       "parity2: --map: x is 4e+06 in every row of nninputs.dat; widened by 0.1 each way, the low is not below the "
+       "high as floats; name the square with --map-range\n"},
+      {"1e30 0\n-1e30 1\n0 0\n1 1\n", ""},
+  };
+  for (const auto& c : Cases) {
+    Fixture F{{"nninputs.dat", c.Inputs}, {"nnoutput.dat", "0\n1\n1\n0\n"}};
+    const RunResult r = RunProgram("parity2", F.dir.path, "/dev/null", {"--passes", "1", "--quiet", "--map", "m"});
+    EXPECT_EQ(r.err, c.Says);
+    if (*c.Says != '\0') {
+      EXPECT_EQ(r.status, 2) << c.Says;
+      EXPECT_EQ(r.out, "");
+      EXPECT_FALSE(fs::exists(F.dir / "m")) << c.Says;
+      continue;
+    }
+    EXPECT_EQ(r.status, 0) << c.Inputs;
+    const RunResult Drawn = RunProgram((BinDir() / "nnview").string(), F.dir.path, "/dev/null", {"map", "m"});
+    EXPECT_EQ(Drawn.status, 0) << Drawn.err;
+    EXPECT_EQ(Drawn.out.find("inf"), std::string::npos) << Drawn.out;
+    EXPECT_EQ(Drawn.out.find("nan"), std::string::npos) << Drawn.out;
+  }
+  // The single value's widening, by 0.1 each way.
+  Fixture F{{"nninputs.dat", "0.5 0\n0.5 1\n0.5 0\n0.5 1\n"}, {"nnoutput.dat", "0\n1\n1\n0\n"}};
+  ASSERT_EQ(RunProgram("parity2", F.dir.path, "/dev/null", {"--passes", "1", "--quiet", "--map", "m"}).status, 0);
+  EXPECT_EQ(Lines(ReadFile(F.dir / "m"))[1], "grid\t65\t65\t0.400000006\t0.600000024\t-0.100000001\t1.10000002");
+}
+
 // A map file that is not one: one line naming the file, its line and what
 // is wrong.
 TEST(MapReader, TellsWhatIsWrong) {
@@ -325,6 +381,7 @@ TEST(MapReader, TellsWhatIsWrong) {
       {"pass\tsse\n", "m:1: not a map: its first line is not '# PROGRAM SHAPE map ...'"},
       {"# p 2-1 map x\ngrid\t2\t2\t0\t1\t1\t0\n", "m:2: a range is not two finite numbers, the low below the high"},
       {"# p 2-1 map x\ngrid\t1\t2\t0\t1\t0\t1\n", "m:2: the points across and up are each from 2 to 1000"},
+      {"# p 2-1 map x\ngrid\t2\t2\t-1.7e308\t1.7e308\t0\t1\n", "m:2: x's range is wider than a number holds"},
       {Head + "0\t0\t1\n1\t0\n", "m:5: 2 values, not 3"},
       {Head + "0\t0\t1\n", "m:5: the file ends early: a line of numbers is missing"},
       {Head + Grid + "rows\t1\nx\ty\tgoal0\tgoal1\n",
