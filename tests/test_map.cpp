@@ -211,6 +211,57 @@ TEST(Map, FileAndNetworkGiveOnePicture) {
   EXPECT_EQ(NoData.out, "");
 }
 
+// nnview map NET --data DIR copies only the pattern files the program's help
+// lists, and an ending signal while the program runs ends it and leaves no
+// folder of nnview's behind. The program is a stand-in beside a copy of
+// nnview: it tells where it runs and what its folder holds, then waits.
+TEST(Map, StoppedWhileTheProgramRunsLeavesNoFolder) {
+  TempDir Dir;
+  fs::create_directory(Dir / "bin");
+  fs::create_directory(Dir / "data");
+  fs::copy_file(BinDir() / "nnview", Dir / "bin" / "nnview");
+  WriteFile(Dir / "bin" / "parity2",
+            "#!/bin/sh\n"
+            "if [ \"$1\" = --help ]; then\n"
+            "  printf 'Reads, from the current folder:\\n  nninputs.dat  rows\\n  nnoutput.dat  goals\\nWrites no "
+            "files.\\n'\n"
+            "  exit 0\n"
+            "fi\n"
+            "mark=\"$(dirname \"$0\")/../mark\"\n"
+            "{ ls; pwd; } > \"$mark.part\" && mv \"$mark.part\" \"$mark\"\n"
+            "exec sleep 20\n");
+  fs::permissions(Dir / "bin" / "parity2", fs::perms::owner_all);
+  for (const char* f : {"nninputs.dat", "nnoutput.dat", "notes.dat"}) WriteFile(Dir / "data" / f, "0 0\n");
+  WriteFile(Dir / "hand.net", HandSet);
+  for (int Signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    fs::remove(Dir / "mark");
+    const int Null = open("/dev/null", O_RDWR);
+    const int Err = open((Dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t Pid = fork();
+    if (Pid == 0) {
+      for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);  // whatever the test was started with
+      dup2(Null, 0), dup2(Null, 1), dup2(Err, 2);
+      if (chdir(Dir.path.c_str()) != 0) _exit(126);
+      execl((Dir / "bin" / "nnview").c_str(), "nnview", "map", "hand.net", "--data", "data", nullptr);
+      _exit(127);
+    }
+    close(Null), close(Err);
+    for (int n = 0; n < 500 && !fs::exists(Dir / "mark"); n++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::vector<std::string> Seen = Lines(ReadFile(Dir / "mark"));
+    kill(Pid, Signal);
+    int Status = 0;
+    ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
+    ASSERT_EQ(Seen.size(), 3u) << strsignal(Signal);
+    EXPECT_EQ(Seen[0], "nninputs.dat");
+    EXPECT_EQ(Seen[1], "nnoutput.dat");
+    EXPECT_EQ(Seen[2].rfind("/tmp/nnview-map.", 0), 0u) << Seen[2];
+    EXPECT_FALSE(fs::exists(Seen[2])) << strsignal(Signal) << ": " << Seen[2];
+    EXPECT_EQ(DecodeStatus(Status), 128 + Signal);
+    EXPECT_EQ(ReadFile(Dir / "err"), "nnview: map: stopped; the run was ended\n");
+  }
+}
+
 // The confusion table of iris's and digits' test rows against the rows of
 // the transcript ("class K, highest H"): each cell counts those rows, and
 // the diagonal is the test line's right count; a line is its class's name.
