@@ -38,25 +38,46 @@ struct MapRange {
   bool Given = false;
 };
 
-// Reads --map-range's "XLOW,XHIGH,YLOW,YHIGH": four finite decimal numbers,
-// each low below its high as floats. False for anything else.
-inline bool ParseMapRange(const char* Text, MapRange& Range) {
-  if (std::strpbrk(Text, "xX") != nullptr) return false;
+// What is wrong with Low to High as the range of one input of a map, or
+// "": its ends and its width (High - Low) finite as floats, the low below
+// the high as floats (the grid's points are floats from the one to the
+// other).
+inline std::string MapRangeFault(double Low, double High) {
+  const float L = static_cast<float>(Low), H = static_cast<float>(High);
+  if (!std::isfinite(L) || !std::isfinite(H)) return "an end is beyond a float (3.40282347e+38 either way)";
+  if (!(L < H)) return "the low is not below the high as floats";
+  if (!std::isfinite(static_cast<float>(static_cast<double>(H) - L)))
+    return "its width is beyond a float (3.40282347e+38)";
+  return "";
+}
+
+// Reads --map-range's "XLOW,XHIGH,YLOW,YHIGH": four decimal numbers, each
+// input's range as MapRangeFault has it. "" with Range set, or what is
+// wrong.
+inline std::string ParseMapRange(const char* Text, MapRange& Range) {
+  const std::string Form =
+      std::string("'") + Text + "' is not XLOW,XHIGH,YLOW,YHIGH, four numbers, each low below its high";
+  if (std::strpbrk(Text, "xX") != nullptr) return Form;
   double v[4];
   const char* At = Text;
   for (int k = 0; k < 4; k++) {
-    if (*At == '\0' || std::strchr(" \t", *At) != nullptr) return false;
+    if (*At == '\0' || std::strchr(" \t", *At) != nullptr) return Form;
     char* End = nullptr;
     errno = 0;
     v[k] = std::strtod(At, &End);
-    if (End == At || errno == ERANGE || !std::isfinite(v[k]) || !std::isfinite(static_cast<float>(v[k]))) return false;
-    if (*End != (k < 3 ? ',' : '\0')) return false;
+    if (End == At || *End != (k < 3 ? ',' : '\0')) return Form;
+    if (errno == ERANGE || !std::isfinite(static_cast<float>(v[k]))) {
+      static const char* const Names[] = {"XLOW", "XHIGH", "YLOW", "YHIGH"};
+      return std::string("'") + Text + "': " + Names[k] + ", " + std::string(At, static_cast<const char*>(End)) +
+             ", is not a number a float holds";
+    }
     At = End + 1;
   }
-  const auto Below = [](double Low, double High) { return static_cast<float>(Low) < static_cast<float>(High); };
-  if (!Below(v[0], v[1]) || !Below(v[2], v[3])) return false;
+  for (int i = 0; i < 2; i++)
+    if (const std::string Fault = MapRangeFault(v[2 * i], v[2 * i + 1]); !Fault.empty())
+      return std::string("'") + Text + "': " + (i == 0 ? "x" : "y") + "'s range: " + Fault;
   Range = MapRange{{v[0], v[2]}, {v[1], v[3]}, true};
-  return true;
+  return "";
 }
 
 // The settings of one run, filled from the program's defaults and then from
@@ -393,9 +414,8 @@ inline const Option OPTIONS[] = {
     {"map-range", "XLOW,XHIGH,YLOW,YHIGH", ValueKind::Number, Applies::TwoInputs,
      "--map-range is for the programs whose network has two inputs",
      [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
-       if (ParseMapRange(Text, S.Range)) return true;
-       Why = options::Printed("'%s' is not XLOW,XHIGH,YLOW,YHIGH, four numbers, each low below its high", Text);
-       return false;
+       Why = ParseMapRange(Text, S.Range);
+       return Why.empty();
      },
      [](const ProgramHelp&, const RunSettings&) {
        return options::Hung(

@@ -722,11 +722,12 @@ NNETtype<C> TestPass(RunState<C, P>& R, NNETtype<C> Net) {
   return TestRows(R, Net, Test, TestGoal, C::NUMTESTPATTERNS, Goaled);
 }
 
-// --passes 0 of a program that records its rows (hiddenmap): the states of
-// its recording pass, every row once in file order.
+// --passes 0 where no pass of the training rows is shown (a program with a
+// test pass, or one that records its rows: hiddenmap's recording pass): the
+// states of every training row once, in file order, as "tried".
 template <class C, class P>
-void RecordingPassStates(RunState<C, P>& R, const NNETtype<C>& Net, const PATTERNtype<C>& InPatterns,
-                         const PATTERNtype<C>& Goals) {
+void TriedRowsStates(RunState<C, P>& R, const NNETtype<C>& Net, const PATTERNtype<C>& InPatterns,
+                     const PATTERNtype<C>& Goals) {
   using M = typename P::Learning;
   for (short Row = 0; Row < C::NUMPATTERNS; Row++)
     WriteStates<C>(R.Records.States, 0, "tried", Row, Presented<C, M>(UpDateInputAct(InPatterns, Row, Net)),
@@ -753,6 +754,7 @@ int RunPhases(int argc, char** argv) {
   const PATTERNtype<C> Goals = M::ReadGoals();
   DivergenceWatch Watch{AllFinite(InPatterns) && AllFinite(Goals), M::CAUSE};
   if constexpr (C::TESTPASS) ReadTestTable(R);
+  if (!RowsRangeFits<C>(R.Settings, InPatterns)) return 2;
   if (!OpenRecords(R)) return ExitCode;
 
   if (!R.Quiet && R.Passes > 0) P::Banner();  // (--passes 0 trains nothing)
@@ -763,9 +765,9 @@ int RunPhases(int argc, char** argv) {
     if (R.Passes == 0) TryNetwork(R, Net, InPatterns, Goals);
   TellTraining(R);
   TellConfusionOfTraining(R);
+  if constexpr (C::TESTPASS || WritesResults<P>)
+    if (R.Passes == 0 && R.Records.States != nullptr) TriedRowsStates(R, Net, InPatterns, Goals);
   if constexpr (C::TESTPASS) Net = TestPass(R, Net);
-  if constexpr (WritesResults<P> && !C::TESTPASS)
-    if (R.Passes == 0 && R.Records.States != nullptr) RecordingPassStates(R, Net, InPatterns, Goals);
   if constexpr (WritesResults<P>) P::WriteResults(Net, InPatterns);
   CloseRecords(R.Records, R.Settings);
   return ExitCode;

@@ -105,6 +105,8 @@ inline std::string Grid(const std::string& Line, MapFile& Out) {
     Out.Low[i] = v[2 * i], Out.High[i] = v[2 * i + 1];
     if (!std::isfinite(Out.Low[i]) || !std::isfinite(Out.High[i]) || !(Out.Low[i] < Out.High[i]))
       return "a range is not two finite numbers, the low below the high";
+    if (!std::isfinite(Out.High[i] - Out.Low[i]))
+      return std::string(i == 0 ? "x" : "y") + "'s range is wider than a number holds";
   }
   return "";
 }

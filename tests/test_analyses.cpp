@@ -98,6 +98,49 @@ TEST(StatesFile, HiddenmapTriedHoldsEveryRowOnce) {
   }
 }
 
+// --load-net NET --passes 0 of a program with a test pass (traintest): its
+// states hold every training row once (tried), with the inputs of its
+// row, then every test row once (test), and its transcript is the same
+// without them; cluster and pca label the two apart, r3 and t3.
+TEST(StatesFile, PassesZeroHoldsTheTriedRowsAndTheTestRows) {
+  TempDir Dir;
+  for (const char* f : {"nninputs.dat", "nnoutput.dat", "nnintest.dat"})
+    fs::copy_file(SourceDir() / "examples" / "traintest" / f, Dir / f);
+  ASSERT_EQ(RunProgram("traintest", Dir.path, "/dev/null", {"--passes", "20", "--save-net", "n"}).status, 0);
+  const std::vector<std::string> Tried{"--load-net", "n", "--passes", "0", "--no-wait"};
+  std::vector<std::string> Recorded = Tried;
+  Recorded.insert(Recorded.end(), {"--states", "s"});
+  const RunResult r = RunProgram("traintest", Dir.path, "/dev/null", Recorded);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, RunProgram("traintest", Dir.path, "/dev/null", Tried).out);
+  const std::vector<std::string> States = Lines(ReadFile(Dir / "s"));
+  const std::vector<std::string> Inputs = Lines(ReadFile(Dir / "nninputs.dat"));
+  ASSERT_EQ(States.size(), 2u + 20 + 20);
+  for (size_t k = 0; k < 40; k++) {
+    const std::vector<std::string> w = Fields(States[k + 2], '\t');
+    EXPECT_EQ(w[0], k < 20 ? "tried" : "test") << States[k + 2];
+    EXPECT_EQ(w[1], std::to_string(k % 20)) << States[k + 2];
+    if (k >= 20) continue;
+    const std::vector<std::string> Row = Fields(Inputs[k], ' ');
+    for (size_t i = 0; i < 8; i++) EXPECT_EQ(std::stof(w[2 + i]), std::stof(Row[i])) << States[k + 2];
+  }
+  nnview::StateTable T;
+  nnview::LayerCodes K;
+  std::string Error;
+  ASSERT_TRUE(nnview::ReadStateTable((Dir / "s").string(), T, Error)) << Error;
+  ASSERT_TRUE(nnview::PickLayer(T, 1, K, Error)) << Error;
+  ASSERT_EQ(K.Labels.size(), 40u);
+  EXPECT_EQ(K.Labels[3], "r3");
+  EXPECT_EQ(K.Labels[23], "t3");
+  EXPECT_FALSE(K.Tested[3]);
+  EXPECT_TRUE(K.Tested[23]);
+  const RunResult Pca = RunProgram((BinDir() / "nnview").string(), Dir.path, "/dev/null", {"pca", "s"});
+  ASSERT_EQ(Pca.status, 0) << Pca.err;
+  EXPECT_NE(Pca.out.find("\nr3 "), std::string::npos) << Pca.out;
+  EXPECT_NE(Pca.out.find("\nt3 "), std::string::npos) << Pca.out;
+  EXPECT_NE(Pca.out.find("rows given: tried, 20 lines, rows 0 to 19 once each in file order\n"), std::string::npos);
+}
+
 // Two tight groups, their rows interleaved: the top join separates them.
 // On a line at 0, 1, 5 and 7 the joins come at 1, 2 and, averaging the four
 // distances across (5, 7, 4, 6), at 5.5 (the nearest pair would give 4, the

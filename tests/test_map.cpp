@@ -211,6 +211,57 @@ TEST(Map, FileAndNetworkGiveOnePicture) {
   EXPECT_EQ(NoData.out, "");
 }
 
+// nnview map NET --data DIR copies only the pattern files the program's help
+// lists, and an ending signal while the program runs ends it and leaves no
+// folder of nnview's behind. The program is a stand-in beside a copy of
+// nnview: it tells where it runs and what its folder holds, then waits.
+TEST(Map, StoppedWhileTheProgramRunsLeavesNoFolder) {
+  TempDir Dir;
+  fs::create_directory(Dir / "bin");
+  fs::create_directory(Dir / "data");
+  fs::copy_file(BinDir() / "nnview", Dir / "bin" / "nnview");
+  WriteFile(Dir / "bin" / "parity2",
+            "#!/bin/sh\n"
+            "if [ \"$1\" = --help ]; then\n"
+            "  printf 'Reads, from the current folder:\\n  nninputs.dat  rows\\n  nnoutput.dat  goals\\nWrites no "
+            "files.\\n'\n"
+            "  exit 0\n"
+            "fi\n"
+            "mark=\"$(dirname \"$0\")/../mark\"\n"
+            "{ ls; pwd; } > \"$mark.part\" && mv \"$mark.part\" \"$mark\"\n"
+            "exec sleep 20\n");
+  fs::permissions(Dir / "bin" / "parity2", fs::perms::owner_all);
+  for (const char* f : {"nninputs.dat", "nnoutput.dat", "notes.dat"}) WriteFile(Dir / "data" / f, "0 0\n");
+  WriteFile(Dir / "hand.net", HandSet);
+  for (int Signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    fs::remove(Dir / "mark");
+    const int Null = open("/dev/null", O_RDWR);
+    const int Err = open((Dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t Pid = fork();
+    if (Pid == 0) {
+      for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);  // whatever the test was started with
+      dup2(Null, 0), dup2(Null, 1), dup2(Err, 2);
+      if (chdir(Dir.path.c_str()) != 0) _exit(126);
+      execl((Dir / "bin" / "nnview").c_str(), "nnview", "map", "hand.net", "--data", "data", nullptr);
+      _exit(127);
+    }
+    close(Null), close(Err);
+    for (int n = 0; n < 500 && !fs::exists(Dir / "mark"); n++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::vector<std::string> Seen = Lines(ReadFile(Dir / "mark"));
+    kill(Pid, Signal);
+    int Status = 0;
+    ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
+    ASSERT_EQ(Seen.size(), 3u) << strsignal(Signal);
+    EXPECT_EQ(Seen[0], "nninputs.dat");
+    EXPECT_EQ(Seen[1], "nnoutput.dat");
+    EXPECT_EQ(Seen[2].rfind("/tmp/nnview-map.", 0), 0u) << Seen[2];
+    EXPECT_FALSE(fs::exists(Seen[2])) << strsignal(Signal) << ": " << Seen[2];
+    EXPECT_EQ(DecodeStatus(Status), 128 + Signal);
+    EXPECT_EQ(ReadFile(Dir / "err"), "nnview: map: stopped; the run was ended\n");
+  }
+}
+
 // The confusion table of iris's and digits' test rows against the rows of
 // the transcript ("class K, highest H"): each cell counts those rows, and
 // the diagonal is the test line's right count; a line is its class's name.
@@ -290,16 +341,30 @@ TEST(MapOptions, RefusedWithOneLine) {
       {"parity2", {"--map", ""}, "parity2: --map: the file name is empty\n"},
       {"parity2",
        {"--map", "m", "--map-range", "1,0,0,1"},
-       "parity2: --map-range: '1,0,0,1' is not XLOW,XHIGH,YLOW,YHIGH, four numbers, each low below its high\n"},
+       "parity2: --map-range: '1,0,0,1': x's range: the low is not below the high as floats\n"},
       {"parity2",
        {"--map", "m", "--map-range", "0,1,0"},
        "parity2: --map-range: '0,1,0' is not XLOW,XHIGH,YLOW,YHIGH, four numbers, each low below its high\n"},
       {"parity2",
        {"--map", "m", "--map-range", "0,1,0,nan"},
-       "parity2: --map-range: '0,1,0,nan' is not XLOW,XHIGH,YLOW,YHIGH, four numbers, each low below its high\n"},
+       "parity2: --map-range: '0,1,0,nan': YHIGH, nan, is not a number a float holds\n"},
       {"parity2",
        {"--map", "m", "--map-range", "0,1,0,1e39"},
-       "parity2: --map-range: '0,1,0,1e39' is not XLOW,XHIGH,YLOW,YHIGH, four numbers, each low below its high\n"},
+       "parity2: --map-range: '0,1,0,1e39': YHIGH, 1e39, is not a number a float holds\n"},
+      {"parity2",
+       {"--map", "m", "--map-range", "-inf,1,0,1"},
+       "parity2: --map-range: '-inf,1,0,1': XLOW, -inf, is not a number a float holds\n"},
+      // Each end a float, the width not: the grid's step would overflow.
+      {"parity2",
+       {"--map", "m", "--map-range", "-3e38,3e38,0,1"},
+       "parity2: --map-range: '-3e38,3e38,0,1': x's range: its width is beyond a float (3.40282347e+38)\n"},
+      {"parity2",
+       {"--map", "m", "--map-range", "0,1,-1.8e38,1.8e38"},
+       "parity2: --map-range: '0,1,-1.8e38,1.8e38': y's range: its width is beyond a float (3.40282347e+38)\n"},
+      // Two numbers, one float: no width.
+      {"parity2",
+       {"--map", "m", "--map-range", "0,1,1,1.00000001"},
+       "parity2: --map-range: '0,1,1,1.00000001': y's range: the low is not below the high as floats\n"},
       {"parity2",
        {"--map", "nninputs.dat"},
        "parity2: --map nninputs.dat is the pattern file nninputs.dat, which the run reads; name another file\n"},
@@ -314,6 +379,48 @@ TEST(MapOptions, RefusedWithOneLine) {
   }
 }
 
+// Rows whose range, widened, is no float's (--map without --map-range):
+// refused with one line before the run writes anything, as a bad
+// --map-range is. A widened range that fits is drawn, its axes numbers.
+TEST(MapOptions, RowsBeyondAFloatRefused) {
+  const struct {
+    const char* Inputs;
+    const char* Says;  // "" where the map is made
+  } Cases[] = {
+      {"3e38 0\n-3e38 1\n0 0\n1 1\n",
+       "parity2: --map: x runs from -3e+38 to 3e+38 in the rows of nninputs.dat; widened by a tenth each way, an end "
+       "is beyond a float (3.40282347e+38 either way); name the square with --map-range\n"},
+      {"0 1e38\n0 -3e38\n0 0\n1 1\n",
+       "parity2: --map: y runs from -3e+38 to 1e+38 in the rows of nninputs.dat; widened by a tenth each way, its "
+       "width is beyond a float (3.40282347e+38); name the square with --map-range\n"},
+      // One value, widened by 0.1 each way: one float still where its step is 0.25.
+      {"4e6 0\n4e6 1\n4e6 0\n4e6 1\n",
+       "parity2: --map: x is 4e+06 in every row of nninputs.dat; widened by 0.1 each way, the low is not below the "
+       "high as floats; name the square with --map-range\n"},
+      {"1e30 0\n-1e30 1\n0 0\n1 1\n", ""},
+  };
+  for (const auto& c : Cases) {
+    Fixture F{{"nninputs.dat", c.Inputs}, {"nnoutput.dat", "0\n1\n1\n0\n"}};
+    const RunResult r = RunProgram("parity2", F.dir.path, "/dev/null", {"--passes", "1", "--quiet", "--map", "m"});
+    EXPECT_EQ(r.err, c.Says);
+    if (*c.Says != '\0') {
+      EXPECT_EQ(r.status, 2) << c.Says;
+      EXPECT_EQ(r.out, "");
+      EXPECT_FALSE(fs::exists(F.dir / "m")) << c.Says;
+      continue;
+    }
+    EXPECT_EQ(r.status, 0) << c.Inputs;
+    const RunResult Drawn = RunProgram((BinDir() / "nnview").string(), F.dir.path, "/dev/null", {"map", "m"});
+    EXPECT_EQ(Drawn.status, 0) << Drawn.err;
+    EXPECT_EQ(Drawn.out.find("inf"), std::string::npos) << Drawn.out;
+    EXPECT_EQ(Drawn.out.find("nan"), std::string::npos) << Drawn.out;
+  }
+  // The single value's widening, by 0.1 each way.
+  Fixture F{{"nninputs.dat", "0.5 0\n0.5 1\n0.5 0\n0.5 1\n"}, {"nnoutput.dat", "0\n1\n1\n0\n"}};
+  ASSERT_EQ(RunProgram("parity2", F.dir.path, "/dev/null", {"--passes", "1", "--quiet", "--map", "m"}).status, 0);
+  EXPECT_EQ(Lines(ReadFile(F.dir / "m"))[1], "grid\t65\t65\t0.400000006\t0.600000024\t-0.100000001\t1.10000002");
+}
+
 // A map file that is not one: one line naming the file, its line and what
 // is wrong.
 TEST(MapReader, TellsWhatIsWrong) {
@@ -325,6 +432,7 @@ TEST(MapReader, TellsWhatIsWrong) {
       {"pass\tsse\n", "m:1: not a map: its first line is not '# PROGRAM SHAPE map ...'"},
       {"# p 2-1 map x\ngrid\t2\t2\t0\t1\t1\t0\n", "m:2: a range is not two finite numbers, the low below the high"},
       {"# p 2-1 map x\ngrid\t1\t2\t0\t1\t0\t1\n", "m:2: the points across and up are each from 2 to 1000"},
+      {"# p 2-1 map x\ngrid\t2\t2\t-1.7e308\t1.7e308\t0\t1\n", "m:2: x's range is wider than a number holds"},
       {Head + "0\t0\t1\n1\t0\n", "m:5: 2 values, not 3"},
       {Head + "0\t0\t1\n", "m:5: the file ends early: a line of numbers is missing"},
       {Head + Grid + "rows\t1\nx\ty\tgoal0\tgoal1\n",

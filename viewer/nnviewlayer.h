@@ -30,7 +30,8 @@ struct StateTable {
 // The codes of one layer: a row each, labelled.
 struct LayerCodes {
   std::string File, About, LayerName;
-  std::vector<std::string> Rows;     // of each: its row, "test R" for a test row
+  std::vector<std::string> Rows;     // of each: its row, "test R" for a test row (see PickLayer)
+  std::vector<bool> Tested;          // of each: whether it is a test row
   std::vector<std::string> Labels;   // the row and, where the file has classes, its class (or its name)
   std::vector<std::string> Classes;  // empty where the file has no class column
   std::vector<std::string> Names;    // of each row, its class's name; empty where the file names none
@@ -115,7 +116,9 @@ inline constexpr double MAXSTATE = 1e100;
 
 // Layer L's codes of every line, labelled by row (and class); false when a
 // state is not finite or beyond MAXSTATE: codes that diverged cannot be
-// compared.
+// compared. A row is its number, a test row "test" and its number; where
+// the file holds tried rows and test rows (a --passes 0 run of a program
+// with a test pass), which may share numbers, "r3" and "t3".
 
 inline bool PickLayer(const StateTable& T, int L, LayerCodes& Out, std::string& Error) {
   Out = LayerCodes{};
@@ -123,6 +126,10 @@ inline bool PickLayer(const StateTable& T, int L, LayerCodes& Out, std::string& 
   Out.About = T.In.About;
   Out.LayerName = LayerName(T, L);
   const nn::StatesFile& In = T.In;
+  const auto Holds = [&](const char* Pass) {
+    return std::find(In.Passes.begin(), In.Passes.end(), Pass) != In.Passes.end();
+  };
+  const bool Lettered = Holds("tried") && Holds("test");
   for (size_t r = 0; r < In.States.size(); r++) {
     std::vector<double> Code;
     for (size_t c = 0; c < T.LayerOf.size(); c++) {
@@ -136,7 +143,10 @@ inline bool PickLayer(const StateTable& T, int L, LayerCodes& Out, std::string& 
       Code.push_back(In.States[r][c]);
     }
     Out.Codes.push_back(Code);
-    Out.Rows.push_back((In.Passes[r] == "test" ? "test " : "") + std::to_string(In.Rows[r]));
+    const bool Test = In.Passes[r] == "test";
+    const char* const Before = Lettered ? (Test ? "t" : "r") : (Test ? "test " : "");
+    Out.Rows.push_back(Before + std::to_string(In.Rows[r]));
+    Out.Tested.push_back(Test);
     Out.Labels.push_back(Out.Rows.back());
     if (In.HasClass) {
       Out.Classes.push_back(In.Classes[r] < 0 ? "-" : std::to_string(In.Classes[r]));

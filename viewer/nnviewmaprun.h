@@ -1,14 +1,18 @@
 // nnview map NET: the map of a saved network, made by its own program. The
 // program (named in the network, found beside nnview as watch finds it)
 // tries the network with --passes 0 and writes the map, in a folder of
-// nnview's own holding copies of the pattern files (*.dat) of the data
-// folder, so nothing there is written. nnview computes nothing of it.
+// nnview's own holding copies of the pattern files of the data folder that
+// the program reads (its help lists them), so nothing there is written.
+// nnview computes nothing of it. An ending signal while that folder stands
+// ends the run and takes the folder away before nnview ends.
 #pragma once
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,36 +31,64 @@ namespace nnview {
 
 namespace maprun {
 
-// Copies the pattern files (names ending in .dat) of Data into Folder; their
-// names, or false with Error set.
-inline bool CopyPatterns(const std::string& Data, const std::string& Folder, std::vector<std::string>& Names,
-                         std::string& Error) {
+// Copies the files Named of Data into Folder, those that are regular files
+// (the program tells of one missing); the names copied, or false with Error
+// set.
+inline bool CopyPatterns(const std::string& Data, const std::string& Folder, const std::vector<std::string>& Named,
+                         std::vector<std::string>& Names, std::string& Error) {
   DIR* Dir = opendir(Data.c_str());
   if (Dir == nullptr) {
     Error = "--data " + Data + ": " + std::strerror(errno);
     return false;
   }
-  for (dirent* Entry; (Entry = readdir(Dir)) != nullptr;) {
-    const std::string Name = Entry->d_name;
+  closedir(Dir);
+  for (const std::string& Name : Named) {
     struct stat Info {};
-    if (Name.size() < 5 || Name.compare(Name.size() - 4, 4, ".dat") != 0) continue;
-    if (stat((Data + "/" + Name).c_str(), &Info) != 0 || !S_ISREG(Info.st_mode)) continue;
+    if (Name.find('/') != std::string::npos || stat((Data + "/" + Name).c_str(), &Info) != 0 || !S_ISREG(Info.st_mode))
+      continue;
     std::ifstream In(Data + "/" + Name, std::ios::binary);
     std::ofstream Out(Folder + "/" + Name, std::ios::binary);
     Out << In.rdbuf();
     Names.push_back(Name);
     if (!In || !Out.flush()) {
       Error = "cannot copy " + Data + "/" + Name + " into " + Folder;
-      closedir(Dir);
       return false;
     }
+    if (watch::Stop != 0) return true;
   }
-  closedir(Dir);
   return true;
 }
 
+// The ending signals (SIGINT, SIGTERM, SIGHUP, SIGPIPE) caught into
+// watch::Stop while it stands, each unless nnview started with it ignored
+// (as under nohup); then as they were.
+class StopsCaught {
+ public:
+  StopsCaught() {
+    struct sigaction Action {};
+    Action.sa_handler = watch::OnSignal;
+    sigemptyset(&Action.sa_mask);
+    for (int k = 0; k < 4; k++)
+      Caught[k] = sigaction(SIGNALS[k], nullptr, &Before[k]) == 0 && Before[k].sa_handler != SIG_IGN &&
+                  sigaction(SIGNALS[k], &Action, nullptr) == 0;
+  }
+  StopsCaught(const StopsCaught&) = delete;
+  StopsCaught& operator=(const StopsCaught&) = delete;
+  ~StopsCaught() {
+    for (int k = 0; k < 4; k++)
+      if (Caught[k]) sigaction(SIGNALS[k], &Before[k], nullptr);
+  }
+
+ private:
+  static constexpr int SIGNALS[4] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+  struct sigaction Before[4]{};
+  bool Caught[4] = {};
+};
+
 // Runs Path with Args in Folder, its standard input and output /dev/null,
-// its standard error nnview's; its exit status.
+// its standard error nnview's; its exit status. It is asked after every
+// 20 ms rather than waited for, so that a stop caught just before is seen:
+// then the program is ended (SIGTERM) and its end waited for.
 inline int RunIn(const std::string& Folder, const std::string& Path, const std::vector<std::string>& Args) {
   const pid_t Pid = fork();
   if (Pid == 0) {
@@ -71,8 +103,17 @@ inline int RunIn(const std::string& Folder, const std::string& Path, const std::
     std::fprintf(stderr, "nnview: map: cannot run %s: %s\n", Path.c_str(), std::strerror(errno));
     _exit(127);
   }
+  if (Pid < 0) return 127;
   int Status = 0;
-  if (Pid < 0 || waitpid(Pid, &Status, 0) != Pid) return 127;
+  bool Ended = false;
+  const timespec Pause{0, 20'000'000};
+  for (;;) {
+    const pid_t Done = waitpid(Pid, &Status, WNOHANG);
+    if (Done == Pid) break;
+    if (Done < 0 && errno != EINTR) return 127;
+    if (watch::Stop != 0 && !Ended) kill(Pid, SIGTERM), Ended = true;
+    nanosleep(&Pause, nullptr);
+  }
   return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
 }
 
@@ -92,22 +133,25 @@ inline int MapOfNetwork(const std::string& Self, const std::string& NetFile, con
   char Absolute[PATH_MAX];
   if (realpath(NetFile.c_str(), Absolute) == nullptr)
     return std::fprintf(stderr, "nnview: map: %s: %s\n", NetFile.c_str(), std::strerror(errno)), 1;
+  const std::vector<std::string> Read = watch::HelpFiles(watch::OutputOf(Path, {"--help"}), false);
+  const maprun::StopsCaught Stops;
   char Folder[] = "/tmp/nnview-map.XXXXXX";
   if (mkdtemp(Folder) == nullptr)
     return std::fprintf(stderr, "nnview: map: cannot make a folder for the run: %s\n", std::strerror(errno)), 1;
   std::vector<std::string> Copied;
   std::string Error;
-  int Exit = maprun::CopyPatterns(Data, Folder, Copied, Error) ? 0 : 1;
+  int Exit = maprun::CopyPatterns(Data, Folder, Read, Copied, Error) ? 0 : 1;
   const std::string MapFile = std::string(Folder) + "/map";
-  if (Exit == 0) {
+  if (Exit == 0 && watch::Stop == 0) {
     Exit = maprun::RunIn(Folder, Path, {"--load-net", Absolute, "--passes", "0", "--quiet", "--map", MapFile});
     if (Exit != 0) Error = N.Program + " ended with exit status " + std::to_string(Exit) + "; no map", Exit = 1;
   }
-  if (Exit == 0 && !ReadMap(MapFile, M, Error)) Exit = 1;
+  if (Exit == 0 && watch::Stop == 0 && !ReadMap(MapFile, M, Error)) Exit = 1;
   if (Exit == 0) M.File = NetFile;
   for (const std::string& Name : Copied) unlink((std::string(Folder) + "/" + Name).c_str());
   unlink(MapFile.c_str());
   rmdir(Folder);
+  if (watch::Stop != 0) return std::fputs("nnview: map: stopped; the run was ended\n", stderr), 128 + watch::Stop;
   if (Exit != 0) std::fprintf(stderr, "nnview: map: %s\n", Error.c_str());
   return Exit;
 }

@@ -253,7 +253,7 @@ inline std::string SvgProjection(const LayerCodes& K, const Projection& P, const
   bool AnyTest = false;
   for (size_t r = 0; r < P.X.size(); r++) {
     const int Class = K.Classes.empty() ? 0 : K.Classes[r] == "-" ? -1 : std::stoi(K.Classes[r]);
-    const bool Test = K.Rows[r].rfind("test ", 0) == 0;
+    const bool Test = K.Tested[r];
     Out += Dot(X(P.X[r]), Y(P.Y[r]), Class, Test);
     if (P.X.size() <= MAXLABELLED) Out += SvgText(X(P.X[r]) + 5, Y(P.Y[r]) - 4, K.Rows[r], "start", 10);
     if (!K.Classes.empty() && std::find(Classes.begin(), Classes.end(), Class) == Classes.end())

@@ -370,6 +370,24 @@ inline void LearnOfProgram(const std::string& Path, const std::vector<std::strin
     W.PerPass = std::atol(Match[1].str().c_str());
 }
 
+// The files a program's help lists under "Reads ...:" (and, where Written,
+// "Writes ...:"), a line each: two spaces, the name, its description.
+inline std::vector<std::string> HelpFiles(const std::string& Help, bool Written) {
+  std::vector<std::string> Files;
+  bool Listing = false;
+  for (size_t Start = 0, End; Start < Help.size(); Start = End + 1) {
+    End = std::min(Help.find('\n', Start), Help.size());
+    const std::string Line = Help.substr(Start, End - Start);
+    if (Line.rfind("Reads", 0) == 0 || Line.rfind("Writes", 0) == 0)
+      Listing = Line.back() == ':' && (Written || Line.rfind("Reads", 0) == 0);
+    else if (Listing && Line.rfind("  ", 0) == 0 && Line.size() > 2 && Line[2] != ' ')
+      Files.push_back(Line.substr(2, Line.find(' ', 2) - 2));
+    else
+      Listing = false;
+  }
+  return Files;
+}
+
 // Whether the --transcript file is one the program reads or writes: a file
 // its help names ("Reads ...:", "Writes ...:"), the value of an option its
 // help says takes a FILE, or the program itself; if so it is told (exit
@@ -387,17 +405,7 @@ inline bool TranscriptIsTheRuns(const char* Transcript, const std::string& Path,
       continue;
     Files.push_back(Joined ? Options[i].substr(Equals + 1) : Options[i + 1]);
   }
-  bool Listing = false;
-  for (size_t Start = 0, End; Start < Help.size(); Start = End + 1) {
-    End = std::min(Help.find('\n', Start), Help.size());
-    const std::string Line = Help.substr(Start, End - Start);
-    if (Line.rfind("Reads", 0) == 0 || Line.rfind("Writes", 0) == 0)
-      Listing = Line.back() == ':';
-    else if (Listing && Line.rfind("  ", 0) == 0 && Line.size() > 2 && Line[2] != ' ')
-      Files.push_back(Line.substr(2, Line.find(' ', 2) - 2));
-    else
-      Listing = false;
-  }
+  for (const std::string& File : HelpFiles(Help, true)) Files.push_back(File);
   for (const std::string& File : Files)
     if (nn::SameFile(Transcript, File.c_str())) {
       std::fprintf(stderr, "nnview: watch: --transcript %s is a file %s reads or writes (%s); name another file\n",
