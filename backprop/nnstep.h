@@ -325,30 +325,21 @@ template <class C, bool KNOWN, class Ch, int L = C::NUMLAYERS - 1>
   if constexpr (L > 1) LearnLayersWide<C, KNOWN, Ch, L - 1>(Net, Delta, Rate, Momentum, Changes);
 }
 
-// GCC 12's basic-block vectorizer drops the rounding to float between two
-// terms of a unit's sum once the sum's loop is unrolled (the sum of two
-// terms rounded once): each half of the step is therefore compiled out of
-// line without it. (The loop vectorizer keeps every rounding.)
-#if defined(__clang__)
-#define NN_EXACT_SUMS
-#else
-#define NN_EXACT_SUMS gnu::optimize("no-tree-slp-vectorize")
-#endif
-
 // The step on each path, out of line, the wider one compiled for AVX2:
-// the forward pass, Show(the network), the deltas and the update.
+// the forward pass, Show(the network), the deltas and the update. (GCC's
+// basic-block vectorizer, which drops roundings of these sums, is off for
+// the whole build: see CMakeLists.txt.)
 template <class C, bool KNOWN, class F, class Ch>
-[[gnu::noinline, NN_EXACT_SUMS]] void StepBaseline(NNETtype<C>& Net, const PATTERNtype<C>& In,
-                                                   const PATTERNtype<C>& Goals, short Row, float Rate, F& Show,
-                                                   double Momentum, Ch& Changes) {
+[[gnu::noinline]] void StepBaseline(NNETtype<C>& Net, const PATTERNtype<C>& In, const PATTERNtype<C>& Goals, short Row,
+                                    float Rate, F& Show, double Momentum, Ch& Changes) {
   Forward<C, KNOWN>(Net, In, Row);
   Show(static_cast<const NNETtype<C>&>(Net));
   Learn<C, KNOWN>(Net, Goals, Row, Rate, Momentum, Changes);
 }
 template <class C, bool KNOWN, class F, class Ch>
-[[gnu::target("avx2"), gnu::noinline, NN_EXACT_SUMS]] void StepWide(NNETtype<C>& Net, const PATTERNtype<C>& In,
-                                                                    const PATTERNtype<C>& Goals, short Row, float Rate,
-                                                                    F& Show, double Momentum, Ch& Changes) {
+[[gnu::target("avx2"), gnu::noinline]] void StepWide(NNETtype<C>& Net, const PATTERNtype<C>& In,
+                                                     const PATTERNtype<C>& Goals, short Row, float Rate, F& Show,
+                                                     double Momentum, Ch& Changes) {
   for (int j = 0; j < C::NUMINPUTS; j++) Net.unit[0][j].state = In.p[Row][j];
   LayersWide<C, KNOWN>(Net);
   Show(static_cast<const NNETtype<C>&>(Net));
@@ -358,16 +349,14 @@ template <class C, bool KNOWN, class F, class Ch>
 }
 // The forward pass alone on each path (a test pass; the benchmarks' parts).
 template <class C, bool KNOWN, int ROWS>
-[[gnu::noinline, NN_EXACT_SUMS]] void ForwardBaseline(NNETtype<C>& Net, const PATTERNtype<C, ROWS>& In, short Row) {
+[[gnu::noinline]] void ForwardBaseline(NNETtype<C>& Net, const PATTERNtype<C, ROWS>& In, short Row) {
   Forward<C, KNOWN>(Net, In, Row);
 }
 template <class C, bool KNOWN, int ROWS>
-[[gnu::target("avx2"), gnu::noinline, NN_EXACT_SUMS]] void ForwardWide(NNETtype<C>& Net, const PATTERNtype<C, ROWS>& In,
-                                                                       short Row) {
+[[gnu::target("avx2"), gnu::noinline]] void ForwardWide(NNETtype<C>& Net, const PATTERNtype<C, ROWS>& In, short Row) {
   for (int j = 0; j < C::NUMINPUTS; j++) Net.unit[0][j].state = In.p[Row][j];
   LayersWide<C, KNOWN>(Net);
 }
-#undef NN_EXACT_SUMS
 
 template <class C, bool KNOWN, class F, class Ch>
 [[gnu::always_inline]] inline void Present(NNETtype<C>& Net, const PATTERNtype<C>& In, const PATTERNtype<C>& Goals,

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The experiments built as a distribution builds them (the o2 preset, -O2,
+# in build-o2/, kept between runs) against BIN, this build's programs:
+# tools/compare_builds.sh over the examples and a few random data sets,
+# every transcript, full-precision curve and saved network the same.
+#   tests/o2_build_test.sh BIN SOURCE
+set -euo pipefail
+bin=$1
+source=$2
+cd "$source"
+mapfile -t programs < <(grep -o '^[a-z][a-z0-9]*' programs/experiments.txt)
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+{ cmake --preset o2 && cmake --build --preset o2 --target "${programs[@]}"; } >"$log" 2>&1 || {
+  cat "$log"
+  exit 1
+}
+exec tools/compare_builds.sh "$bin" build-o2/bin 3
