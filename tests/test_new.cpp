@@ -191,6 +191,10 @@ TEST(LabNew, EachMistakeIsOneLineAndNothingIsWritten) {
       {{"predict", "mine", "--load-net", "n.net", "--data", "xor.csv", "--output", "examples/mine/description.txt"},
        "--output examples/mine/description.txt is examples/mine/description.txt, which predict reads; name another "
        "file"},
+      {{"predict", "mine", "--load-net", "n.net", "--data", "xor.csv", "--output"},
+       "--output needs a value (see ./lab new --help)"},
+      {{"predict", "mine", "--load-net", "n.net", "--data", "xor.csv", "--output="},
+       "--output: an empty file name: name the file to write, or leave --output out"},
       {{"predict", "mine", "--load-net", "n.net", "--data", "xor.csv", "--scale"},
        "--scale is an option of ./lab new, not of ./lab predict (which takes --load-net, --data, --output and "
        "--missing)"},

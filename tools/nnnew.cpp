@@ -231,7 +231,12 @@ const OptionRow OPTIONS[] = {
      "replace an experiment made with ./lab new before (its run folder is set aside, not deleted)"},
     {"--load-net", true, [](Request& R, const std::string& V) { R.LoadNet = V; },
      "NET: (predict) the network saved with --save-net to run on the rows"},
-    {"--output-file", true, [](Request& R, const std::string& V) { R.Output = V; }, nullptr},
+    {"--output-file", true,
+     [](Request& R, const std::string& V) {
+       if (V.empty()) Fail("--output: an empty file name: name the file to write, or leave --output out");
+       R.Output = V;
+     },
+     nullptr},
 };
 
 void PrintHelp() {
@@ -302,6 +307,7 @@ std::vector<std::string> ParseOptions(Request& R, const std::vector<std::string>
     }
     const size_t Equals = Option.find('=');
     if (Equals != std::string::npos) Value = Option.substr(Equals + 1), Option = Option.substr(0, Equals);
+    const std::string Typed = Option;  // as the user wrote it, for what is told
     // predict's --output names the file written, not the output units.
     if (R.Command == "predict" && Option == "--output") Option = "--output-file";
     const OptionRow* Row = nullptr;
@@ -316,10 +322,10 @@ std::vector<std::string> ParseOptions(Request& R, const std::vector<std::string>
     if (R.Command != "predict" && Option == "--load-net")
       Fail("--load-net is an option of ./lab predict, not of ./lab " + R.Command);
     if (Row->TakesValue && Equals == std::string::npos) {
-      if (i + 1 >= Args.size()) Fail(Option + " needs a value (see ./lab new --help)");
+      if (i + 1 >= Args.size()) Fail(Typed + " needs a value (see ./lab new --help)");
       Value = Args[++i];
     } else if (!Row->TakesValue && Equals != std::string::npos) {
-      Fail(Option + " takes no value (see ./lab new --help)");
+      Fail(Typed + " takes no value (see ./lab new --help)");
     }
     Row->Set(R, Value);
   }
