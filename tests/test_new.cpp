@@ -741,10 +741,11 @@ TEST(LabPredict, ColumnsGoByTheHeadersNames) {
 
 // A class label holding a tab or a backslash is written escaped in the
 // description, so predict on the experiment's own CSV file finds every
-// class (here labels of an experiment run by iris's program).
+// class (here labels of an experiment run by iris's program); names holding
+// a semicolon or a tab are quoted in what predict writes, which reads back.
 TEST(LabPredict, LabelsWithTabsAndBackslashesAreFound) {
   IrisLab Lab;
-  std::string Csv = "a,b,c,d,kind\n";
+  std::string Csv = "\"a;x\",\"b\ty\",c,d,kind\n";
   const char* Labels[] = {"\"se\ttosa\"", "vers\\icolor", "virginica"};
   for (const std::string& Line : Lines(ReadFile(SourceDir() / "examples" / "iris" / "nninputs.dat")))
     if (Csv.size() < 600) {
@@ -767,6 +768,10 @@ TEST(LabPredict, LabelsWithTabsAndBackslashesAreFound) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
   EXPECT_EQ(r.err.rfind("lab: right ", 0), 0u) << r.err;
+  EXPECT_EQ(ReadFile(Lab.Top.dir / "out.csv").rfind("\"a;x\",\"b\ty\",c,d,class,", 0), 0u);
+  const RunResult Again =
+      Nnnew(Lab.Top, {"predict", "tabbed", "--load-net", (Lab.Run / "iris.net").string(), "--data", "out.csv"});
+  EXPECT_EQ(Again.status, 0) << Again.err;
 }
 
 // House-price rows (the first of scikit-learn's boston_house_prices.csv, as

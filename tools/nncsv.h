@@ -184,10 +184,10 @@ inline std::vector<Line> ReadLines(const std::string& File) {
   return Lines;
 }
 
-// A field as a CSV file writes it: quoted where it holds a comma, a quote
-// or blanks at its ends.
+// A field as a CSV file writes it: quoted where it holds a separator the
+// reader knows (a comma, a semicolon, a tab), a quote or blanks at its ends.
 inline std::string Quoted(const std::string& Field) {
-  if (Field.find_first_of(",\"") == std::string::npos && Trim(Field) == Field) return Field;
+  if (Field.find_first_of(",;\t\"") == std::string::npos && Trim(Field) == Field) return Field;
   std::string Text = "\"";
   for (char c : Field) Text += c == '"' ? std::string("\"\"") : std::string(1, c);
   return Text + "\"";
