@@ -170,9 +170,12 @@ inline bool CloseResultFile(std::FILE* File, const char* FileName) {
 }
 
 // The file a whole-file write replaces: FileName, or where its symbolic
-// link leads (the link is written through, not replaced).
+// link leads (the link is written through, not replaced). A device or a
+// pipe, written in place, keeps its name: /dev/stdout leads to a pipe
+// through /proc, which has no path.
 inline std::string WrittenThrough(const char* FileName) {
   struct stat Info {};
+  if (stat(FileName, &Info) == 0 && !S_ISREG(Info.st_mode) && !S_ISDIR(Info.st_mode)) return FileName;
   return lstat(FileName, &Info) == 0 && S_ISLNK(Info.st_mode) ? ResolvedPath(FileName) : std::string(FileName);
 }
 

@@ -322,6 +322,21 @@ TEST(SaveNet, WrittenWholeThroughALink) {
   EXPECT_EQ(Files, 4);  // the two pattern files, the link and its target: no temporary file left
 }
 
+// A device or a pipe is written in place: --save-net /dev/stdout with
+// standard output a pipe puts the network there beside the summary.
+TEST(SaveNet, StandardOutputAPipeIsWrittenInPlace) {
+  TempDir Dir;
+  CopyExample("parity2", Dir.path);
+  const RunResult r = RunProgram(
+      "/bin/sh", Dir.path, "/dev/null",
+      {"-c", "{ " + (BinDir() / "parity2").string() + " --quiet --save-net /dev/stdout; echo status $?; } | cat"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("nnlab-network 2\nprogram parity2\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nend\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("training: 10000 passes"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - 9), "status 0\n") << r.out;
+}
+
 // --save-net FILE --every K: a reader that reads FILE over and over while
 // the run saves it every K passes sees the whole network each time, never
 // a part, and sees it grow.
