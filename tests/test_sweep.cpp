@@ -361,34 +361,47 @@ TEST(Sweep, ExampleFolderWhenNoneIsNamed) {
 
 // Ctrl-C (SIGINT) at a sweep of long runs ends every run it started: once
 // it has exited, no process is left working in any run's folder, and the
-// folder it made for them is gone.
+// folder it made for them is gone, a record named too when no run wrote it.
 TEST(Sweep, InterruptEndsEveryRun) {
-  TempDir Dir, Runs, Streams;
-  CopyExample("parity2", Dir.path);
-  const int In = open("/dev/null", O_RDONLY);
-  const int Out = open((Streams / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const pid_t Pid = Start("nnsweep", Dir.path, In, Out, Out,
-                          {(BinDir() / "parity2").string(), Dir.path.string(), "--runs", Runs.path.string(), "--seeds",
-                           "1-4", "--jobs", "2", "--passes", "10000000"});
-  close(In);
-  close(Out);
-  // Both running runs have begun their curves.
-  const auto BothBegun = [&] {
-    return Begun(Runs.path, "passes=10000000,seed=1") && Begun(Runs.path, "passes=10000000,seed=2");
-  };
-  for (int i = 0; i < 2000 && !BothBegun(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_TRUE(BothBegun());
-  kill(Pid, SIGINT);
-  int WaitStatus = 0;
-  waitpid(Pid, &WaitStatus, 0);
-  EXPECT_TRUE(WIFSIGNALED(WaitStatus) && WTERMSIG(WaitStatus) == SIGINT) << WaitStatus;
-  for (const auto& Entry : fs::directory_iterator("/proc")) {
-    std::error_code Error;
-    const fs::path Cwd = fs::read_symlink(Entry.path() / "cwd", Error);
-    if (!Error) {
-      EXPECT_NE(Cwd.string().rfind(Runs.path.string(), 0), 0u) << Entry.path() << " is still in " << Cwd;
+  for (const std::vector<std::string>& Record : {std::vector<std::string>{}, {"--save-net", "n.net"}}) {
+    SCOPED_TRACE(Record.empty() ? "no record" : "--save-net");
+    TempDir Dir, Runs, Streams;
+    CopyExample("parity2", Dir.path);
+    const int In = open("/dev/null", O_RDONLY);
+    const int Out = open((Streams / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> Args{(BinDir() / "parity2").string(),
+                                  Dir.path.string(),
+                                  "--runs",
+                                  Runs.path.string(),
+                                  "--seeds",
+                                  "1-4",
+                                  "--jobs",
+                                  "2",
+                                  "--passes",
+                                  "10000000"};
+    Args.insert(Args.end(), Record.begin(), Record.end());
+    const pid_t Pid = Start("nnsweep", Dir.path, In, Out, Out, Args);
+    close(In);
+    close(Out);
+    // Both running runs have begun their curves.
+    const std::string Run = Record.empty() ? "passes=10000000,seed=" : "passes=10000000,save-net=n.net,seed=";
+    const auto BothBegun = [&] { return Begun(Runs.path, Run + "1") && Begun(Runs.path, Run + "2"); };
+    for (int i = 0; i < 2000 && !BothBegun(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(BothBegun());
+    kill(Pid, SIGINT);
+    int WaitStatus = 0;
+    waitpid(Pid, &WaitStatus, 0);
+    EXPECT_TRUE(WIFSIGNALED(WaitStatus) && WTERMSIG(WaitStatus) == SIGINT) << WaitStatus;
+    for (const auto& Entry : fs::directory_iterator("/proc")) {
+      std::error_code Error;
+      const fs::path Cwd = fs::read_symlink(Entry.path() / "cwd", Error);
+      if (!Error) {
+        EXPECT_NE(Cwd.string().rfind(Runs.path.string(), 0), 0u) << Entry.path() << " is still in " << Cwd;
+      }
     }
+    EXPECT_TRUE(fs::is_empty(Runs.path));
+    const std::string Said = ReadFile(Streams / "out");
+    EXPECT_NE(Said.find("ended by a signal after 0 of 4 runs"), std::string::npos) << Said;
+    EXPECT_EQ(Said.find("kept"), std::string::npos) << Said;
   }
-  EXPECT_TRUE(fs::is_empty(Runs.path));
-  EXPECT_NE(ReadFile(Streams / "out").find("ended by a signal after 0 of 4 runs"), std::string::npos);
 }

@@ -639,6 +639,15 @@ void ReadRun(Run& R) {
   }
 }
 
+// Whether a run wrote a record the sweep names: a stopped sweep's runs may
+// have written none.
+bool RecordWritten(const Sweep& S, const std::vector<Run>& Runs) {
+  for (const Run& R : Runs)
+    for (size_t o = 0; o < S.Options.size(); o++)
+      if (IsRecord(S.Options[o].Name) && fs::exists(R.Folder / R.Values[o])) return true;
+  return false;
+}
+
 // Where the runs stay, when they do: with --keep, or for the records a
 // run wrote.
 void TellKept(const Sweep& S) {
@@ -679,7 +688,10 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "nnsweep: %zu runs of %s in %s, %ld at a time\n", Runs.size(), Name.c_str(), Made.c_str(),
                std::min<long>(S.Jobs, static_cast<long>(Runs.size())));
   const auto Began = std::chrono::steady_clock::now();
-  if (const int Signal = RunAll(S, Runs, H)) Stopped(S, Signal, H);
+  if (const int Signal = RunAll(S, Runs, H)) {
+    Stays = S.Keep || RecordWritten(S, Runs);
+    Stopped(S, Signal, H);
+  }
   const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Began).count();
   sweep::Table T;
   for (const Swept& O : S.Options) T.Options.push_back(O.Name);
