@@ -737,6 +737,13 @@ TEST(LabPredict, ColumnsGoByTheHeadersNames) {
     EXPECT_EQ(ReadFile(Lab.Top.dir / "ro" / "out.csv"), "before\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(Lab.Top.dir / "ro"), fs::directory_iterator()), 1);
   }
+  // A header that names no input, after blank lines, is told at its line.
+  WriteFile(Lab.Top.dir / "later.csv", "\n\nw,x,y,z\n5.1,3.5,1.4,0.2\n");
+  const RunResult Later = Lab.Predict({"--data", "later.csv"});
+  EXPECT_EQ(Later.status, 0) << Later.err;
+  EXPECT_EQ(Lines(Later.err).at(0),
+            "lab: later.csv:3: no name of its header is an input of iris: its columns are taken by position, as "
+            "examples/iris/description.txt numbers them");
 }
 
 // A class label holding a tab or a backslash is written escaped in the

@@ -1316,8 +1316,11 @@ Layout ByPosition(const Request& R, const Description& E, const std::vector<nncs
   for (const Layout& L : {E.L, WithoutGoals(E.L)}) {
     Header = HeaderLines(Lines, L);
     if (Header >= Lines.size() || static_cast<int>(Lines[Header].Fields.size()) != L.Fields) continue;
-    D.Notes.push_back(R.Csv + (Header == 0 ? ": no header" : ":1: no name of its header is an input of " + R.Name) +
-                      ": its columns are taken by position, as " + Described + " numbers them");
+    D.Notes.push_back(
+        R.Csv +
+        (Header == 0 ? ": no header"
+                     : ":" + std::to_string(Lines[0].Number) + ": no name of its header is an input of " + R.Name) +
+        ": its columns are taken by position, as " + Described + " numbers them");
     return L;
   }
   Header = std::min(LikelyHeader(Lines), Lines.size() - 1);
