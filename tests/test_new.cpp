@@ -744,6 +744,13 @@ TEST(LabPredict, ColumnsGoByTheHeadersNames) {
   EXPECT_EQ(Lines(Later.err).at(0),
             "lab: later.csv:3: no name of its header is an input of iris: its columns are taken by position, as "
             "examples/iris/description.txt numbers them");
+  // A first line of numbers alone is a row, never a header: rows of inputs
+  // then rows with their goals are refused, not read without the first.
+  WriteFile(Lab.Top.dir / "mixed.csv", "5.1,3.5,1.4,0.2\n7.0,3.2,4.7,1.4,versicolor\n");
+  const RunResult Mixed = Lab.Predict({"--data", "mixed.csv"});
+  EXPECT_EQ(Mixed.status, 2);
+  EXPECT_EQ(Mixed.err, "lab: mixed.csv:2: holds 5 fields, not 4 (4 inputs)\n");
+  EXPECT_EQ(Mixed.out, "");
 }
 
 // A class label holding a tab or a backslash is written escaped in the

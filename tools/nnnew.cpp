@@ -601,11 +601,13 @@ bool CanBeRow(const nncsv::Line& Line, const Layout& L, bool Missing = true) {
 
 // How many of the first lines are a header: a line of counts and a line of
 // names (as scikit-learn's files begin); else the first line where it cannot
-// be a row. Any later line is a row, or refused as one.
+// be a row and holds a field that is no number (a line of numbers alone is a
+// row, refused where its count is not the rows'). Any later line is a row, or
+// refused as one.
 size_t HeaderLines(const std::vector<nncsv::Line>& Lines, const Layout& L) {
   if (Lines.size() < 2) return 0;
   if (Lines.size() > 2 && IsCounts(Lines[0]) && IsNames(Lines[1]) && !CanBeRow(Lines[1], L)) return 2;
-  return CanBeRow(Lines[0], L) ? 0 : 1;
+  return CanBeRow(Lines[0], L) || AllNumbersOrMissing(Lines[0]) ? 0 : 1;
 }
 
 // The header's lines, told where they are not plainly one; the last of them
