@@ -35,6 +35,7 @@ struct LabTop {
     fs::create_directories(dir / "examples" / "mine");
     WriteFile(dir / "examples" / "mine" / "description.txt",
               "shape\t2-2-1\nfields\t3\ninput\t1\ta\tas-is\ninput\t2\tb\tas-is\ngoal\t3\tgoal\noutput\tlogistic\n");
+    WriteFile(dir / "examples" / "mine" / "nnintest.dat", "0 1\n");  // made with a test pass
     WriteFile(dir / "xor.csv", "a,b,goal\n0,0,0\n0,1,1\n1,0,1\n1,1,0\n");
     WriteFile(dir / "mixed.csv", "0,0\t0\n");
     WriteFile(dir / "decimal.csv", "0,5;1;1\n");
@@ -753,6 +754,21 @@ TEST(LabPredict, ColumnsGoByTheHeadersNames) {
   EXPECT_EQ(Mixed.out, "");
 }
 
+// An experiment made without --test has no test pass to run the rows
+// through: predict refuses it in one line once the rows are read, rather
+// than the program's refusal of --test-data and a failure told after it.
+TEST(LabPredict, ExperimentWithoutATestPassIsRefused) {
+  IrisLab Lab;
+  fs::remove(Lab.Top.dir / "examples" / "iris" / "nnintest.dat");
+  WriteFile(Lab.Top.dir / "one.csv", "5.1,3.5,1.4,0.2\n");
+  const RunResult r = Lab.Predict({"--data", "one.csv"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "lab: iris was made without a test pass, which predict runs the rows through: make it again with --test N "
+            "(./lab new iris --force ... --test N)\n");
+  EXPECT_EQ(r.out, "");
+}
+
 // A class label holding a tab or a backslash is written escaped in the
 // description, so predict on the experiment's own CSV file finds every
 // class (here labels of an experiment run by iris's program); names holding
@@ -803,6 +819,7 @@ TEST(LabPredict, SwappedHousePriceColumnsGiveWhatTheRightOrderGives) {
   WriteFile(Top.dir / "programs" / "experiments.txt", "houses  houses.cpp  nnbackprop  Houses\n");
   fs::create_directories(Top.dir / "examples" / "houses");
   WriteFile(Top.dir / "examples" / "houses" / "description.txt", Description + "goal\t14\tMEDV\noutput\tlinear\n");
+  WriteFile(Top.dir / "examples" / "houses" / "nnintest.dat", "");
   fs::create_directories(Top.dir / "build" / "bin");
   WriteFile(Top.dir / "build" / "bin" / "houses",
             "#!/bin/sh\nawk '{ s = 0; printf \"test\\t%d\", NR - 1; for (i = 1; i <= NF; i++) { s += i * $i; "

@@ -1556,6 +1556,13 @@ void Predict(const Request& R) {
   RefuseOutputRead(R, Example, Program);
   const Data D = ReadNewRows(R, E);
   if (!fs::exists(Program)) Fail(Program.string() + " is not built (./lab predict builds it)");
+  // The rows are run as the program's test pass, which an experiment made
+  // without --test does not have.
+  if (!fs::exists(Example / "nnintest.dat"))
+    Fail(R.Name +
+         " was made without a test pass, which predict runs the rows through: make it again with --test N "
+         "(./lab new " +
+         R.Name + " --force ... --test N)");
   for (const std::string& Note : D.Notes) std::fprintf(stderr, "lab: %s\n", Note.c_str());
   // From here a stop takes the scratch folder away before nnnew ends.
   nnundo::CatchStops({SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE});
