@@ -19,9 +19,7 @@ namespace nn {
 
 using SavedNet = NetFile;
 
-inline const char* ActivationName(short Code) {
-  return Code == ACT_LINEAR ? "linear" : Code == ACT_LOGISTIC ? "logistic" : "none";
-}
+const char* ActivationName(short Code);
 
 // The activation names of Net's layers as a saved network gives them: the
 // input layer computes nothing; every other layer's code is that of its

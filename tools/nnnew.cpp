@@ -1719,6 +1719,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  nn::HoldClosedStreams();
   try {
     return nn::StandardOutputChecked(Run(argc, argv), "lab");
   } catch (const nncsv::Refused& Mistake) {
