@@ -170,4 +170,34 @@ mode_t WholeMode(const std::string& Target) {
   return 0666 & ~Mask;
 }
 
+int WrittenWhole(const std::string& Target, void (*Write)(std::FILE* File, void* Writer), void* Writer) {
+  struct stat Existing {};
+  if (stat(Target.c_str(), &Existing) == 0 && !S_ISREG(Existing.st_mode)) {
+    std::FILE* File = std::fopen(Target.c_str(), "w");
+    if (File == nullptr) return errno;
+    Write(File, Writer);
+    return ClosedWithReason(File);
+  }
+  const size_t Slash = Target.rfind('/');
+  const std::string Temporary = Target.substr(0, Slash == std::string::npos ? 0 : Slash + 1) + "." +
+                                Target.substr(Slash == std::string::npos ? 0 : Slash + 1) + ".partial";
+  const int Held = OpenPartial(Temporary);
+  if (Held < 0) return errno;
+  fchmod(Held, WholeMode(Target));
+  // Written through a second descriptor: the lock stays with the first
+  // until the file has its name.
+  const int Writing = dup(Held);
+  std::FILE* File = Writing >= 0 ? fdopen(Writing, "w") : nullptr;
+  int Reason = File == nullptr ? errno : 0;
+  if (File == nullptr && Writing >= 0) close(Writing);
+  if (File != nullptr) {
+    Write(File, Writer);
+    Reason = ClosedWithReason(File);
+  }
+  if (Reason == 0 && std::rename(Temporary.c_str(), Target.c_str()) != 0) Reason = errno;
+  if (Reason != 0) unlink(Temporary.c_str());
+  close(Held);
+  return Reason;
+}
+
 }  // namespace nn

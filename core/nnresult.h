@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "nnbatched.h"
 #include "nnconsole.h"
@@ -106,36 +107,17 @@ int OpenPartial(const std::string& Temporary);
 mode_t WholeMode(const std::string& Target);
 
 // The writing of WriteWhole, the fault left to the caller: Target written
-// whole or left as it was; 0, or the reason the write failed.
+// whole or left as it was, by Write(File, Writer); 0, or the reason the
+// write failed.
+int WrittenWhole(const std::string& Target, void (*Write)(std::FILE* File, void* Writer), void* Writer);
+
+// The same with any callable Write(File).
 template <class F>
 int WrittenWhole(const std::string& Target, F&& Write) {
-  struct stat Existing {};
-  if (stat(Target.c_str(), &Existing) == 0 && !S_ISREG(Existing.st_mode)) {
-    std::FILE* File = std::fopen(Target.c_str(), "w");
-    if (File == nullptr) return errno;
-    Write(File);
-    return ClosedWithReason(File);
-  }
-  const size_t Slash = Target.rfind('/');
-  const std::string Temporary = Target.substr(0, Slash == std::string::npos ? 0 : Slash + 1) + "." +
-                                Target.substr(Slash == std::string::npos ? 0 : Slash + 1) + ".partial";
-  const int Held = OpenPartial(Temporary);
-  if (Held < 0) return errno;
-  fchmod(Held, WholeMode(Target));
-  // Written through a second descriptor: the lock stays with the first
-  // until the file has its name.
-  const int Writing = dup(Held);
-  std::FILE* File = Writing >= 0 ? fdopen(Writing, "w") : nullptr;
-  int Reason = File == nullptr ? errno : 0;
-  if (File == nullptr && Writing >= 0) close(Writing);
-  if (File != nullptr) {
-    Write(File);
-    Reason = ClosedWithReason(File);
-  }
-  if (Reason == 0 && std::rename(Temporary.c_str(), Target.c_str()) != 0) Reason = errno;
-  if (Reason != 0) unlink(Temporary.c_str());
-  close(Held);
-  return Reason;
+  using W = std::remove_reference_t<F>;
+  return WrittenWhole(
+      Target, [](std::FILE* File, void* Writer) { (*static_cast<W*>(Writer))(File); },
+      const_cast<void*>(static_cast<const void*>(&Write)));
 }
 
 // Writes To whole or not at all: Write(File) fills the temporary file beside
