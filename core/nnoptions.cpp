@@ -4,6 +4,196 @@
 
 namespace nn {
 
+// The options, in the order --help gives them.
+constexpr Option ROWS[] = {
+    {"rate", "R", ValueKind::Number, Applies::Every, nullptr,
+     [](const char* Text, const ProgramHelp& Help, RunSettings& S, std::string& Why) {
+       return options::SetRate(Text, Help.SingleRate, S.Rate, Why);
+     },
+     [](const ProgramHelp& Help, const RunSettings& D) {
+       return options::Printed("%s (default %g)\n", Help.RateMeans, D.Rate);
+     },
+     [](const RunSettings& S, bool SingleRate) { return ShortestNumber(S.Rate, SingleRate); }},
+    {"passes", "N", ValueKind::Number, Applies::Every, nullptr,
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       return options::SetWhole(Text, 0, 1, MAXPASSES, S.Passes, Why);
+     },
+     [](const ProgramHelp& Help, const RunSettings& D) {
+       return Help.PassesMean() + options::Hung(options::Printed("\nN from 1 to %ld (default %ld); 0 with --load-net\n",
+                                                                 MAXPASSES, D.Passes));
+     },
+     [](const RunSettings& S, bool) { return std::to_string(S.Passes); }},
+    {"seed", "S", ValueKind::Number, Applies::Every, nullptr,
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       long Seed = 0;
+       if (!options::SetWhole(Text, 0, 0, 65535, Seed, Why)) return false;
+       S.Seed = static_cast<std::uint16_t>(Seed);
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) -> std::string {
+       return "seed of the starting weights, 0 to 65535 (default 1)\n";
+     },
+     [](const RunSettings& S, bool) { return std::to_string(static_cast<unsigned>(S.Seed)); }},
+    {"no-wait", nullptr, ValueKind::None, Applies::Every, nullptr,
+     [](const char*, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.Wait = false;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) -> std::string {
+       return "every key wait passes at once; the transcript is the same\n";
+     },
+     nullptr},
+    {"curve", "FILE", ValueKind::File, Applies::Every, nullptr,
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.CurveFile = Text;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) -> std::string {
+       return "write the learning curve, one line per pass, to FILE\n";
+     },
+     nullptr},
+    {"save-net", "FILE", ValueKind::File, Applies::Every, nullptr,
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.SaveNetFile = Text;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "write the trained network to FILE (whole: a reader never\n"
+           "sees a part of it); with --every K, also every K passes\n");
+     },
+     nullptr},
+    {"every", "K", ValueKind::Number, Applies::Every, nullptr,
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       return options::SetWhole(Text, 1, 1, MAXPASSES, S.Every, Why);
+     },
+     nullptr, nullptr},
+    {"momentum", "M", ValueKind::Number, Applies::Backprop,
+     "--momentum is for the programs that learn by backpropagation",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       if (ParseMomentum(Text, S.Momentum)) return true;
+       Why = options::Printed("'%s' is not a number from 0 to below 1", Text);
+       return false;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "add M (0 <= M < 1) times each weight's and threshold's\n"
+           "change of the step before to its change (default 0)\n");
+     },
+     nullptr},
+    {"order", "file|random", ValueKind::Word, Applies::FileOrder,
+     "--order: this program draws each row at random already",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       if (std::strcmp(Text, "file") != 0 && std::strcmp(Text, "random") != 0) {
+         Why = options::Printed("'%s' is not file or random", Text);
+         return false;
+       }
+       S.OrderAsked = std::strcmp(Text, "random") == 0;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "each pass in file order, or every row once in a fresh\n"
+           "random order (from the generator, so --seed sets it)\n");
+     },
+     nullptr},
+    {"test-data", "FILE", ValueKind::File, Applies::TestPass, "--test-data is for the programs with a test pass",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.TestDataFile = Text;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "test on the rows of FILE, as many as it holds, in place\n"
+           "of nnintest.dat; their goals, if any, from --test-goals\n");
+     },
+     nullptr},
+    {"test-goals", "FILE", ValueKind::File, Applies::TestGoals,
+     "--test-goals is for the programs whose test pass has goals",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.TestGoalsFile = Text;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "goals of the test rows; after the test pass one more\n"
+           "line: 'test: right N of M, sse X'\n");
+     },
+     nullptr},
+    {"map", "FILE", ValueKind::File, Applies::TwoInputs, "--map is for the programs whose network has two inputs",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.MapFile = Text;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "write the outputs over a grid of 65 x 65 points of the\n"
+           "input plane, and the rows, to FILE (nnview map draws it);\n"
+           "after training, and with --every K every K passes\n");
+     },
+     nullptr},
+    {"map-range", "XLOW,XHIGH,YLOW,YHIGH", ValueKind::Number, Applies::TwoInputs,
+     "--map-range is for the programs whose network has two inputs",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       Why = ParseMapRange(Text, S.Range);
+       return Why.empty();
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "the square of the map (default: the\n"
+           "rows' range of each input, widened by a tenth each way)\n");
+     },
+     nullptr},
+    {"confusion", nullptr, ValueKind::None, Applies::Classes,
+     "--confusion is for the experiments whose rows are of classes",
+     [](const char*, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.Confusion = true;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "after the test (or the training) a table of the rows of\n"
+           "each class by the class of their highest output\n");
+     },
+     nullptr},
+    {"quiet", nullptr, ValueKind::None, Applies::Every, nullptr,
+     [](const char*, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.Quiet = true;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "print only a summary at the end ('training: P passes, ...');\n"
+           "no key waits; files and records as without it\n");
+     },
+     nullptr},
+    {"load-net", "FILE", ValueKind::File, Applies::Every, nullptr,
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.LoadNetFile = Text;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "start from a network saved with --save-net (of this\n"
+           "experiment and shape) and go on from where it ended;\n"
+           "with --passes 0, only try it on the rows\n");
+     },
+     nullptr},
+    {"states", "FILE", ValueKind::File, Applies::Every, nullptr,
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.StatesFile = Text;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "write the states of every layer's live units for each\n"
+           "presentation of the last pass (and the test) to FILE\n");
+     },
+     nullptr},
+};
+// (A table of other than NUMOPTIONS rows does not bind.)
+const Option (&OPTIONS)[NUMOPTIONS] = ROWS;
+
 std::string MapRangeFault(double Low, double High) {
   const float L = static_cast<float>(Low), H = static_cast<float>(High);
   if (!std::isfinite(L) || !std::isfinite(H)) return "an end is beyond a float (3.40282347e+38 either way)";
