@@ -29,11 +29,8 @@ struct FollowedFile {
 };
 inline FollowedFile Followed;
 
-inline void FlushFollowed();
-inline void Follow(std::FILE* File) {
-  Followed = FollowedFile{File};
-  BeforeWait = FlushFollowed;
-}
+void FlushFollowed();
+void Follow(std::FILE* File);
 
 // The lines of one record (the learning curve) kept back and written out
 // in batches: its writer keeps the values of each line as they come, and
@@ -54,30 +51,14 @@ struct LineBlock {
 inline LineBlock CurveBlock;
 
 // Hands the block's text to the stream.
-inline void WriteBlock() {
-  if (CurveBlock.Used != 0 &&
-      fwrite_unlocked(CurveBlock.Text, 1, CurveBlock.Used, CurveBlock.File) != CurveBlock.Used &&
-      CurveBlock.Failed == 0)  // (only the run writes the block)
-    CurveBlock.Failed = errno != 0 ? errno : EIO;
-  CurveBlock.Used = 0;
-}
+void WriteBlock();
 
 // Writes out everything kept.
-inline void PushLines() {
-  if (CurveBlock.Make != nullptr) CurveBlock.Make();
-  WriteBlock();
-}
+void PushLines();
 
 // The lines kept from now on are File's, made into text by Make; what was
 // kept for another file is written out first.
-inline void KeepLinesOf(std::FILE* File, void (*Make)()) {
-  if (CurveBlock.File == File) return;
-  static const bool PushedAtExit = std::atexit(PushLines) == 0;
-  (void)PushedAtExit;
-  PushLines();
-  CurveBlock.File = File;
-  CurveBlock.Make = Make;
-}
+void KeepLinesOf(std::FILE* File, void (*Make)());
 
 // Where Make puts the next line: room for LINEROOM characters, to be ended
 // by LineWritten(its end).
@@ -91,37 +72,10 @@ inline void LineWritten(const char* End) { CurveBlock.Used = static_cast<std::si
 // Before File is closed: what was kept of it written out, and no more kept
 // or followed. Returns the reason the first write or flush of it on the way
 // failed, if one did (it might leave nothing to fail at the close), else 0.
-inline int EndLines(std::FILE* File) {
-  int Failed = 0;
-  if (CurveBlock.File == File) {
-    PushLines();
-    Failed = CurveBlock.Failed;
-    CurveBlock = LineBlock{};
-  }
-  if (File == Followed.File) {
-    if (Failed == 0) Failed = Followed.Failed;
-    Followed = FollowedFile{};
-  }
-  return Failed;
-}
+int EndLines(std::FILE* File);
 
-inline void FlushFollowed() {
-  if (Followed.File == nullptr) return;
-  if (CurveBlock.File == Followed.File) PushLines();
-  if (std::fflush(Followed.File) != 0 && Followed.Failed == 0) Followed.Failed = errno != 0 ? errno : EIO;
-}
+void FlushFollowed();
 
-inline void FollowedFlush(std::FILE* File) {
-  if (File != Followed.File || --Followed.Left > 0) return;
-  timespec Now{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &Now);
-  const long long At = Now.tv_sec * 1000000000LL + Now.tv_nsec;
-  Followed.Stride = At - Followed.Checked < 1000000LL ? (Followed.Stride < 64 ? 2 * Followed.Stride : 64) : 1;
-  Followed.Left = Followed.Stride;
-  Followed.Checked = At;
-  if (At < Followed.Next) return;
-  FlushFollowed();
-  Followed.Next = At + 50000000LL;  // within 100 ms, whatever the coarse clock's step
-}
+void FollowedFlush(std::FILE* File);
 
 }  // namespace nn

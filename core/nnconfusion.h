@@ -59,25 +59,11 @@ std::string ClassName(int k) {
 }
 
 // The characters Text takes on a terminal (a UTF-8 character counted once).
-inline int Columns(const std::string& Text) {
-  int n = 0;
-  for (const char c : Text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
+int Columns(const std::string& Text);
 
 // Text cut to at most Most characters shown ('~' its last where it is cut),
 // then padded with spaces to Width (on the left where Right).
-inline std::string Fitted(std::string Text, int Most, int Width, bool Right) {
-  if (Columns(Text) > Most) {
-    std::size_t End = 0;
-    for (int n = 0; n < Most - 1; n++) do
-        End++;
-      while (End < Text.size() && (static_cast<unsigned char>(Text[End]) & 0xC0) == 0x80);
-    Text = Text.substr(0, End) + "~";
-  }
-  const std::string Pad(static_cast<std::size_t>(std::max(0, Width - Columns(Text))), ' ');
-  return Right ? Pad + Text : Text + Pad;
-}
+std::string Fitted(std::string Text, int Most, int Width, bool Right);
 
 // How a confusion table is laid out: its columns headed by the classes'
 // names where that fits in 80 columns, else by their units' numbers, each

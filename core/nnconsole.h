@@ -34,14 +34,10 @@ namespace nn {
 inline int ExitCode = 0;
 
 // The name diagnostics are prefixed with: the name the program was run by.
-inline const char* ProgramName() { return program_invocation_short_name; }
+const char* ProgramName();
 
 // Prints "program: <Kind><message>\n" on standard error.
-inline void Tell(const char* Kind, const char* format, va_list args) {
-  std::fprintf(stderr, "%s: %s", ProgramName(), Kind);
-  std::vfprintf(stderr, format, args);
-  std::fputc('\n', stderr);
-}
+void Tell(const char* Kind, const char* format, va_list args);
 
 // Prints "program: <message>\n" on standard error and marks the run faulty.
 [[gnu::format(printf, 1, 2)]] inline void ReportFault(const char* format, ...) {
@@ -81,51 +77,22 @@ inline volatile sig_atomic_t ProgressShown = 0;
 
 // Puts the cursor back where the progress text began and clears the line
 // from there: what stays on the screen is the transcript alone.
-inline void EraseProgress() {
-  static const char Erase[] = "\0338\033[K";
-  if (ProgressShown && write(ProgressTerminal, Erase, sizeof Erase - 1) >= 0) ProgressShown = 0;
-}
+void EraseProgress();
 
-inline void KeysMode() {
-  termios Keys = SavedTerminal;
-  Keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  Keys.c_cc[VMIN] = 1;
-  Keys.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &Keys);
-}
+void KeysMode();
 
-inline void RestoreTerminal() {
-  EraseProgress();
-  if (TerminalTaken) tcsetattr(STDIN_FILENO, TCSANOW, &SavedTerminal);
-}
+void RestoreTerminal();
 
 // Installs Handler for Signal (sigaction is safe inside a handler too).
-inline void Handle(int Signal, void (*Handler)(int)) {
-  struct sigaction Action {};
-  Action.sa_handler = Handler;
-  sigemptyset(&Action.sa_mask);
-  Action.sa_flags = SA_RESTART;  // a wait interrupted by a stop goes on waiting
-  sigaction(Signal, &Action, nullptr);
-}
+void Handle(int Signal, void (*Handler)(int));
 
 // Ending signals: restore, then end by the same signal with its default
 // action, so the parent sees the usual status.
-inline void EndBySignal(int Signal) {
-  RestoreTerminal();
-  Handle(Signal, SIG_DFL);
-  raise(Signal);
-}
+void EndBySignal(int Signal);
 
-inline void StopBySignal(int) {
-  RestoreTerminal();
-  Handle(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);
-}
+void StopBySignal(int);
 
-inline void ContinueAfterStop(int) {
-  Handle(SIGTSTP, StopBySignal);
-  if (TerminalTaken) KeysMode();
-}
+void ContinueAfterStop(int);
 
 // The key waits of one run: whether they wait at all, how many the schedule
 // holds, how many have passed, and the passes of the run (for the text
@@ -141,81 +108,23 @@ struct KeyWaits {
 // "-- press a key: pass 9,993 of 10,000 (wait 3 of 9) --". Pass counts
 // from 0 as the transcript does; Row (from 0, of Rows) for a wait after a
 // presentation; Pass -1 for the wait after the test pass.
-inline std::string ProgressText(const KeyWaits& Waits, long Pass, long Row, long Rows) {
-  auto Grouped = [](long n) {  // 10000 -> "10,000"
-    char Digits[32], Out[48];
-    const int Length = std::snprintf(Digits, sizeof Digits, "%ld", n);
-    int o = 0;
-    for (int i = 0; i < Length; i++) {
-      if (i > 0 && Digits[i - 1] != '-' && (Length - i) % 3 == 0) Out[o++] = ',';
-      Out[o++] = Digits[i];
-    }
-    Out[o] = '\0';
-    return std::string(Out);
-  };
-  std::string Where = Pass < 0 ? "the test pass is done" : "pass " + Grouped(Pass) + " of " + Grouped(Waits.Passes);
-  if (Pass >= 0 && Row >= 0) Where += ", pattern " + Grouped(Row) + " of " + Grouped(Rows);
-  return "-- press a key: " + Where + " (wait " + Grouped(Waits.Passed) + " of " + Grouped(Waits.Total) + ") --";
-}
+std::string ProgressText(const KeyWaits& Waits, long Pass, long Row, long Rows);
 
 // Sets the terminal up for key waits when the run waits and standard input
 // is a terminal; otherwise leaves the terminal alone, and each wait reads one
 // character from the input as it is (or none, without waits). Returns the
 // run's count of waits.
-inline KeyWaits PrepareKeyWaits(bool Wait = true, long Total = 0, long Passes = 0) {
-  const KeyWaits Waits{Wait, Total, 0, Passes};
-  if (!Wait || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &SavedTerminal) != 0) return Waits;
-  for (int Signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) Handle(Signal, EndBySignal);
-  Handle(SIGTSTP, StopBySignal);
-  Handle(SIGCONT, ContinueAfterStop);
-  std::atexit(RestoreTerminal);
-  TerminalTaken = 1;
-  KeysMode();
-  // The progress text goes to the terminal only where it cannot mix with
-  // the transcript: standard output is that terminal itself (the program
-  // orders what reaches it) or a file (nothing of the run reaches the
-  // screen). Through a pipe the reader may write to the same terminal at
-  // any moment, so nothing is shown.
-  struct stat Out {};
-  if (isatty(STDOUT_FILENO) || (fstat(STDOUT_FILENO, &Out) == 0 && S_ISREG(Out.st_mode)))
-    ProgressTerminal = open("/dev/tty", O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  return Waits;
-}
+KeyWaits PrepareKeyWaits(bool Wait = true, long Total = 0, long Passes = 0);
 
 // One byte from the terminal if it comes within Milliseconds; -1 if not.
-inline int NextByte(int Milliseconds) {
-  pollfd Ready{STDIN_FILENO, POLLIN, 0};
-  unsigned char c;
-  if (poll(&Ready, 1, Milliseconds) != 1 || read(STDIN_FILENO, &c, 1) != 1) return -1;
-  return c;
-}
+int NextByte(int Milliseconds);
 
 // Reads one key press from the terminal: one byte, or the whole of what
 // one key sends: an escape sequence (arrows, function keys: ESC [ ...
 // final, ESC O x, or ESC and one character), or a character of several
 // bytes in UTF-8. The bytes of one key arrive together, so each later byte
 // is waited for only briefly; a lone Escape key is one key.
-inline void ReadKey() {
-  constexpr int Together = 50;  // milliseconds
-  unsigned char c;
-  ssize_t Got;
-  while ((Got = read(STDIN_FILENO, &c, 1)) < 0 && errno == EINTR) {
-  }
-  if (Got != 1) return;  // end of input or an error: the wait passes
-  if (c == 0x1B) {
-    const int Next = NextByte(Together);
-    if (Next == '[') {  // control sequence: parameters and intermediates, then a final byte
-      for (int n = 0, b; n < 32 && (b = NextByte(Together)) >= 0; n++)
-        if (b >= 0x40 && b <= 0x7E) break;
-    } else if (Next == 'O') {
-      NextByte(Together);
-    }
-  } else if (c >= 0xC0) {  // a UTF-8 lead byte: 1 to 3 continuation bytes follow
-    const int More = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-    for (int n = 0; n < More && NextByte(Together) >= 0; n++) {
-    }
-  }
-}
+void ReadKey();
 
 // What a record another program follows keeps back is handed on before a
 // wait (set by the record's writer; none by default).
@@ -230,22 +139,6 @@ inline void (*BeforeWait)() = nullptr;
 // At a terminal one key press passes one wait, and while it waits the
 // terminal shows where the run stands (ProgressText), erased before the run
 // goes on. Pass, Row and Rows as ProgressText takes them.
-inline void KeyWait(KeyWaits& Waits, long Pass, long Row = -1, long Rows = 0) {
-  Waits.Passed++;
-  if (!Waits.Wait) return;
-  if (BeforeWait != nullptr) BeforeWait();
-  std::fflush(stdout);
-  if (!TerminalTaken) {
-    (void)std::getchar();
-    return;
-  }
-  if (ProgressTerminal >= 0) {
-    // The cursor's place is saved first, for the erasing.
-    const std::string Text = "\0337" + ProgressText(Waits, Pass, Row, Rows);
-    if (write(ProgressTerminal, Text.data(), Text.size()) == static_cast<ssize_t>(Text.size())) ProgressShown = 1;
-  }
-  ReadKey();
-  EraseProgress();
-}
+void KeyWait(KeyWaits& Waits, long Pass, long Row = -1, long Rows = 0);
 
 }  // namespace nn

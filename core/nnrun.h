@@ -83,38 +83,14 @@ struct Transcript {
 // defaults are those the program is built with.
 namespace help {
 
-inline std::string Rows(int Rows, int Columns, const char* Kind, const char* Values) {
-  if (Columns == 1) return std::to_string(Rows) + " " + Values;
-  return std::to_string(Rows) + " " + Kind + "rows of " + std::to_string(Columns) + " " + Values;
-}
+std::string Rows(int Rows, int Columns, const char* Kind, const char* Values);
 
 // "  nninputs.dat   20 rows of 8 input values": the name in 15 columns
 // (at least one blank after it), then what the file holds.
-inline std::string File(const std::string& Name, const std::string& What) {
-  return "  " + Name + std::string(Name.size() < 15 ? 15 - Name.size() : 1, ' ') + What + "\n";
-}
+std::string File(const std::string& Name, const std::string& What);
 
 // Text folded into lines of the options' hanging indent (19 columns).
-inline std::string Hanging(const std::string& Text) {
-  std::string Out, Line, Word;
-  auto Place = [&] {
-    if (Word.empty()) return;
-    if (!Line.empty() && 19 + Line.size() + 1 + Word.size() > 78) {
-      Out += Line + "\n" + std::string(19, ' ');
-      Line.clear();
-    }
-    Line += (Line.empty() ? "" : " ") + Word;
-    Word.clear();
-  };
-  for (char c : Text) {
-    if (c == ' ')
-      Place();
-    else
-      Word += c;
-  }
-  Place();
-  return Out + Line;
-}
+std::string Hanging(const std::string& Text);
 
 }  // namespace help
 
@@ -463,22 +439,7 @@ int StartingNetwork(RunState<C, P>& R, NNETtype<C>& Start) {
 // promise the run could not keep at its end: one it cannot read stops it
 // before training. -1 when the run goes on, else the exit status to end
 // with.
-inline int CheckTestFiles(const RunSettings& Settings) {
-  for (const auto& [Option, File] :
-       {std::pair{"--test-goals", Settings.TestGoalsFile}, std::pair{"--test-data", Settings.TestDataFile}}) {
-    if (File == nullptr) continue;
-    std::FILE* Test = std::fopen(File, "r");
-    const int Why = errno;
-    struct stat Info {};
-    const bool Folder = stat(File, &Info) == 0 && S_ISDIR(Info.st_mode);
-    if (Test != nullptr) std::fclose(Test);
-    if (Test != nullptr && !Folder) continue;
-    std::fprintf(stderr, "%s: %s: cannot read %s: %s\n", ProgramName(), Option, File,
-                 std::strerror(Folder ? EISDIR : Why));
-    return 2;
-  }
-  return -1;
-}
+int CheckTestFiles(const RunSettings& Settings);
 
 // The files the run records in, created with their first lines; false,
 // with the experiment's own result files let go, when one cannot be.
@@ -773,10 +734,11 @@ int RunPhases(int argc, char** argv) {
   return ExitCode;
 }
 
-// The whole run; its exit status, 1 where the transcript could not be
-// written.
+// The whole run, with the standard streams held first; its exit status, 1
+// where the transcript could not be written.
 template <class C, class P>
 int RunExperiment(int argc, char** argv) {
+  HoldClosedStreams();
   return StandardOutputChecked(RunPhases<C, P>(argc, argv));
 }
 

@@ -19,9 +19,7 @@ namespace nn {
 
 using SavedNet = NetFile;
 
-inline const char* ActivationName(short Code) {
-  return Code == ACT_LINEAR ? "linear" : Code == ACT_LOGISTIC ? "logistic" : "none";
-}
+const char* ActivationName(short Code);
 
 // The activation names of Net's layers as a saved network gives them: the
 // input layer computes nothing; every other layer's code is that of its
@@ -42,34 +40,24 @@ void ApplySavedNet(const SavedNet& Saved, NNETtype<C>& Net) {
     }
 }
 
+// Whether the lines before the layers are of the experiment named Name,
+// of shape Expected ("2-2-1"), activations Expect ("none logistic
+// logistic") and grid GridRows by GridColumns; else Error names the line
+// that is not.
+bool OfShape(const SavedNet& Saved, const char* Name, const std::string& Expected, const std::string& Expect,
+             int GridRows, int GridColumns, const std::string& File, std::string& Error);
+
 // Whether the lines before the layers are of experiment C, named Name, as
 // Net is built; else Error names the line that is not.
 template <class C>
 bool OfExperiment(const SavedNet& Saved, const char* Name, const NNETtype<C>& Net, const std::string& File,
                   std::string& Error) {
-  auto At = [&](int Line, const std::string& What) {
-    Error = File + ":" + std::to_string(Line) + ": " + What;
-    return false;
-  };
-  std::string Shape, Expected, Activations, Expect;
+  std::string Expected, Expect;
   for (int L = 0; L < C::NUMLAYERS; L++) {
     Expected += (L > 0 ? "-" : "") + std::to_string(NUMNODES<C>[L]);
     Expect += std::string(L > 0 ? " " : "") + LayerActivation<C>(Net, L);
   }
-  for (std::size_t L = 0; L < Saved.Sizes.size(); L++) {
-    Shape += (L > 0 ? "-" : "") + std::to_string(Saved.Sizes[L]);
-    Activations += (L > 0 ? " " : "") + Saved.Activations[L];
-  }
-  if (Saved.Program != Name)
-    return At(2,
-              "the network is of the experiment " + Saved.Program + ", not " + Name + "; load it in " + Saved.Program);
-  if (Shape != Expected) return At(3, "the network's shape is " + Shape + ", the experiment's " + Expected);
-  if (Activations != Expect)
-    return At(4, "the activations are '" + Activations + "', the experiment's '" + Expect + "'");
-  if (Saved.GridRows != C::GRIDROWS || Saved.GridColumns != C::GRIDCOLUMNS)
-    return At(5, "the network's grid is " + std::to_string(Saved.GridRows) + " " + std::to_string(Saved.GridColumns) +
-                     ", the experiment's " + std::to_string(C::GRIDROWS) + " " + std::to_string(C::GRIDCOLUMNS));
-  return true;
+  return OfShape(Saved, Name, Expected, Expect, C::GRIDROWS, C::GRIDCOLUMNS, File, Error);
 }
 
 // Reads File into Net (built by construction first, so spare units are as

@@ -53,29 +53,15 @@ struct NetFileHead {
   unsigned long Generator;
 };
 
-inline void WriteNetHead(std::FILE* File, const NetFileHead& Head) {
-  std::fprintf(File, "nnlab-network 2\nprogram %s\nsizes", Head.Program);
-  for (int L = 0; L < Head.Layers; L++) std::fprintf(File, " %d", Head.Sizes[L]);
-  std::fputs("\nactivations", File);
-  for (int L = 0; L < Head.Layers; L++) std::fprintf(File, " %s", Head.Activations[L]);
-  std::fprintf(File, "\ngrid %d %d\n", Head.GridRows, Head.GridColumns);
-  for (const auto& [Key, Value] : Head.Settings) std::fprintf(File, "%s %s\n", Key, Value.c_str());
-  std::fprintf(File, "trained %ld\ngenerator %lu\n", Head.Trained, Head.Generator);
-}
+void WriteNetHead(std::FILE* File, const NetFileHead& Head);
 
 // "layer L units N inputs M" or "changes L ...": the head of a block.
-inline void WriteNetBlock(std::FILE* File, const char* Kind, int L, int Units, int Inputs) {
-  std::fprintf(File, "%s %d units %d inputs %d\n", Kind, L, Units, Inputs);
-}
+void WriteNetBlock(std::FILE* File, const char* Kind, int L, int Units, int Inputs);
 
 // One unit's line: its threshold, then its weights from the Inputs below.
-inline void WriteNetUnit(std::FILE* File, float Threshold, const float* Weights, int Inputs) {
-  std::fprintf(File, "%.9g", NanSignCleared(Threshold));
-  for (int v = 0; v < Inputs; v++) std::fprintf(File, " %.9g", NanSignCleared(Weights[v]));
-  std::fputc('\n', File);
-}
+void WriteNetUnit(std::FILE* File, float Threshold, const float* Weights, int Inputs);
 
-inline void WriteNetEnd(std::FILE* File) { std::fputs("end\n", File); }
+void WriteNetEnd(std::FILE* File);
 
 // ---------------------------------------------------------------------------
 // Reading.
@@ -103,171 +89,35 @@ namespace netfile {
 inline const char* const KIND = "a network saved with --save-net";
 
 // The version from the first line, 0 when it is not one of a saved network.
-inline int Version(const std::string& Line, std::string& Error, const std::string& Where) {
-  const std::vector<std::string> w = Words(Line);
-  int Version = 0;
-  if (w.size() == 2 && w[0] == "nnlab-network" && ParseCount(w[1], 1000000, Version) && Version > 2) {
-    Error = Where + "a network saved in version " + w[1] +
-            " of the format, later than this program reads (versions 1 and 2): load it with a later lab";
-    return 0;
-  }
-  if (w.size() != 2 || w[0] != "nnlab-network" || (w[1] != "1" && w[1] != "2")) {
-    Error = Where + "not a network saved with --save-net (it begins 'nnlab-network 1' or 'nnlab-network 2')";
-    return 0;
-  }
-  return w[1][0] - '0';
-}
+int Version(const std::string& Line, std::string& Error, const std::string& Where);
 
 // The words of the next line, which must begin with Key and hold Count
 // words in all (0: at least two).
-inline bool Keyed(LineReader& In, const char* Key, std::size_t Count, std::vector<std::string>& w, std::string& Error) {
-  std::string Line;
-  if (!In.Next(Line, Error)) {
-    if (Error.empty()) Error = In.Where() + "expected '" + Key + " ...'";
-    return false;
-  }
-  w = Words(Line);
-  if (w.size() < 2 || w[0] != Key || (Count != 0 && w.size() != Count)) {
-    Error = In.Where() + "expected '" + Key + " ...'";
-    return false;
-  }
-  return true;
-}
+bool Keyed(LineReader& In, const char* Key, std::size_t Count, std::vector<std::string>& w, std::string& Error);
 
-inline bool Fault(std::string& Error, const LineReader& In, const std::string& What) {
-  Error = In.Where() + What;
-  return false;
-}
+bool Fault(std::string& Error, const LineReader& In, const std::string& What);
 
 // sizes and activations: one live count and one activation for each layer.
-inline bool ReadShape(LineReader& In, NetFile& Out, std::string& Error) {
-  std::vector<std::string> w;
-  if (!Keyed(In, "sizes", 0, w, Error)) return false;
-  for (std::size_t k = 1; k < w.size(); k++) {
-    int n = 0;
-    if (!ParseCount(w[k], NETFILEUNITS, n))
-      return Fault(Error, In, "'" + w[k] + "' is not a layer size (0 to 64 live units)");
-    Out.Sizes.push_back(n);
-  }
-  if (Out.Sizes.size() < 2 || Out.Sizes.size() > NETFILELAYERS)
-    return Fault(Error, In, "a network has 2 to 12 layers, not " + std::to_string(Out.Sizes.size()));
-  if (!Keyed(In, "activations", 0, w, Error)) return false;
-  Out.Activations.assign(w.begin() + 1, w.end());
-  if (Out.Activations.size() != Out.Sizes.size())
-    return Fault(Error, In, "needs one activation for each of the " + std::to_string(Out.Sizes.size()) + " layers");
-  for (const std::string& a : Out.Activations)
-    if (a != "none" && a != "linear" && a != "logistic")
-      return Fault(Error, In, "'" + a + "' is not an activation (none, linear or logistic)");
-  return true;
-}
+bool ReadShape(LineReader& In, NetFile& Out, std::string& Error);
 
 // grid: the inputs as ROWS x COLUMNS, or 0 0.
-inline bool ReadGrid(LineReader& In, NetFile& Out, std::string& Error) {
-  std::vector<std::string> w;
-  if (!Keyed(In, "grid", 3, w, Error)) return false;
-  const bool Counts = ParseCount(w[1], 1000000, Out.GridRows) && ParseCount(w[2], 1000000, Out.GridColumns);
-  const long long Cells = static_cast<long long>(Out.GridRows) * Out.GridColumns;  // (no int overflows)
-  const bool None = Out.GridRows == 0 && Out.GridColumns == 0;
-  if (!Counts || !(None || (Cells != 0 && Cells == Out.Sizes[0])))
-    return Fault(
-        Error, In,
-        "the grid must be 'grid ROWS COLUMNS' holding the " + std::to_string(Out.Sizes[0]) + " inputs (or 'grid 0 0')");
-  return true;
-}
+bool ReadGrid(LineReader& In, NetFile& Out, std::string& Error);
 
 // rate, passes, seed and (version 2) trained and generator.
-inline bool ReadSettings(LineReader& In, NetFile& Out, std::string& Error) {
-  std::vector<std::string> w;
-  double Rate = 0;
-  if (!Keyed(In, "rate", 2, w, Error)) return false;
-  if (!ParseNumber(w[1], Rate) || !std::isfinite(Rate)) return Fault(Error, In, "'" + w[1] + "' is not a rate");
-  Out.RateText = w[1];
-  unsigned long long v = 0;
-  if (!Keyed(In, "passes", 2, w, Error)) return false;
-  if (!ParseCount(w[1], 1000000000000ULL, v)) return Fault(Error, In, "'" + w[1] + "' is not a count of passes");
-  Out.PassesText = w[1];
-  Out.Trained = static_cast<long>(v);
-  if (!Keyed(In, "seed", 2, w, Error)) return false;
-  if (!ParseCount(w[1], 65535, v)) return Fault(Error, In, "'" + w[1] + "' is not a seed from 0 to 65535");
-  Out.SeedText = w[1];
-  Out.Seed = static_cast<std::uint16_t>(v);
-  if (Out.Version == 1) return true;
-  if (!Keyed(In, "trained", 2, w, Error)) return false;
-  if (!ParseCount(w[1], 1000000000000ULL, v)) return Fault(Error, In, "'" + w[1] + "' is not a count of passes");
-  Out.PassesText = w[1];
-  Out.Trained = static_cast<long>(v);
-  if (!Keyed(In, "generator", 2, w, Error)) return false;
-  if (!ParseCount(w[1], 0xFFFFFFFFULL, v)) return Fault(Error, In, "'" + w[1] + "' is not a generator state");
-  Out.Generator = static_cast<std::uint32_t>(v);
-  Out.HasGenerator = true;
-  return true;
-}
+bool ReadSettings(LineReader& In, NetFile& Out, std::string& Error);
 
 // The lines of a block after its head: a line per unit of layer L, each
 // its threshold and its weights. Finite: refuse nan and inf.
-inline bool ReadUnits(LineReader& In, const NetFile& Net, int L, bool Finite, std::vector<std::vector<float>>& Units,
-                      std::string& Error) {
-  const std::size_t Numbers = static_cast<std::size_t>(Net.Sizes[L - 1]) + 1;
-  for (int u = 0; u < Net.Sizes[L]; u++) {
-    std::string Line;
-    if (!In.Next(Line, Error) && !Error.empty()) return false;
-    const std::vector<std::string> w = Words(Line);
-    if (w.size() != Numbers)
-      return Fault(Error, In,
-                   "unit " + std::to_string(u) + " of layer " + std::to_string(L) + " needs " +
-                       std::to_string(Numbers) + " numbers (threshold and weights), found " + std::to_string(w.size()));
-    std::vector<float> Row(Numbers);
-    for (std::size_t k = 0; k < Numbers; k++) {
-      double Wide = 0;
-      if (!ParseFloat(w[k], Row[k]))
-        return Fault(Error, In,
-                     "'" + w[k] + (ParseNumber(w[k], Wide) ? "' is beyond a float's range" : "' is not a number"));
-      if (Finite && !std::isfinite(Row[k]))
-        return Fault(Error, In,
-                     "'" + w[k] + "' is not a finite " + (k == 0 ? "threshold" : "weight") +
-                         ": the run that saved it diverged, and the network cannot be trained on");
-    }
-    Units.push_back(Row);
-  }
-  return true;
-}
+bool ReadUnits(LineReader& In, const NetFile& Net, int L, bool Finite, std::vector<std::vector<float>>& Units,
+               std::string& Error);
 
 // A block's head line, Head exactly; Got is the line read.
-inline bool Headed(LineReader& In, const std::string& Head, std::string& Got, std::string& Error) {
-  if (!In.Next(Got, Error) && !Error.empty()) return false;
-  if (Got != Head) return Fault(Error, In, "expected '" + Head + "'");
-  return true;
-}
+bool Headed(LineReader& In, const std::string& Head, std::string& Got, std::string& Error);
 
-inline std::string BlockHead(const char* Kind, const NetFile& Net, int L) {
-  return std::string(Kind) + " " + std::to_string(L) + " units " + std::to_string(Net.Sizes[L]) + " inputs " +
-         std::to_string(Net.Sizes[L - 1]);
-}
+std::string BlockHead(const char* Kind, const NetFile& Net, int L);
 
 // The layers, the changes where the next line begins them, and "end", the last line.
-inline bool ReadBlocks(LineReader& In, NetFile& Out, bool Finite, std::string& Error) {
-  const int Layers = static_cast<int>(Out.Sizes.size());
-  std::string Line;
-  Out.Layers.resize(Layers - 1);
-  for (int L = 1; L < Layers; L++)
-    if (!Headed(In, BlockHead("layer", Out, L), Line, Error) ||
-        !ReadUnits(In, Out, L, Finite, Out.Layers[L - 1], Error))
-      return false;
-  if (!In.Next(Line, Error) && !Error.empty()) return false;
-  if (Out.Version == 2 && Line.rfind("changes ", 0) == 0) {
-    Out.Changes.resize(Layers - 1);
-    for (int L = 1; L < Layers; L++) {
-      if (L > 1 && !Headed(In, BlockHead("changes", Out, L), Line, Error)) return false;
-      if (L == 1 && Line != BlockHead("changes", Out, 1))
-        return Fault(Error, In, "expected '" + BlockHead("changes", Out, 1) + "'");
-      if (!ReadUnits(In, Out, L, Finite, Out.Changes[L - 1], Error)) return false;
-    }
-    if (!In.Next(Line, Error) && !Error.empty()) return false;
-  }
-  if (Line != "end") return Fault(Error, In, "expected 'end'");
-  if (In.Next(Line, Error)) return Fault(Error, In, "text after 'end'");
-  return Error.empty();
-}
+bool ReadBlocks(LineReader& In, NetFile& Out, bool Finite, std::string& Error);
 
 }  // namespace netfile
 

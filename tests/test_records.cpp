@@ -543,6 +543,15 @@ TEST(Records, FailedWritesAreToldOnce) {
   // The curve opened with standard output closed holds the curve alone.
   EXPECT_EQ(ReadFile(F.dir / "c.tsv").rfind("# parity2 2-2-1 rate=0.25 passes=10000 seed=1\npass\tsse", 0), 0u);
   EXPECT_EQ(Count(ReadFile(F.dir / "c.tsv"), "Inputs"), 0);
+  // A transcript longer than standard output's buffer (gridspot's, 1.7 MB)
+  // is written out during the run, while the curve, opened where the
+  // closed standard output was, is open: it holds its 100 passes alone.
+  const RunResult Long =
+      RunProgram("/bin/sh", Grid.path, "/dev/null",
+                 {"-c", (BinDir() / "gridspot").string() + " --no-wait --curve c.tsv >&- 2>/dev/null; echo $?"});
+  EXPECT_EQ(Long.out, "1\n");
+  EXPECT_EQ(Count(ReadFile(Grid.path / "c.tsv"), "\n"), 102);
+  EXPECT_EQ(Count(ReadFile(Grid.path / "c.tsv"), "Pat: "), 0);
 }
 
 // --save-net: a link changed during the run leads nowhere else (the final

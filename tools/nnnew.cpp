@@ -1737,6 +1737,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  nn::HoldClosedStreams();
   try {
     return nn::StandardOutputChecked(Run(argc, argv), "lab");
   } catch (const nncsv::Refused& Mistake) {

@@ -22,6 +22,7 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
+  nn::HoldClosedStreams();
   if (argc < 4 || (std::strcmp(argv[1], "run") != 0 && std::strcmp(argv[1], "watch") != 0)) {
     std::fputs("nnrun: usage: nnrun run|watch TOP NAME [DIR] [OPTION...]\n", stderr);
     return 2;

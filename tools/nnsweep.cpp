@@ -676,6 +676,7 @@ void TellKept(const Sweep& S) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  nn::HoldClosedStreams();
   Sweep S = ParseArgs(argc, argv);
   CheckPlanSize(S);
   S.Files = PatternFiles(S.Dir);

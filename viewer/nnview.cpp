@@ -368,4 +368,7 @@ static int View(int argc, char** argv) {
   return Usage("unknown picture '" + Command + "': curve, net, codes, cluster, pca, map, watch or screen");
 }
 
-int main(int argc, char** argv) { return nn::StandardOutputChecked(View(argc, argv)); }
+int main(int argc, char** argv) {
+  nn::HoldClosedStreams();
+  return nn::StandardOutputChecked(View(argc, argv));
+}
