@@ -52,9 +52,9 @@ long PlainScansTakeWhatExactScansTake(const fs::path& File) {
                       Bits(A.Value) == Bits(B.Value) && Plain.Offset == Exact.Offset && Plain.Line == Exact.Line &&
                       Plain.LastTextLine == Exact.LastTextLine && B.StartLine == Lines.At(B.Start) &&
                       Exact.Line == Lines.At(Exact.Offset);
-    EXPECT_TRUE(Same) << File << ", scan " << Scans << " at byte " << B.Start << " "
-                      << nn::Quote(B.Text) << ": plain " << A.Scanned << " " << A.Value << " to "
-                      << Plain.Offset << ", exact " << B.Scanned << " " << B.Value << " to " << Exact.Offset;
+    EXPECT_TRUE(Same) << File << ", scan " << Scans << " at byte " << B.Start << " " << nn::Quote(B.Text) << ": plain "
+                      << A.Scanned << " " << A.Value << " to " << Plain.Offset << ", exact " << B.Scanned << " "
+                      << B.Value << " to " << Exact.Offset;
     if (!Same || B.Scanned == EOF) return PlainScans;
     if (A.Plain) {
       PlainScans++;
