@@ -1,6 +1,7 @@
 // Whole runs of the programs on their shipped examples (start-up, reading,
 // training, the transcript to /dev/null), the cost of formatting one value,
-// and hiddenmap's 10,000 learning steps without the display; beside each,
+// of reading digits' pattern files, and hiddenmap's 10,000 learning steps
+// without the display; beside each,
 // where there is one, the same work done another way:
 //   NN_BENCH_BASELINE=DIR  also runs the programs of another build (DIR holds
 //                          its binaries): the two are timed side by side
@@ -17,9 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "digits.h"
 #include "hiddenmap.h"
 #include "nnbkprop.h"
 #include "nnexperiments.h"
@@ -303,6 +306,28 @@ void BM_FormatFixed(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_FormatFixed)->Name("FormatOneValue/lab_6.2f");
+
+// Reading digits' four pattern files as its run reads them (training
+// inputs and goals, test inputs and goals: 132,978 numbers, 850 KB), from
+// a folder of copies (the page cache holds them after the first round).
+void BM_ReadDigits(benchmark::State& State) {
+  using C = Digits;
+  const fs::path Before = fs::current_path();
+  fs::current_path(Folder("digits"));
+  auto In = std::make_unique<PATTERNtype<C>>(), Goal = std::make_unique<PATTERNtype<C>>();
+  auto Test = std::make_unique<PATTERNtype<C, C::NUMTESTPATTERNS>>();
+  auto TestGoal = std::make_unique<PATTERNtype<C, C::NUMTESTPATTERNS>>();
+  for (auto _ : State) {
+    *In = InitInPatterns<C>(0);
+    *Goal = InitOutPatterns<C>();
+    *Test = InitTestPatterns<C>();
+    *TestGoal = ReadPatternFile<C, C::NUMTESTPATTERNS>("nntestout.dat", "", C::NUMOUTPUTS);
+    benchmark::DoNotOptimize(In->p[C::NUMPATTERNS - 1][C::NUMINPUTS - 1] + TestGoal->p[0][0]);
+  }
+  fs::current_path(Before);
+  if (ExitCode != 0) State.SkipWithError("digits' pattern files were not read whole");
+}
+BENCHMARK(BM_ReadDigits)->Name("ReadPatterns/digits")->Unit(benchmark::kMillisecond);
 
 // hiddenmap's training without its display: 10,000 presentations of rows
 // drawn by the system's generator, each with its learning step.

@@ -2,15 +2,14 @@
 //
 // A pattern file is a stream of decimal numbers separated by any white space;
 // line breaks carry no meaning. Values fill the table row by row, each one
-// scanned with "%f" and stored unchanged, and exactly as many numbers as the
-// table needs are read: the rest of the file is never looked at.
+// scanned as "%f" scans it and stored unchanged, and exactly as many numbers
+// as the table needs are read: the rest of the file is never looked at. The
+// file is read once, front to back (nnscan.h), so a pipe is read as a file
+// is, and its diagnostics name the lines the scan counted on its way.
 #pragma once
-
-#include <sys/stat.h>
 
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 
 #include "nnconsole.h"
 #include "nnprint.h"
+#include "nnscan.h"
 #include "nnstruct.h"
 
 namespace nn {
@@ -49,40 +49,6 @@ inline std::string Escaped(const std::string& Text, size_t Limit = 24) {
   }
   if (Text.size() > Limit) Out += "...";
   return Out;
-}
-
-// The white-space separated token that starts at byte offset Where (past
-// any white space there): up to 64 bytes, and a 65th when it goes on.
-// Empty when the offset cannot be reached.
-inline std::string TokenAt(std::FILE* InFile, long Where) {
-  std::string Token;
-  if (Where < 0 || std::fseek(InFile, Where, SEEK_SET) != 0) return Token;
-  int c;
-  while ((c = std::getc(InFile)) != EOF && std::isspace(c)) {
-  }
-  for (; c != EOF && !std::isspace(c) && Token.size() <= 64; c = std::getc(InFile)) Token += static_cast<char>(c);
-  return Token;
-}
-
-// Line numbers (1-based) of two byte offsets of a file, counted from its
-// start; 0 for an offset that is negative or cannot be reached. With
-// LastText, also the line of the file's last byte that is not white space
-// (0 for none), which reads the whole file.
-inline void LinesAt(std::FILE* InFile, long First, long Second, long& FirstLine, long& SecondLine,
-                    long* LastText = nullptr) {
-  FirstLine = SecondLine = 0;
-  if (LastText != nullptr) *LastText = 0;
-  if (std::fseek(InFile, 0, SEEK_SET) != 0) return;
-  const long Last = LastText != nullptr ? LONG_MAX : (First > Second ? First : Second);
-  long Line = 1;
-  for (long At = 0; At <= Last; At++) {
-    if (At == First) FirstLine = Line;
-    if (At == Second) SecondLine = Line;
-    const int c = std::getc(InFile);
-    if (c == EOF) return;
-    if (LastText != nullptr && !std::isspace(c)) *LastText = Line;
-    if (c == '\n') Line++;
-  }
 }
 
 // Text shown (as Escaped does) between single quotes.
@@ -146,46 +112,6 @@ inline std::string WhatBecameOf(const std::string& Token, int* NumbersRead = nul
   return Quoted + (Read > 0 ? " is not one number: " : " is not a number: ") + Told;
 }
 
-// The byte offset of the first white-space separated token, among those
-// that start before Limit, that strtof does not read whole (in the C
-// locale: "1e5", "-.5", "inf", "0x1p3" are whole; "1e", "-", "0x" are
-// not); -1 when every one is, or the file cannot be read again.
-inline long FirstBadToken(std::FILE* InFile, long Limit) {
-  if (Limit <= 0 || std::fseek(InFile, 0, SEEK_SET) != 0) return -1;
-  std::string Token;
-  long TokenStart = 0;
-  for (long At = 0;; At++) {
-    const int c = At < Limit || !Token.empty() ? std::getc(InFile) : EOF;
-    if (c == EOF || std::isspace(c)) {
-      if (!Token.empty()) {
-        char* End = nullptr;
-        (void)std::strtof(Token.c_str(), &End);
-        // (A token longer than 64 bytes is passed over.)
-        if (Token.size() <= 64 && static_cast<size_t>(End - Token.c_str()) != Token.size()) return TokenStart;
-        Token.clear();
-      }
-      if (c == EOF) return -1;
-    } else {
-      if (Token.empty()) TokenStart = At;
-      if (Token.size() <= 64) Token += static_cast<char>(c);
-    }
-  }
-}
-
-// True when "%f" would read one more number from what follows in the file.
-// Decided from at most 64 bytes, so a surplus of any size costs nothing:
-// a number that starts later than that is not seen. Only a regular file
-// is looked at (a pipe may have no end yet).
-inline bool MoreNumbersFollow(std::FILE* InFile) {
-  struct stat Info {};
-  if (fstat(fileno(InFile), &Info) != 0 || !S_ISREG(Info.st_mode)) return false;
-  char Ahead[65];
-  const size_t Got = std::fread(Ahead, 1, sizeof Ahead - 1, InFile);
-  Ahead[Got] = '\0';  // a NUL byte in the file ends the look there too, as it stops "%f"
-  float Value;
-  return std::sscanf(Ahead, "%f", &Value) == 1;
-}
-
 // The pattern files of the run that were faulty, told again in short after
 // the run, when the transcript has pushed their lines out of sight.
 inline std::string FaultyData;
@@ -207,95 +133,111 @@ inline void NoteFaultyData(const char* FileName, const std::string& Where) {
 
 namespace patterns {
 
+// A place in the file: its byte offset and line (-1 and 0 for none), and
+// for a token's place the text a diagnostic shows of it.
+struct Spot {
+  long At = -1;
+  long Line = 0;
+  std::string Text;  // up to 65 bytes from At to white space
+};
+
 // What the scan of a pattern file finds, for its diagnosis.
 struct Scan {
   long Needed = 0;           // numbers the table needs
   long Read = 0;             // scans that stored a number
-  long Position = 0;         // bytes consumed so far; -1 once unknown
+  long Position = 0;         // bytes consumed so far; -1 once the end was met
+  long PositionLine = 1;     // the line at Position
   bool Failed = false;       // a scan has failed and taken nothing: reading stopped
-  long FailedAt = -1;        // byte offset of the text it met (-1 if unknown)
+  Spot FailedAt;             // the text it met
   bool FailedAtEnd = false;  // it met the end of the file (or a read error)
+  long EndLine = 0;          // then the line of the file's last byte that is not white space (0 for none)
   int ReadError = 0;         // errno of that read error
   long NonFinite = -1;       // 1-based index of the first value that is not finite
-  long NonFiniteAt = -1;     // its byte offset (-1 if unknown)
+  Spot NonFiniteAt;          // where it starts
   float NonFiniteValue = 0.0f;
   bool OutOfRange = false;  // that value was a number beyond single precision
   bool MidToken = false;    // the last scan ended inside a token
-  long TokenStart = -1;     // byte offset of the token being read (-1 if unknown)
+  Spot TokenStart;          // the token being read
   bool BadToken = false;    // a token so far is not one whole number
-  long BadTokenAt = -1;     // the first such token's byte offset (-1 if unknown)
+  Spot BadTokenAt;          // the first such token
+  Spot NotWhole;            // the first token the scan started at that strtof does not read whole
   float Last = 0.0f;        // the last number read, which a failed scan leaves in its cell
 };
 
-// The byte after a scan, put back: white space or the end ends a token.
-inline bool TokenEnds(std::FILE* InFile) {
-  const int c = std::getc(InFile);
-  if (c == EOF) return true;
-  std::ungetc(c, InFile);
-  return std::isspace(c) != 0;
-}
-
-// Scans the next cell's number with "%f"; the value the cell receives.
-inline float ScanCell(std::FILE* InFile, Scan& S) {
-  // Start: where the text of the number begins, past white space; End:
-  // where it ends. Both count from this scan's start.
-  int Start = -1, End = -1;
-  errno = 0;
-  const long Before = S.Position;
-  // Once reading has stopped, every scan would stop there again: at the
-  // end of the file (the end is sticky on a stream), or at text it takes
-  // nothing of (known exactly in a file that can be read again). The
-  // cells left take the last number at once.
-  if (S.Failed && (S.FailedAtEnd || S.FailedAt >= 0)) return S.Last;
-  const int Scanned = std::fscanf(InFile, " %n%f%n", &Start, &S.Last, &End);
-  if (Scanned != EOF && !S.MidToken) S.TokenStart = (Before < 0 || Start < 0) ? -1 : Before + Start;
-  if (Scanned == 1) {
+// Records what a scan of " %n%f%n" took for a cell.
+inline void Record(Source& In, Scan& S, const Taken& T) {
+  const auto Here = [&T] { return Spot{T.Start, T.StartLine, T.Text}; };
+  if (T.Scanned != EOF && !S.MidToken) S.TokenStart = Here();
+  if (T.NotWhole && S.NotWhole.At < 0) S.NotWhole = Here();
+  if (T.Scanned == 1) {
+    S.Last = T.Value;
     S.Read++;
     if (!std::isfinite(S.Last) && S.NonFinite < 0) {
       S.NonFinite = S.Read;
-      S.NonFiniteAt = S.Position < 0 ? -1 : S.Position + Start;
+      S.NonFiniteAt = Spot{T.Start, T.StartLine, ""};
       S.NonFiniteValue = S.Last;
-      S.OutOfRange = (errno == ERANGE);
+      S.OutOfRange = T.OutOfRange;
     }
-    if (S.Position >= 0) S.Position += End;
-    S.MidToken = !TokenEnds(InFile);
+    S.Position = In.Offset;
+    S.PositionLine = In.Line;
+    S.MidToken = !TokenEnds(In);
     if (S.MidToken && !S.BadToken) S.BadToken = true, S.BadTokenAt = S.TokenStart;
-  } else if (Scanned == 0) {
-    // A failed scan may have taken part of the text: the position is
-    // known again only from the file itself.
-    S.Position = std::ftell(InFile);
-    const bool Ends = TokenEnds(InFile);
+  } else if (T.Scanned == 0) {
+    // A failed scan may have taken part of the text.
+    S.Position = In.Offset;
+    S.PositionLine = In.Line;
+    const bool Ends = TokenEnds(In);
     // It took something when it stands before white space now, or when
-    // the file says it moved.
-    const bool Took = Ends || (Before >= 0 && Start >= 0 && S.Position > Before + Start);
+    // it moved.
+    const bool Took = Ends || S.Position > T.Start;
     if ((Took || S.MidToken) && !S.BadToken) S.BadToken = true, S.BadTokenAt = S.TokenStart;
     if (!Took && !S.Failed) {
       S.Failed = true;
-      S.FailedAt = (Before < 0 || Start < 0) ? -1 : Before + Start;
+      S.FailedAt = Here();
     }
     S.MidToken = (Took || S.MidToken) && !Ends;
   } else {
     if (!S.Failed) {
       S.Failed = true;
       S.FailedAtEnd = true;
-      if (std::ferror(InFile)) S.ReadError = errno;
+      S.EndLine = In.LastTextLine;  // every byte is taken now
+      S.ReadError = In.ReadError;
     }
     S.Position = -1;
   }
+}
+
+// Scans the next cell's number as " %n%f%n" does; the value the cell receives.
+inline float ScanCell(Source& In, Scan& S) {
+  // Once reading has stopped, every scan would stop there again: at the
+  // end of the file (the end is sticky on a stream), or at text it takes
+  // nothing of. The cells left take the last number at once.
+  if (S.Failed) return S.Last;
+  SkipSpace(In);
+  const long Start = In.Offset, StartLine = In.Line;
+  // The usual case, a plain number that is a token of its own, in short.
+  if (!S.MidToken && TakePlain(In, S.Last)) {
+    S.Read++;
+    S.TokenStart.At = Start;
+    S.TokenStart.Line = StartLine;
+    S.TokenStart.Text.clear();  // (a plain number is never a bad token)
+    S.Position = In.Offset;
+    S.PositionLine = In.Line;
+    return S.Last;
+  }
+  Record(In, S, TakeNumber(In));
   return S.Last;
 }
 
 // After the cells: whether more numbers follow what was needed, and the
 // first token up to where reading ended that is not one whole number.
-inline bool FinishScan(std::FILE* InFile, Scan& S) {
+inline bool FinishScan(Source& In, Scan& S) {
   // Where reading ended: the text it stopped at, or the end of the last
-  // number; every token before it must be one whole number.
-  const long ReadTo = S.Failed && !S.FailedAtEnd ? S.FailedAt : S.Position >= 0 ? S.Position : std::ftell(InFile);
-  const bool Surplus = S.Read == S.Needed && !S.BadToken && MoreNumbersFollow(InFile);
-  std::clearerr(InFile);
-  if (const long NotWhole = FirstBadToken(InFile, ReadTo);
-      NotWhole >= 0 && (!S.BadToken || NotWhole < S.BadTokenAt || S.BadTokenAt < 0))
-    S.BadToken = true, S.BadTokenAt = NotWhole;
+  // number; every token that starts before it must be one whole number.
+  const long ReadTo = S.Failed && !S.FailedAtEnd ? S.FailedAt.At : S.Position >= 0 ? S.Position : In.Offset;
+  const bool Surplus = S.Read == S.Needed && !S.BadToken && MoreNumbersFollow(In);
+  if (S.NotWhole.At >= 0 && S.NotWhole.At < ReadTo && (!S.BadToken || S.NotWhole.At < S.BadTokenAt.At))
+    S.BadToken = true, S.BadTokenAt = S.NotWhole;
   return Surplus;
 }
 
@@ -303,16 +245,14 @@ inline bool FinishScan(std::FILE* InFile, Scan& S) {
 // reading stopped inside it. One that gave no number where reading stopped
 // is told as the text reading stopped at ("not", "abc"): then it is no bad
 // token, and reading failed at it.
-inline std::string TellBadToken(std::FILE* InFile, Scan& S, bool& StoppedInToken) {
+inline std::string TellBadToken(Scan& S, bool& StoppedInToken) {
   StoppedInToken = false;
   if (!S.BadToken) return "";
-  std::clearerr(InFile);
-  const std::string Token = TokenAt(InFile, S.BadTokenAt);
-  const long BadTokenEnd = S.BadTokenAt + static_cast<long>(Token.size());
-  StoppedInToken = S.Failed && !S.FailedAtEnd && S.FailedAt >= S.BadTokenAt && S.FailedAt < BadTokenEnd;
+  const std::string Token = S.BadTokenAt.Text;
+  const long BadTokenEnd = S.BadTokenAt.At + static_cast<long>(Token.size());
+  StoppedInToken = S.Failed && !S.FailedAtEnd && S.FailedAt.At >= S.BadTokenAt.At && S.FailedAt.At < BadTokenEnd;
   int FromIt = 0;
-  const std::string Said =
-      Token.empty() ? "a number is followed by text that is not white space" : WhatBecameOf(Token, &FromIt);
+  const std::string Said = WhatBecameOf(Token, &FromIt);
   if (StoppedInToken && FromIt == 0 && Token.find(',') == std::string::npos) {
     S.BadToken = false;
     S.FailedAt = S.BadTokenAt;
@@ -322,15 +262,15 @@ inline std::string TellBadToken(std::FILE* InFile, Scan& S, bool& StoppedInToken
 }
 
 // What the text reading stopped at is, and a hint for the usual mistakes.
-inline std::string TellStoppedAt(std::FILE* InFile, const Scan& S, long FailedLine) {
-  std::clearerr(InFile);
-  const std::string Text = TokenAt(InFile, S.FailedAt);
+inline std::string TellStoppedAt(const Scan& S) {
+  const std::string& Text = S.FailedAt.Text;
+  const long FailedLine = S.FailedAt.Line;
   std::string At = Escaped(Text);
   At.insert(At.begin(), '"');
   At.push_back('"');
   const char* Is = "which is not a number";
   std::string Hint;
-  if (Text.rfind("\xEF\xBB\xBF", 0) == 0 && S.FailedAt == 0)
+  if (Text.rfind("\xEF\xBB\xBF", 0) == 0 && S.FailedAt.At == 0)
     Is = "a UTF-8 byte-order mark", Hint = ": save the file as plain text without it";
   else if (Text[0] == ',' || Text[0] == ';')
     Is = Text[0] == ',' ? "a comma" : "a semicolon",
@@ -342,7 +282,7 @@ inline std::string TellStoppedAt(std::FILE* InFile, const Scan& S, long FailedLi
 
 // How many numbers a short file gave of those needed and what came instead;
 // empty when it is not short.
-inline std::string TellShort(std::FILE* InFile, const Scan& S, bool StoppedInToken, long FailedLine) {
+inline std::string TellShort(const Scan& S, bool StoppedInToken) {
   char Short[240] = "";
   if (S.BadToken && S.Read < S.Needed && StoppedInToken)
     std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, and every later value repeats the last", S.Read,
@@ -354,7 +294,7 @@ inline std::string TellShort(std::FILE* InFile, const Scan& S, bool StoppedInTok
     std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, then end of file", S.Read, S.Needed);
   else if (S.Read < S.Needed && S.Failed)
     std::snprintf(Short, sizeof Short, "read %ld of %ld numbers needed, then %s", S.Read, S.Needed,
-                  TellStoppedAt(InFile, S, FailedLine).c_str());
+                  TellStoppedAt(S).c_str());
   return Short;
 }
 
@@ -374,16 +314,15 @@ inline std::string TellNonFinite(const Scan& S, long Line, long NonFiniteLine) {
 
 // Tells the first fault the scan found in FileName, on one line of standard
 // error ("FILE:LINE: ..."), and notes that the run goes on with faulty data.
-inline void TellFault(std::FILE* InFile, const char* FileName, Scan S) {
-  std::clearerr(InFile);
+inline void TellFault(const char* FileName, Scan S) {
   bool StoppedInToken = false;
-  std::string Said = TellBadToken(InFile, S, StoppedInToken);
+  std::string Said = TellBadToken(S, StoppedInToken);
   const bool TextFailure = S.Read < S.Needed && S.ReadError == 0 && !S.FailedAtEnd && S.Failed;
   const bool EndFailure = S.Read < S.Needed && S.FailedAtEnd && S.ReadError == 0;
-  long FailedLine = 0, NonFiniteLine = 0, BadTokenLine = 0, Ignored = 0, EndLine = 0;
-  LinesAt(InFile, TextFailure ? S.FailedAt : -1, S.NonFiniteAt, FailedLine, NonFiniteLine,
-          EndFailure ? &EndLine : nullptr);
-  if (S.BadToken) LinesAt(InFile, S.BadTokenAt, -1, BadTokenLine, Ignored);
+  const long FailedLine = TextFailure ? S.FailedAt.Line : 0;
+  const long NonFiniteLine = S.NonFiniteAt.Line;
+  const long BadTokenLine = S.BadToken ? S.BadTokenAt.Line : 0;
+  const long EndLine = EndFailure ? S.EndLine : 0;
   // The line of the message: where the first fault stands.
   const long Line = S.BadToken          ? BadTokenLine
                     : TextFailure       ? FailedLine
@@ -392,7 +331,7 @@ inline void TellFault(std::FILE* InFile, const char* FileName, Scan S) {
                                         : NonFiniteLine;
   char Where[32] = "";
   if (Line > 0) std::snprintf(Where, sizeof Where, ":%ld", Line);
-  const std::string Short = TellShort(InFile, S, StoppedInToken, FailedLine);
+  const std::string Short = TellShort(S, StoppedInToken);
   if (!Said.empty() && !Short.empty()) Said += "; ";
   // A bad token is the first fault; a short file's account follows it.
   Said += Short;
@@ -427,9 +366,9 @@ inline void TellFault(std::FILE* InFile, const char* FileName, Scan S) {
 template <class C, int ROWS>
 void ReadPatternRows(const char* FileName, const char* MissingMessage, int Columns, int Rows,
                      PATTERNtype<C, ROWS>& patns) {
-  std::FILE* InFile = std::fopen(FileName, "rt");
-  if (InFile == nullptr) {
-    const int Reason = errno;
+  patterns::Source In(FileName);
+  if (In.Fd < 0) {
+    const int Reason = In.OpenError;
     std::fputs(MissingMessage, stdout);
     ReportFault("cannot open %s: %s", FileName, std::strerror(Reason));
     NoteFaultyData(FileName, Reason == ENOENT ? "missing" : "unreadable");
@@ -438,14 +377,13 @@ void ReadPatternRows(const char* FileName, const char* MissingMessage, int Colum
   patterns::Scan S;
   S.Needed = static_cast<long>(Rows) * Columns;
   for (int P = 0; P < Rows; P++)
-    for (int U = 0; U < Columns; U++) patns.p[P][U] = patterns::ScanCell(InFile, S);
-  const bool Surplus = patterns::FinishScan(InFile, S);
+    for (int U = 0; U < Columns; U++) patns.p[P][U] = patterns::ScanCell(In, S);
+  const bool Surplus = patterns::FinishScan(In, S);
   if (S.Read < S.Needed || S.NonFinite > 0 || S.BadToken)
-    patterns::TellFault(InFile, FileName, S);
+    patterns::TellFault(FileName, S);
   else if (Surplus)
     ReportNote("%s holds more than the %ld numbers needed (%d rows of %d); the rest is ignored", FileName, S.Needed,
                Rows, Columns);
-  std::fclose(InFile);
 }
 
 // The same reader over a table of ROWS rows, all of them read.
@@ -464,39 +402,37 @@ inline constexpr int TESTDATAROWS = static_cast<int>(MAXCELLS / C::MAXNODES < MA
 
 namespace patterns {
 
-// The first fault of a file of test rows of any length, with the byte
-// offset it stands at (-1 for none, or not known); empty when it has none.
-// Columns numbers make a row; Full: the table is full, and more follow.
-inline std::string TestDataFault(std::FILE* InFile, Scan& S, int Columns, int Rows, int Limit, bool Full, long& At) {
-  At = -1;
+// The first fault of a file of test rows of any length, with the line it
+// stands on (0 for none); empty when it has none. Columns numbers make a
+// row; Full: the table is full, and more follow.
+inline std::string TestDataFault(Scan& S, int Columns, int Rows, int Limit, bool Full, long& Line) {
+  Line = 0;
   bool StoppedInToken = false;
-  std::string Said = TellBadToken(InFile, S, StoppedInToken);
+  std::string Said = TellBadToken(S, StoppedInToken);
   if (!Said.empty()) {
-    At = S.BadTokenAt;
+    Line = S.BadTokenAt.Line;
     return Said;
   }
   if (S.Failed && S.ReadError != 0) return std::string("a read error: ") + std::strerror(S.ReadError);
   if (S.Failed && !S.FailedAtEnd) {
-    long FailedLine = 0, Ignored = 0;
-    LinesAt(InFile, S.FailedAt, -1, FailedLine, Ignored);
-    At = S.FailedAt;
-    return "the numbers stop at " + TellStoppedAt(InFile, S, FailedLine);
+    Line = S.FailedAt.Line;
+    return "the numbers stop at " + TellStoppedAt(S);
   }
   char Text[160];
   if (S.Read % Columns != 0) {
-    At = S.TokenStart;  // the last number's
+    Line = S.TokenStart.Line;  // the last number's
     std::snprintf(Text, sizeof Text, "%ld numbers are not whole rows of %d: the last %ld are left out", S.Read, Columns,
                   S.Read % Columns);
     return Text;
   }
   if (Full) {
-    At = S.Position;
+    Line = S.Position >= 0 ? S.PositionLine : 0;
     std::snprintf(Text, sizeof Text, "more than the %d rows of %d a test table holds: the rest is left out", Limit,
                   Columns);
     return Text;
   }
   if (S.NonFinite > 0) {
-    At = S.NonFiniteAt;
+    Line = S.NonFiniteAt.Line;
     std::snprintf(
         Text, sizeof Text,
         S.OutOfRange ? "number %ld is beyond single precision, stored as %g" : "number %ld is not finite (%g)",
@@ -518,9 +454,9 @@ inline std::string TestDataFault(std::FILE* InFile, Scan& S, int Columns, int Ro
 // value that is not finite, a file with no numbers.
 template <class C, int ROWS>
 int ReadTestData(const char* FileName, PATTERNtype<C, ROWS>& Table) {
-  std::FILE* InFile = std::fopen(FileName, "rt");
-  if (InFile == nullptr) {
-    const int Reason = errno;
+  patterns::Source In(FileName);
+  if (In.Fd < 0) {
+    const int Reason = In.OpenError;
     ReportFault("cannot open %s: %s", FileName, std::strerror(Reason));
     NoteFaultyData(FileName, Reason == ENOENT ? "missing" : "unreadable");
     return 0;
@@ -531,24 +467,20 @@ int ReadTestData(const char* FileName, PATTERNtype<C, ROWS>& Table) {
   int Rows = 0;
   for (int U = 0; Rows < ROWS;) {
     const long Before = S.Read;
-    const float Value = patterns::ScanCell(InFile, S);
+    const float Value = patterns::ScanCell(In, S);
     if (S.Failed) break;
     if (S.Read == Before) continue;  // text passed over, which is told below
     Table.p[Rows][U] = Value;
     if (++U == Columns) U = 0, Rows++;
   }
-  const bool Full = patterns::FinishScan(InFile, S);
-  long At = -1;
-  if (const std::string Said = patterns::TestDataFault(InFile, S, Columns, Rows, ROWS, Full, At); !Said.empty()) {
-    long Line = 0, Ignored = 0;
-    std::clearerr(InFile);
-    if (At >= 0) LinesAt(InFile, At, -1, Line, Ignored);
+  const bool Full = patterns::FinishScan(In, S);
+  long Line = 0;
+  if (const std::string Said = patterns::TestDataFault(S, Columns, Rows, ROWS, Full, Line); !Said.empty()) {
     char Where[32] = "";
     if (Line > 0) std::snprintf(Where, sizeof Where, ":%ld", Line);
     ReportFault("%s%s: %s", FileName, Where, Said.c_str());
     NoteFaultyData(FileName, Line > 0 ? "line " + std::to_string(Line) : "no rows");
   }
-  std::fclose(InFile);
   return Rows;
 }
 

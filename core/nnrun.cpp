@@ -2,6 +2,12 @@
 // compiled once into nncore.
 #include "nnrun.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace nn {
 namespace help {
 
@@ -44,12 +50,12 @@ int CheckTestFiles(const RunSettings& Settings) {
   for (const auto& [Option, File] :
        {std::pair{"--test-goals", Settings.TestGoalsFile}, std::pair{"--test-data", Settings.TestDataFile}}) {
     if (File == nullptr) continue;
-    std::FILE* Test = std::fopen(File, "r");
+    // Asked, not opened: a named pipe is opened once, by its reader.
+    const bool Readable = access(File, R_OK) == 0;
     const int Why = errno;
     struct stat Info {};
     const bool Folder = stat(File, &Info) == 0 && S_ISDIR(Info.st_mode);
-    if (Test != nullptr) std::fclose(Test);
-    if (Test != nullptr && !Folder) continue;
+    if (Readable && !Folder) continue;
     std::fprintf(stderr, "%s: %s: cannot read %s: %s\n", ProgramName(), Option, File,
                  std::strerror(Folder ? EISDIR : Why));
     return 2;

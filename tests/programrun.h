@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +91,47 @@ inline RunResult RunProgram(const std::string& program, const fs::path& dir, con
   close(Err);
   int WaitStatus = 0;
   waitpid(Pid, &WaitStatus, 0);
+  return {ReadFile(Streams / "out"), ReadFile(Streams / "err"), DecodeStatus(WaitStatus)};
+}
+
+// Runs `program` in `dir` as RunProgram does, with each of `pipes` (a
+// name and its text, under 64 KiB) a named pipe in `dir`: its text is
+// written as soon as the program has opened it to read, and the pipe
+// closed. A program still running after 20 seconds (one that waits for a
+// pipe it opened before, for instance) is killed.
+inline RunResult RunFeedingPipes(const std::string& program, const fs::path& dir, const std::vector<std::string>& args,
+                                 const std::vector<std::pair<std::string, std::string>>& pipes) {
+  for (const auto& [Name, Text] : pipes)
+    if (mkfifo((dir / Name).c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+  TempDir Streams;
+  const int In = open("/dev/null", O_RDONLY);
+  const int Out = open((Streams / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int Err = open((Streams / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const pid_t Pid = Start(program, dir, In, Out, Err, args);
+  close(In);
+  close(Out);
+  close(Err);
+  std::vector<bool> Fed(pipes.size(), false);
+  int WaitStatus = 0;
+  pid_t Done = 0;
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((Done = waitpid(Pid, &WaitStatus, WNOHANG)) == 0 && std::chrono::steady_clock::now() < Deadline) {
+    for (size_t i = 0; i < pipes.size(); i++) {
+      // (Opening to write without waiting fails until a reader has it open.)
+      const int Pipe = Fed[i] ? -1 : open((dir / pipes[i].first).c_str(), O_WRONLY | O_NONBLOCK);
+      if (Pipe < 0) continue;
+      const std::string& Text = pipes[i].second;
+      if (write(Pipe, Text.data(), Text.size()) != static_cast<ssize_t>(Text.size()))
+        throw std::runtime_error("a pipe took less than its text");
+      close(Pipe);
+      Fed[i] = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (Done == 0) {
+    kill(Pid, SIGKILL);
+    waitpid(Pid, &WaitStatus, 0);
+  }
   return {ReadFile(Streams / "out"), ReadFile(Streams / "err"), DecodeStatus(WaitStatus)};
 }
 

@@ -327,3 +327,42 @@ TEST(TestData, AFaultyFileIsToldWithItsLine) {
   EXPECT_EQ(Missing.err, "iris: --test-data: cannot read none.dat: No such file or directory\n");
   EXPECT_EQ(Missing.out, "");
 }
+
+// --test-data and --test-goals may name pipes (a named pipe, or a shell's
+// <(...)): each is opened once and read as a file is, a fault in it told
+// with its line. Each run through pipes is the run on files of the same
+// text, to the byte, states file included. (A surplus is noted in a
+// regular file only: a pipe may have no end yet.)
+TEST(TestData, PipesAreReadAsFilesAre) {
+  const IrisTrained Iris;
+  TempDir Piped;
+  for (const char* f : {"iris.net", "nninputs.dat", "nnoutput.dat", "nnintest.dat", "nntestout.dat"})
+    fs::copy_file(Iris.Dir / f, Piped / f);
+  const std::string Rows = ReadFile(Iris.Dir / "nnintest.dat"), Goals = ReadFile(Iris.Dir / "nntestout.dat");
+  const std::vector<std::string> Args{"--quiet",    "--load-net",  "iris.net", "--passes",     "0",        "--states",
+                                      "states.tsv", "--test-data", "rows.dat", "--test-goals", "goals.dat"};
+  const struct {
+    const char* name;
+    std::string rows, goals;
+    std::string error;  // the first line of standard error
+  } Cases[] = {
+      {"whole", Rows, Goals, ""},
+      {"text", "0.1 0.2 0.3 0.4\n0.5 0.6\n0.7 abc\n", "0 1 0\n",
+       "iris: rows.dat:3: the numbers stop at \"abc\", which is not a number"},
+      {"short goals", Rows, "1 0 0\n0 1\n", "iris: goals.dat:2: read 5 of 90 numbers needed, then end of file"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(Iris.Dir / "rows.dat", c.rows);
+    WriteFile(Iris.Dir / "goals.dat", c.goals);
+    const RunResult Files = RunProgram("iris", Iris.Dir.path, "/dev/null", Args);
+    const RunResult Pipes = RunFeedingPipes("iris", Piped.path, Args, {{"rows.dat", c.rows}, {"goals.dat", c.goals}});
+    EXPECT_EQ(Pipes.status, c.error.empty() ? 0 : 1) << Pipes.err;
+    EXPECT_EQ(Lines(Pipes.err).empty() ? "" : Lines(Pipes.err)[0], c.error);
+    EXPECT_EQ(Pipes.out, Files.out);
+    EXPECT_EQ(Pipes.err, Files.err);
+    EXPECT_EQ(Pipes.status, Files.status);
+    EXPECT_EQ(ReadFile(Piped / "states.tsv"), ReadFile(Iris.Dir / "states.tsv"));
+    for (const char* Name : {"rows.dat", "goals.dat", "states.tsv"}) fs::remove(Piped / Name);
+  }
+}
