@@ -6,7 +6,7 @@ namespace nn {
 
 bool LineReader::Open(std::string& Error) {
   In = std::fopen(File.c_str(), "rb");
-  if (In == nullptr) Error = "cannot open " + File + ": " + std::strerror(errno);
+  if (In == nullptr) Error = "cannot open " + Told + ": " + std::strerror(errno);
   return In != nullptr;
 }
 
@@ -22,7 +22,7 @@ bool LineReader::Next(std::string& Line, std::string& Error) {
     Line += static_cast<char>(c);
   }
   if (c == EOF && std::ferror(In)) {
-    Error = "cannot read " + File + ": " + std::strerror(errno != 0 ? errno : EIO);
+    Error = "cannot read " + Told + ": " + std::strerror(errno != 0 ? errno : EIO);
     return false;
   }
   if (c == EOF && Line.empty()) {
@@ -39,7 +39,7 @@ bool LineReader::Next(std::string& Line, std::string& Error) {
   return true;
 }
 
-std::string LineReader::Where() const { return File + ":" + std::to_string(Number == 0 ? 1 : Number) + ": "; }
+std::string LineReader::Where() const { return Told + ":" + std::to_string(Number == 0 ? 1 : Number) + ": "; }
 
 bool LineReader::Refuse(std::string& Error, const std::string& What) {
   Number++;

@@ -28,10 +28,12 @@ std::string EscapedControls(const std::string& Text);
 
 // A file read line by line: each line without its line end (and a carriage
 // return before it), at most Limit characters. Kind names the format in
-// what is told of a line that cannot be one ("a saved network").
+// what is told of a line that cannot be one ("a saved network"); Told is
+// the file's name in what is told (File where empty).
 class LineReader {
  public:
-  LineReader(const std::string& File, std::size_t Limit, const char* Kind) : File(File), Limit(Limit), Kind(Kind) {}
+  LineReader(const std::string& File, std::size_t Limit, const char* Kind, const std::string& Told = "")
+      : File(File), Told(Told.empty() ? File : Told), Limit(Limit), Kind(Kind) {}
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
   ~LineReader() {
@@ -58,7 +60,7 @@ class LineReader {
 
  private:
   bool Refuse(std::string& Error, const std::string& What);
-  std::string File;
+  std::string File, Told;
   std::size_t Limit;
   const char* Kind;
   std::FILE* In = nullptr;

@@ -1,0 +1,325 @@
+// The functions of nndescfile.h, compiled once into nnformats.
+#include "nndescfile.h"
+
+#include <cctype>
+#include <cfloat>
+#include <charconv>
+#include <set>
+
+namespace nn {
+
+namespace {
+
+// The keys of a schedule, in the order they are written.
+const char* const SCHEDULEKEYS[] = {"passes", "rate", "order", "momentum", "seed", "test", "split-seed"};
+
+// The fewest digits that read back as Value itself.
+std::string Shortest(double Value) {
+  char Text[40];
+  return std::string(Text, std::to_chars(Text, Text + sizeof Text, Value).ptr);
+}
+
+std::string ShapeText(const std::vector<int>& Shape) {
+  std::string Text;
+  for (std::size_t k = 0; k < Shape.size(); k++) Text += (k ? "-" : "") + std::to_string(Shape[k]);
+  return Text;
+}
+
+// Whether version 1 holds Text: no tab, no control character.
+bool Plain(const std::string& Text) { return Text.find('\t') == std::string::npos && EscapedControls(Text) == Text; }
+
+// A number of a scaling: finite, and within single precision's range.
+bool ScaleNumber(const std::string& Text, double& Value) {
+  return ParseNumber(Text, Value) && std::isfinite(Value) && std::fabs(Value) <= FLT_MAX;
+}
+
+// A column's number from 1, as the file holds it; Column from 0.
+bool ColumnNumber(const std::string& Text, int& Column) {
+  unsigned long long v = 0;
+  if (!ParseCount(Text, static_cast<unsigned long long>(DESCCOLUMNS), v) || v == 0) return false;
+  Column = static_cast<int>(v) - 1;
+  return true;
+}
+
+bool ParseShape(const std::string& Text, std::vector<int>& Shape) {
+  std::string Part;
+  for (const char c : Text + "-") {  // every '-' ends a layer
+    if (c != '-') {
+      Part += c;
+      continue;
+    }
+    int Units = 0;
+    if (!ParseCount(Part, DESCUNITS, Units) || Units == 0) return false;
+    Shape.push_back(Units);
+    Part.clear();
+  }
+  return Shape.size() >= 2 && Shape.size() <= DESCLAYERS;
+}
+
+// One setting of the schedule from its text; false with Why, what the
+// value must be.
+bool ReadSetting(const std::string& Key, const std::string& Value, DescSchedule& S, std::string& Why) {
+  unsigned long long n = 0;
+  double v = 0;
+  const bool Decimal = ParseNumber(Value, v) && Value.find_first_of("xXnNiI") == std::string::npos;
+  if (Key == "passes") {
+    Why = "a whole number from 1 to 10000000";
+    if (!ParseCount(Value, 10000000ULL, n) || n == 0) return false;
+    S.Passes = static_cast<long>(n);
+  } else if (Key == "rate") {
+    Why = "a positive number single precision holds";
+    if (!Decimal || !(v > 0) || !(static_cast<float>(v) > 0.0f) || !std::isfinite(static_cast<float>(v))) return false;
+    S.Rate = static_cast<float>(v);  // the step's rate
+  } else if (Key == "order") {
+    Why = "file or random";
+    if (Value != "file" && Value != "random") return false;
+    S.Random = Value == "random";
+  } else if (Key == "momentum") {
+    Why = "a number from 0 to below 1";
+    if (!Decimal || !(v >= 0.0 && v < 1.0)) return false;
+    S.Momentum = v;
+  } else if (Key == "seed" || Key == "split-seed") {
+    Why = "a whole number from 0 to 65535";
+    if (!ParseCount(Value, 65535ULL, n)) return false;
+    (Key == "seed" ? S.Seed : S.SplitSeed) = static_cast<int>(n);
+  } else {  // test
+    Why = "a whole number of rows from 0 to 32767";
+    if (!ParseCount(Value, 32767ULL, n)) return false;
+    S.Test = static_cast<long>(n);
+  }
+  return true;
+}
+
+bool IsScheduleKey(const std::string& Key) {
+  for (const char* k : SCHEDULEKEYS)
+    if (Key == k) return true;
+  return false;
+}
+
+// The reader's state between lines.
+struct Reading {
+  LineReader& In;
+  DescFile& Out;
+  bool Versioned = false, Begun = false;
+  std::set<std::string> Seen;  // the keys that stand once
+
+  bool Fault(std::string& Error, const std::string& What) const {
+    Error = In.Where() + What;
+    return false;
+  }
+
+  // A name or label as the CSV file holds it.
+  bool Named(const std::string& Text, std::string& Name, std::string& Error) const {
+    Name = Text;
+    if (Out.Version >= 2 && !descfile::Unescaped(Text, Name))
+      return Fault(Error, "a backslash escapes nothing (\\\\ is one backslash, \\t a tab)");
+    return true;
+  }
+
+  bool Version(const std::vector<std::string>& F, std::string& Error) {
+    if (F[1] != "1" && F[1] != "2" && F[1] != "3")
+      return Fault(Error, "version " + F[1] + " is not one this lab reads (1, 2 or 3)");
+    if (Begun) return Fault(Error, "the version line comes before the others");
+    if (Versioned) return Fault(Error, "a second version line");
+    Versioned = true;
+    Out.Version = F[1][0] - '0';
+    if (Out.Version == 3) Out.Schedule.emplace();
+    return true;
+  }
+
+  bool Input(const std::vector<std::string>& F, std::string& Error) {
+    DescInput I;
+    if (!ColumnNumber(F[1], I.Column) || !(F.size() == 4 ? F[3] == "as-is" : F.size() == 7 && F[3] == "scale"))
+      return Fault(Error, "is not a line of an experiment's description");
+    if (F.size() == 7 && (!ScaleNumber(F[4], I.Least) || !ScaleNumber(F[5], I.Largest) || !ScaleNumber(F[6], I.Top)))
+      return Fault(Error, "a scaling is three numbers: least, largest, and the top of the scale");
+    I.Scaled = F.size() == 7;
+    if (Out.Inputs.size() == DESCUNITS) return Fault(Error, "more than 64 inputs: a layer has at most 64 units");
+    if (!Named(F[2], I.Name, Error)) return false;
+    Out.Inputs.push_back(I);
+    return true;
+  }
+
+  bool Goal(const std::vector<std::string>& F, std::string& Error) {
+    DescGoal G;
+    if (F.size() != 3 || !ColumnNumber(F[1], G.Column))
+      return Fault(Error, "is not a line of an experiment's description");
+    if (Out.Goals.size() == DESCUNITS) return Fault(Error, "more than 64 goals: a layer has at most 64 units");
+    if (!Named(F[2], G.Name, Error)) return false;
+    Out.Goals.push_back(G);
+    return true;
+  }
+
+  bool Class(const std::vector<std::string>& F, std::string& Error) {
+    DescClass C;
+    if (F.size() != 3) return Fault(Error, "is not a line of an experiment's description");
+    if (Out.Classes.size() == DESCUNITS) return Fault(Error, "more than 64 classes: a layer has at most 64 units");
+    if (!Named(F[1], C.Label, Error) || !Named(F[2], C.Name, Error)) return false;
+    Out.Classes.push_back(C);
+    return true;
+  }
+
+  // A key that stands once, with one value.
+  bool Single(const std::vector<std::string>& F, std::string& Error) {
+    const std::string& Key = F[0];
+    if (IsScheduleKey(Key) && Out.Version < 3)
+      return Fault(Error, "a '" + Key + "' line is of version 3 of the description, and this one is version " +
+                              std::to_string(Out.Version) + " (its version line says which)");
+    if (F.size() != 2) return Fault(Error, "is not a line of an experiment's description");
+    if (!Seen.insert(Key).second) return Fault(Error, "a second '" + Key + "' line");
+    std::string Why;
+    if (Key == "shape") {
+      if (!ParseShape(F[1], Out.Shape))
+        return Fault(Error, "shape: '" + F[1] + "' is not I-H...-O, 2 to 12 layers of 1 to 64 units");
+    } else if (Key == "fields") {
+      int Column = 0;
+      if (!ColumnNumber(F[1], Column)) return Fault(Error, "is not a line of an experiment's description");
+      Out.Fields = Column + 1;
+    } else if (Key == "output") {
+      if (F[1] != "linear" && F[1] != "logistic") return Fault(Error, "is not a line of an experiment's description");
+      Out.Linear = F[1] == "linear";
+    } else if (!ReadSetting(Key, F[1], *Out.Schedule, Why)) {
+      return Fault(Error, Key + ": '" + F[1] + "' is not " + Why);
+    }
+    return true;
+  }
+
+  bool Line(const std::vector<std::string>& F, std::string& Error) {
+    const std::string& Key = F[0];
+    if (Key == "version" && F.size() == 2) return Version(F, Error);
+    Begun = true;
+    if (Key == "input" && F.size() >= 4) return Input(F, Error);
+    if (Key == "goal") return Goal(F, Error);
+    if (Key == "class") return Class(F, Error);
+    if (Key == "shape" || Key == "fields" || Key == "output" || IsScheduleKey(Key)) return Single(F, Error);
+    return Fault(Error, "is not a line of an experiment's description");
+  }
+};
+
+// What the lines say together: the inputs, goals and classes against the
+// shape, the columns against the fields, and every key of a schedule.
+bool Fits(const DescFile& D, const std::set<std::string>& Seen, const std::string& Told, std::string& Error) {
+  const bool Classes = !D.Classes.empty();
+  if (D.Shape.empty() || D.Fields == 0 || static_cast<int>(D.Inputs.size()) != D.Shape.front() ||
+      D.Goals.size() != (Classes ? 1u : static_cast<std::size_t>(D.Shape.back())) ||
+      (Classes && static_cast<int>(D.Classes.size()) != D.Shape.back())) {
+    Error = Told + ": its inputs, goals or classes do not fit its shape";
+    return false;
+  }
+  for (const DescInput& I : D.Inputs)
+    if (I.Column >= D.Fields) Error = Told + ": a column is beyond its fields";
+  for (const DescGoal& G : D.Goals)
+    if (G.Column >= D.Fields) Error = Told + ": a column is beyond its fields";
+  if (D.Version == 3)
+    for (const char* Key : SCHEDULEKEYS)
+      if (Error.empty() && !Seen.count(Key))
+        Error =
+            Told + ": no '" + Key + "' line: version 3 holds passes, rate, order, momentum, seed, test and split-seed";
+  return Error.empty();
+}
+
+}  // namespace
+
+int DescVersion(const DescFile& Desc) {
+  if (Desc.Schedule) return 3;
+  bool Plainly = true;
+  for (const DescInput& I : Desc.Inputs) Plainly = Plainly && Plain(I.Name);
+  for (const DescGoal& G : Desc.Goals) Plainly = Plainly && Plain(G.Name);
+  for (const DescClass& C : Desc.Classes) Plainly = Plainly && Plain(C.Label) && Plain(C.Name);
+  return Plainly ? 1 : 2;
+}
+
+std::string DescFileText(const DescFile& Desc) {
+  const int Version = DescVersion(Desc);
+  const auto Name = [&](const std::string& Text) { return Version >= 2 ? descfile::Escaped(Text) : Text; };
+  std::string Text;
+  if (Version >= 2) Text += "version\t" + std::to_string(Version) + "\n";
+  Text += "shape\t" + ShapeText(Desc.Shape) + "\nfields\t" + std::to_string(Desc.Fields) + "\n";
+  for (const DescInput& I : Desc.Inputs) {
+    Text += "input\t" + std::to_string(I.Column + 1) + "\t" + Name(I.Name);
+    if (I.Scaled) {
+      Text += "\tscale\t" + Shortest(I.Least) + "\t" + Shortest(I.Largest) + "\t" + Shortest(I.Top) + "\n";
+    } else {
+      Text += "\tas-is\n";
+    }
+  }
+  for (const DescGoal& G : Desc.Goals) Text += "goal\t" + std::to_string(G.Column + 1) + "\t" + Name(G.Name) + "\n";
+  for (const DescClass& C : Desc.Classes) Text += "class\t" + Name(C.Label) + "\t" + Name(C.Name) + "\n";
+  Text += std::string("output\t") + (Desc.Linear ? "linear" : "logistic") + "\n";
+  if (!Desc.Schedule) return Text;
+  const DescSchedule& S = *Desc.Schedule;
+  char Rate[40];
+  std::snprintf(Rate, sizeof Rate, "%.9g", static_cast<double>(static_cast<float>(S.Rate)));
+  Text += "passes\t" + std::to_string(S.Passes) + "\nrate\t" + Rate + "\norder\t" + (S.Random ? "random" : "file") +
+          "\nmomentum\t" + Shortest(S.Momentum) + "\nseed\t" + std::to_string(S.Seed) + "\ntest\t" +
+          std::to_string(S.Test) + "\nsplit-seed\t" + std::to_string(S.SplitSeed) + "\n";
+  return Text;
+}
+
+double DescScaled(const DescInput& In, double x) {
+  if (!In.Scaled) return x;
+  return In.Largest > In.Least ? (x - In.Least) / (In.Largest - In.Least) * In.Top : 0.0;
+}
+
+bool ReadDescFile(const std::string& File, const std::string& Told, DescFile& Out, std::string& Error) {
+  Out = DescFile{};
+  LineReader In(File, DESCFILELINE, descfile::KIND, Told);
+  if (!In.Open(Error)) return false;
+  Reading R{In, Out, false, false, {}};
+  std::string Line;
+  while (In.Next(Line, Error))
+    if (!Line.empty() && Line[0] != '#' && !R.Line(descfile::Fields(Line), Error)) return false;
+  return Error.empty() && Fits(Out, R.Seen, Told, Error);
+}
+
+namespace descfile {
+
+std::string Escaped(const std::string& Text) {
+  std::string Out;
+  for (const char ch : Text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (ch == '\\' || ch == '\t') {
+      Out += ch == '\t' ? "\\t" : "\\\\";
+    } else if (c < 32 || c == 127) {
+      char Hex[8];
+      std::snprintf(Hex, sizeof Hex, "\\x%02X", static_cast<unsigned>(c));
+      Out += Hex;
+    } else {
+      Out += ch;
+    }
+  }
+  return Out;
+}
+
+bool Unescaped(const std::string& Text, std::string& Out) {
+  Out.clear();
+  for (std::size_t k = 0; k < Text.size(); k++) {
+    if (Text[k] != '\\') {
+      Out += Text[k];
+    } else if (k + 1 < Text.size() && (Text[k + 1] == '\\' || Text[k + 1] == 't')) {
+      Out += Text[++k] == 't' ? '\t' : '\\';
+    } else if (k + 3 < Text.size() && Text[k + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(Text[k + 2])) &&
+               std::isxdigit(static_cast<unsigned char>(Text[k + 3]))) {
+      Out += static_cast<char>(std::stoi(Text.substr(k + 2, 2), nullptr, 16));
+      k += 3;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> Fields(const std::string& Line) {
+  std::vector<std::string> Out(1);
+  for (const char c : Line) {
+    if (c == '\t')
+      Out.emplace_back();
+    else
+      Out.back() += c;
+  }
+  return Out;
+}
+
+}  // namespace descfile
+
+}  // namespace nn
