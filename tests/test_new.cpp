@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "nndescfile.h"
 #include "nnrunfolder.h"
 #include "nnstruct.h"
 #include "programrun.h"
@@ -555,8 +556,8 @@ TEST(LabNew, WarningsAndNotesAreOneLineEachAndTheExperimentIsMade) {
 }
 
 // --goal and --ignore choose the columns; the description records them,
-// each input's scaling exactly, and the classes by output; the labels named
-// by --class-names keep their sorted order.
+// each input's scaling exactly, the classes by output and the schedule;
+// the labels named by --class-names keep their sorted order.
 TEST(LabNew, GoalAndIgnoreChooseTheColumnsAndTheDescriptionRecordsThem) {
   LabTop Top;
   WriteFile(Top.dir / "plants.csv", "id,kind,height,width\np1,2,10,0.5\np2,0,30,0.25\np3,1,20,1\n");
@@ -572,7 +573,7 @@ TEST(LabNew, GoalAndIgnoreChooseTheColumnsAndTheDescriptionRecordsThem) {
             (std::vector<std::string>{
                 "# plants: how a row of a CSV file becomes the network's inputs and goals (written by ./lab new;",
                 "# ./lab predict reads it). Fields are separated by tabs; a column's number counts from 1.",
-                "version\t2",
+                "version\t3",
                 "shape\t2-3-3",
                 "fields\t4",
                 "input\t3\theight\tscale\t10\t30\t1",
@@ -582,7 +583,73 @@ TEST(LabNew, GoalAndIgnoreChooseTheColumnsAndTheDescriptionRecordsThem) {
                 "class\t1\tmid",
                 "class\t2\thigh",
                 "output\tlogistic",
+                "passes\t1000",
+                "rate\t0.25",
+                "order\tfile",
+                "momentum\t0",
+                "seed\t1",
+                "test\t0",
+                "split-seed\t1",
             }));
+}
+
+// The description records the schedule the configuration compiles: the
+// passes, the rate (the same text), the order, the test rows and their
+// split seed, and the run's own momentum and seed; predict's reader reads
+// it back.
+TEST(LabNew, TheDescriptionRecordsTheScheduleTheConfigurationCompiles) {
+  LabTop Top;
+  const struct {
+    std::vector<std::string> Options;
+    const char* Passes;
+    const char* Order;
+    const char* Test;
+    const char* SplitSeed;
+  } Cases[] = {
+      {{"--data", "xor.csv", "--passes", "7", "--rate", "0.1", "--order", "random", "--test", "1", "--split-seed", "9"},
+       "7",
+       "random",
+       "1",
+       "9"},
+      {{"--data", "prices.csv", "--output", "linear"}, "1000", "file", "0", "1"},  // the linear default rate
+  };
+  for (const auto& c : Cases) {
+    std::vector<std::string> Args = {"new", "sched", "--shape", "2-2-1", "--force"};
+    Args.insert(Args.end(), c.Options.begin(), c.Options.end());
+    const RunResult r = Nnnew(Top, Args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Each constant of the configuration, its value's text.
+    std::map<std::string, std::string> Compiled;
+    for (const std::string& Line : Lines(ReadFile(Top.dir / "programs" / "sched.h"))) {
+      const size_t Equals = Line.find(" = "), Name = Line.rfind(' ', Equals - 1);
+      if (Line.rfind("  static constexpr ", 0) == 0 && Equals != std::string::npos)
+        Compiled[Line.substr(Name + 1, Equals - Name - 1)] = Line.substr(Equals + 3, Line.find(';') - Equals - 3);
+    }
+    std::map<std::string, std::string> Described;
+    const fs::path File = Top.dir / "examples" / "sched" / "description.txt";
+    for (const std::string& Line : Lines(ReadFile(File)))
+      if (Line.find('\t') != std::string::npos)
+        Described[Line.substr(0, Line.find('\t'))] = Line.substr(Line.find('\t') + 1);
+    EXPECT_EQ(Described["version"], "3");
+    EXPECT_EQ(Described["passes"], Compiled["NUMPASSES"]);
+    EXPECT_EQ(Described["passes"], c.Passes);
+    EXPECT_EQ(Described["rate"], Compiled["RATE"]);
+    EXPECT_EQ(Compiled["ORDER"], std::string("nn::Order::") + (c.Order[0] == 'r' ? "Random" : "File"));
+    EXPECT_EQ(Described["order"], c.Order);
+    EXPECT_EQ(Described["test"], c.Test);
+    EXPECT_EQ(Compiled["TESTPASS"], c.Test[0] == '0' ? "false" : "true");
+    if (c.Test[0] != '0') {
+      EXPECT_EQ(Described["test"], Compiled["NUMTESTPATTERNS"]);
+    }
+    EXPECT_EQ(Described["split-seed"], c.SplitSeed);
+    EXPECT_EQ(Described["momentum"], "0");
+    EXPECT_EQ(Described["seed"], "1");
+    nn::DescFile Back;
+    std::string Error;
+    EXPECT_TRUE(nn::ReadDescFile(File.string(), "description.txt", Back, Error)) << Error;
+    ASSERT_TRUE(Back.Schedule);
+    EXPECT_EQ(Back.Schedule->Rate, static_cast<float>(std::stod(Compiled["RATE"])));
+  }
 }
 
 // ./lab predict on iris's test rows, as the CSV file held them (the test

@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <csignal>
 #include <fstream>
@@ -38,6 +37,7 @@
 #include <sstream>
 
 #include "nncsv.h"
+#include "nndescfile.h"
 #include "nnfiles.h"
 #include "nnresult.h"
 #include "nnrunfolder.h"
@@ -772,48 +772,6 @@ std::string RawColumnName(const Data& D, int c) {
 }
 std::string ColumnName(const Data& D, int c) { return Spaced(RawColumnName(D, c)); }
 
-// The description's version: 2 writes each name and label escaped (a tab
-// \t, a backslash \\, another control character \xNN), so that it stands
-// whole in a tab-separated line and matches the CSV file's; a description
-// without a version line (1) holds them as they are.
-const char* DESCRIPTIONVERSION = "2";
-
-std::string Escaped(const std::string& Text) {
-  std::string Out;
-  for (const char ch : Text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (ch == '\\' || ch == '\t') {
-      Out += ch == '\t' ? "\\t" : "\\\\";
-    } else if (c < 32 || c == 127) {
-      char Hex[8];
-      std::snprintf(Hex, sizeof Hex, "\\x%02X", static_cast<unsigned>(c));
-      Out += Hex;
-    } else {
-      Out += ch;
-    }
-  }
-  return Out;
-}
-
-// The text Escaped wrote; false where a backslash escapes nothing it writes.
-bool Unescaped(const std::string& Text, std::string& Out) {
-  Out.clear();
-  for (size_t k = 0; k < Text.size(); k++) {
-    if (Text[k] != '\\') {
-      Out += Text[k];
-    } else if (k + 1 < Text.size() && (Text[k + 1] == '\\' || Text[k + 1] == 't')) {
-      Out += Text[++k] == 't' ? '\t' : '\\';
-    } else if (k + 3 < Text.size() && Text[k + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(Text[k + 2])) &&
-               std::isxdigit(static_cast<unsigned char>(Text[k + 3]))) {
-      Out += static_cast<char>(std::stoi(Text.substr(k + 2, 2), nullptr, 16));
-      k += 3;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 // Text as a C++ string literal: quotes and backslashes escaped, every byte
 // beyond ASCII in octal (three digits, so the next character never joins it).
 std::string Literal(const std::string& Text) {
@@ -903,7 +861,6 @@ struct Scaling {
   bool On = false;
   std::vector<double> Low, High;
   double Max = 1.0;
-  std::string MaxText = "1";
 };
 
 double Scaled(const Scaling& S, size_t c, double x) {
@@ -913,7 +870,7 @@ double Scaled(const Scaling& S, size_t c, double x) {
 
 // Each input column's least and largest value over the training rows.
 Scaling ScalingOf(const Request& R, const Data& Train) {
-  Scaling S{R.Scale, {}, {}, R.ScaleMax, R.ScaleMaxText};
+  Scaling S{R.Scale, {}, {}, R.ScaleMax};
   if (!S.On) return S;
   for (size_t c = 0; c < Train.Inputs[0].size(); c++) {
     double Low = Train.Inputs[0][c], High = Low;
@@ -1095,38 +1052,27 @@ std::string Readme(const Request& R, const Data& D, const Data& Train, const Dat
   return Text;
 }
 
-// The fewest digits that read back as Value itself.
-std::string Exact(double Value) {
-  char Text[40];
-  return std::string(Text, std::to_chars(Text, Text + sizeof Text, Value).ptr);
-}
-
 // The description: how a row of the CSV file becomes the network's inputs
-// and goals, one tab-separated line each: the shape, the fields of a row,
-// each input (its column, name and scaling), the goal columns, the classes
-// by output (the label in the file and the name), the output activation.
+// and goals (the shape, the fields of a row, each input's column, name and
+// scaling, the goal columns, the classes by output as the label in the file
+// and the name, the output units), and the schedule the configuration
+// compiles, with the test rows as they were chosen.
 std::string DescriptionText(const Request& R, const Layout& L, const Data& D, const Scaling& S) {
-  std::string Text = "# " + R.Name +
-                     ": how a row of a CSV file becomes the network's inputs and goals (written by ./lab new;\n"
-                     "# ./lab predict reads it). Fields are separated by tabs; a column's number counts from 1.\n";
-  Text += std::string("version\t") + DESCRIPTIONVERSION + "\n";
-  Text += "shape\t" + ShapeText(R.Shape) + "\nfields\t" + std::to_string(L.Fields) + "\n";
-  for (size_t k = 0; k < L.Inputs.size(); k++) {
-    Text += "input\t" + std::to_string(L.Inputs[k] + 1) + "\t" + Escaped(RawColumnName(D, L.Inputs[k]));
-    if (S.On) {
-      Text += "\tscale\t" + Exact(S.Low[k]) + "\t" + Exact(S.High[k]) + "\t" + S.MaxText;
-    } else {
-      Text += "\tas-is";
-    }
-    Text += "\n";
-  }
-  for (int c : L.Goals) Text += "goal\t" + std::to_string(c + 1) + "\t" + Escaped(RawColumnName(D, c)) + "\n";
-  for (size_t k = 0; k < D.ClassNames.size(); k++) {
-    std::string Label = k < D.ClassLabels.size() ? D.ClassLabels[k] : D.ClassNames[k], Name = D.ClassNames[k];
-    Text += "class\t" + Escaped(Label) + "\t" + Escaped(ShownName(Name)) + "\n";
-  }
-  Text += std::string("output\t") + (R.Linear ? "linear" : "logistic") + "\n";
-  return Text;
+  nn::DescFile F;
+  F.Shape = R.Shape, F.Fields = L.Fields, F.Linear = R.Linear;
+  for (size_t k = 0; k < L.Inputs.size(); k++)
+    F.Inputs.push_back(
+        {L.Inputs[k], RawColumnName(D, L.Inputs[k]), S.On, S.On ? S.Low[k] : 0.0, S.On ? S.High[k] : 0.0, S.Max});
+  for (int c : L.Goals) F.Goals.push_back({c, RawColumnName(D, c)});
+  for (size_t k = 0; k < D.ClassNames.size(); k++)
+    F.Classes.push_back({k < D.ClassLabels.size() ? D.ClassLabels[k] : D.ClassNames[k], ShownName(D.ClassNames[k])});
+  nn::DescSchedule& Schedule = F.Schedule.emplace();
+  Schedule.Passes = R.Passes, Schedule.Rate = R.Rate, Schedule.Random = R.Random;
+  Schedule.Test = R.Test, Schedule.SplitSeed = static_cast<int>(R.SplitSeed);
+  return "# " + R.Name +
+         ": how a row of a CSV file becomes the network's inputs and goals (written by ./lab new;\n"
+         "# ./lab predict reads it). Fields are separated by tabs; a column's number counts from 1.\n" +
+         nn::DescFileText(F);
 }
 
 void Remove(const Request& R) {
@@ -1187,76 +1133,23 @@ std::string MakeExperiment(Request R, const std::function<void()>& BeforeWriting
 
 // An experiment's description, as ./lab predict reads it.
 struct Description {
+  nn::DescFile File;
   std::vector<int> Shape;
   Layout L;
   std::vector<std::string> InputNames, GoalNames, ClassLabels, ClassNames;
-  Scaling S;
   bool Linear = false;
 };
 
 // The description at Path, File as it is told.
 Description ReadDescription(const fs::path& Path, const std::string& File) {
-  std::ifstream In(Path);
   if (!fs::exists(Path)) Fail(File + " does not exist: predict needs the description ./lab new writes");
-  if (!In) Fail("cannot read " + File + ": " + std::strerror(errno));
   Description E;
-  long Number = 0;
-  bool Versioned = false, Begun = false;
-  for (std::string Line; std::getline(In, Line);) {
-    Number++;
-    if (Line.empty() || Line[0] == '#') continue;
-    std::vector<std::string> F;
-    std::stringstream Parts(Line);
-    for (std::string Part; std::getline(Parts, Part, '\t');) F.push_back(Part);
-    const std::string Where = File + ":" + std::to_string(Number) + ": ";
-    if (F[0] == "version" && F.size() == 2) {
-      if (F[1] != DESCRIPTIONVERSION)
-        Fail(Where + "version " + F[1] + " is not one this lab reads (" + DESCRIPTIONVERSION + ")");
-      if (Begun) Fail(Where + "the version line comes before the others");
-      Versioned = true;
-      continue;
-    }
-    Begun = true;
-    // A name or label (field k) as the CSV file holds it.
-    const auto Named = [&](size_t k) {
-      std::string Text = F[k];
-      if (Versioned && !Unescaped(F[k], Text))
-        Fail(Where + "a backslash escapes nothing (\\\\ is one backslash, \\t a tab)");
-      return Text;
-    };
-    long Column = 0;
-    const bool Columned = F.size() >= 3 && ParseWhole(F[1], 1, 1000000, Column);
-    if (F[0] == "shape" && F.size() == 2) {
-      E.Shape = ParseShape(F[1]);
-    } else if (F[0] == "fields" && F.size() == 2 && ParseWhole(F[1], 1, 1000000, Column)) {
-      E.L.Fields = static_cast<int>(Column);
-    } else if (F[0] == "input" && Columned && F.size() == 4 && F[3] == "as-is") {
-      E.L.Inputs.push_back(static_cast<int>(Column - 1)), E.InputNames.push_back(Named(2));
-    } else if (F[0] == "input" && Columned && F.size() == 7 && F[3] == "scale") {
-      double Low = 0, High = 0;
-      if (!nncsv::Number(F[4], Low) || !nncsv::Number(F[5], High) || !nncsv::Number(F[6], E.S.Max))
-        Fail(Where + "a scaling is three numbers: least, largest, and the top of the scale");
-      E.L.Inputs.push_back(static_cast<int>(Column - 1)), E.InputNames.push_back(Named(2));
-      E.S.On = true, E.S.Low.push_back(Low), E.S.High.push_back(High);
-    } else if (F[0] == "goal" && Columned && F.size() == 3) {
-      E.L.Goals.push_back(static_cast<int>(Column - 1)), E.GoalNames.push_back(Named(2));
-    } else if (F[0] == "class" && F.size() == 3) {
-      E.ClassLabels.push_back(Named(1)), E.ClassNames.push_back(Named(2));
-    } else if (F[0] == "output" && F.size() == 2 && (F[1] == "linear" || F[1] == "logistic")) {
-      E.Linear = F[1] == "linear";
-    } else {
-      Fail(Where + "is not a line of an experiment's description");
-    }
-  }
-  const bool Classes = !E.ClassNames.empty();
-  if (E.Shape.empty() || E.L.Fields == 0 || static_cast<int>(E.L.Inputs.size()) != E.Shape.front() ||
-      E.L.Goals.size() != (Classes ? 1u : static_cast<size_t>(E.Shape.back())) ||
-      (Classes && static_cast<int>(E.ClassNames.size()) != E.Shape.back()))
-    Fail(File + ": its inputs, goals or classes do not fit its shape");
-  for (int c : E.L.Inputs)
-    if (c >= E.L.Fields) Fail(File + ": a column is beyond its fields");
-  for (int c : E.L.Goals)
-    if (c >= E.L.Fields) Fail(File + ": a column is beyond its fields");
+  std::string Error;
+  if (!nn::ReadDescFile(Path.string(), File, E.File, Error)) Fail(Error);
+  E.Shape = E.File.Shape, E.L.Fields = E.File.Fields, E.Linear = E.File.Linear;
+  for (const nn::DescInput& I : E.File.Inputs) E.L.Inputs.push_back(I.Column), E.InputNames.push_back(I.Name);
+  for (const nn::DescGoal& G : E.File.Goals) E.L.Goals.push_back(G.Column), E.GoalNames.push_back(G.Name);
+  for (const nn::DescClass& C : E.File.Classes) E.ClassLabels.push_back(C.Label), E.ClassNames.push_back(C.Name);
   return E;
 }
 
@@ -1346,7 +1239,8 @@ Data ReadNewRows(const Request& R, const Description& E) {
   const bool Classes = !E.ClassNames.empty();
   ReadRows(R, Lines, Header, L, Classes && D.HasGoals, D);
   for (size_t Row = 0; Row < D.Inputs.size(); Row++) {
-    for (size_t c = 0; c < D.Inputs[Row].size(); c++) D.Inputs[Row][c] = Scaled(E.S, c, D.Inputs[Row][c]);
+    for (size_t c = 0; c < D.Inputs[Row].size(); c++)
+      D.Inputs[Row][c] = nn::DescScaled(E.File.Inputs[c], D.Inputs[Row][c]);
     if (!Classes || !D.HasGoals) continue;
     // A class as the training file gave it (its label) or by its name.
     auto Found = std::find(E.ClassLabels.begin(), E.ClassLabels.end(), D.Labels[Row]) - E.ClassLabels.begin();
