@@ -1,5 +1,6 @@
 // libFuzzer target: arbitrary bytes as the CSV file of ./lab new, data and
-// predict, read into lines of fields and each field read as a number. A
+// predict, read into lines of fields and each field read as a number, and
+// as the experiment's description predict reads (then written again). A
 // refusal is the reader's answer to a bad file; anything else (a crash, a
 // hang, a sanitizer's report) is a fault.
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "nncsv.h"
+#include "nndescfile.h"
 
 static std::string Input;
 
@@ -34,5 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       }
   } catch (const nncsv::Refused&) {
   }
+  nn::DescFile Desc;
+  std::string Error;
+  if (nn::ReadDescFile(Input, "input", Desc, Error)) (void)nn::DescFileText(Desc);
   return 0;
 }
