@@ -205,13 +205,15 @@ inline bool MayBeInNumber(int c) {
 
 // The exact path: fscanf's "%f" over a copy of the bytes from the next one
 // up to and including the first that no number holds (which "%f" reads
-// and puts back, or fails on), the end of what it can look at. Also keeps
-// the text a diagnostic shows, and whether a token that starts there is
-// one whole number as strtof reads it.
+// and puts back, or fails on), the end of what it can look at. The copy is
+// cut at a window that doubles while "%f" reads to the window's end, so a
+// long run of number bytes that each scan takes a little of ("-1-1-1...",
+// "1.1.1...") is looked at as far as each number goes, not to its end at
+// every scan. (fscanf puts back at most one byte: having taken Used bytes
+// of a cut copy, it read at most Used + 1 of them.) Also keeps the text a
+// diagnostic shows, and whether a token that starts there is one whole
+// number as strtof reads it.
 inline void TakeExact(Source& In, Taken& T) {
-  size_t Reach = 0;
-  while (Peek(In, Reach) != EOF && MayBeInNumber(Peek(In, Reach))) Reach++;
-  if (Peek(In, Reach) != EOF) Reach++;
   size_t Length = 0;
   for (int c; Length <= static_cast<size_t>(PLAINMOST) && (c = Peek(In, Length)) != EOF && !IsSpace(c);) Length++;
   T.Text.assign(In.Bytes.data() + In.Next, Length);
@@ -220,21 +222,31 @@ inline void TakeExact(Source& In, Taken& T) {
     (void)std::strtof(T.Text.c_str(), &End);
     T.NotWhole = End != T.Text.c_str() + Length;
   }
-  std::FILE* Copy = fmemopen(In.Bytes.data() + In.Next, Reach, "r");
-  if (Copy == nullptr) {  // no memory for the stream: told as a read error
-    In.ReadError = errno;
-    In.Ended = true;
-    T.Scanned = EOF;
+  for (size_t Window = 2 * static_cast<size_t>(PLAINMOST);; Window *= 2) {
+    size_t Reach = 0;
+    while (Reach < Window && Peek(In, Reach) != EOF && MayBeInNumber(Peek(In, Reach))) Reach++;
+    const bool Cut = Reach == Window;  // the number's bytes may go on past the copy
+    if (!Cut && Peek(In, Reach) != EOF) Reach++;
+    std::FILE* Copy = fmemopen(In.Bytes.data() + In.Next, Reach, "r");
+    if (Copy == nullptr) {  // no memory for the stream: told as a read error
+      In.ReadError = errno;
+      In.Ended = true;
+      T.Scanned = EOF;
+      return;
+    }
+    float Value = 0.0f;
+    errno = 0;
+    const int Scanned = std::fscanf(Copy, "%f", &Value);
+    const bool OutOfRange = errno == ERANGE;
+    const long Used = std::ftell(Copy);
+    std::fclose(Copy);
+    if (Cut && static_cast<size_t>(Used) + 1 >= Reach) continue;  // it may have read to the copy's end
+    T.Scanned = Scanned;
+    T.OutOfRange = OutOfRange;
+    if (Scanned == 1) T.Value = Value;
+    Take(In, static_cast<size_t>(Used));
     return;
   }
-  float Value = 0.0f;
-  errno = 0;
-  T.Scanned = std::fscanf(Copy, "%f", &Value);
-  T.OutOfRange = errno == ERANGE;
-  const long Used = std::ftell(Copy);
-  std::fclose(Copy);
-  if (T.Scanned == 1) T.Value = Value;
-  Take(In, static_cast<size_t>(Used));
 }
 
 // One scan of " %n%f%n": the white space, then the number, by the plain

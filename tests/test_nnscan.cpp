@@ -127,3 +127,33 @@ TEST(PlainPath, TakesWhatFscanfTakesInAMillionRandomNumbers) {
   // stored as zero and those longer than 64 bytes are left to the exact one.
   EXPECT_GT(Plain, Count * 4 / 5);
 }
+
+// A long run of number bytes that each scan takes two of ("-1-1-1..."):
+// a scan looks as far as its number goes, not to the run's end, which made
+// a file of such a run take time growing with the square of its length.
+TEST(ExactPath, LooksNoFurtherThanItsNumberInALongRun) {
+  TempDir Dir;
+  std::string Run;
+  for (int i = 0; i < 200000; i++) Run += "-1";
+  WriteFile(Dir / "run", Run + "-1.5e");
+  Source In((Dir / "run").c_str());
+  const size_t Buffer = In.Bytes.size();
+  for (long i = 1; i <= 10; i++) {
+    const Taken T = TakeNumber(In);
+    ASSERT_EQ(T.Scanned, 1);
+    EXPECT_EQ(T.Value, -1.0f);
+    EXPECT_EQ(In.Offset, 2 * i);
+  }
+  ASSERT_EQ(In.Bytes.size(), Buffer) << "the buffer grew to hold the run";
+  // The run's end, where the last number meets the end of the file.
+  while (In.Offset < static_cast<long>(Run.size())) ASSERT_EQ(TakeNumber(In).Scanned, 1);
+  const Taken Last = TakeNumber(In);
+  std::FILE* Alone = fmemopen(const_cast<char*>("-1.5e"), 5, "r");
+  float Value = 0.0f;
+  const int Scanned = std::fscanf(Alone, "%f", &Value);
+  const long Used = std::ftell(Alone);
+  std::fclose(Alone);
+  EXPECT_EQ(Last.Scanned, Scanned);
+  EXPECT_EQ(Bits(Last.Value), Bits(Value));
+  EXPECT_EQ(In.Offset - static_cast<long>(Run.size()), Used);
+}
