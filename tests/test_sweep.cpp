@@ -84,7 +84,8 @@ std::string MedianText(std::vector<double> v) {
 }  // namespace
 
 // Three seeds and two momenta: each row is what that run alone writes in
-// its curve, and each setting's line counts and takes the median of them.
+// its curve (over copies of the files), and each setting's line counts and
+// takes the median of them. Each run's folder links to DIR's files.
 TEST(Sweep, TableIsWhatTheSingleRunsCurvesSay) {
   TempDir Dir, Runs;
   CopyExample("parity2", Dir.path);
@@ -108,7 +109,12 @@ TEST(Sweep, TableIsWhatTheSingleRunsCurvesSay) {
       const CurveSays Says = ReadCurve(Single / "c.tsv", 4);
       EXPECT_EQ(Words(Out[Row++]), (std::vector<std::string>{Momentum, Seed, Says.Learned, Says.Sse}));
       if (Says.Learned != "-") Learned.push_back(std::stod(Says.Learned));
-      EXPECT_TRUE(fs::exists(Kept / ("momentum=" + Momentum + ",seed=" + Seed) / "curve.tsv"));
+      const fs::path Folder = Kept / ("momentum=" + Momentum + ",seed=" + Seed);
+      EXPECT_TRUE(fs::exists(Folder / "curve.tsv"));
+      for (const std::string File : {"nninputs.dat", "nnoutput.dat"}) {
+        EXPECT_TRUE(fs::is_symlink(Folder / File)) << File;
+        EXPECT_EQ(fs::read_symlink(Folder / File), fs::absolute(Dir / File));
+      }
     }
     const std::string Line = Out[8 + (Momentum == "0.9")];
     EXPECT_EQ(Line.rfind("momentum " + Momentum + ":", 0), 0u) << Line;
@@ -215,6 +221,7 @@ std::string Counted(int N) {
 TEST(Sweep, BadValuesRunNothing) {
   TempDir Dir, Runs;
   CopyExample("parity2", Dir.path);
+  WriteFile(Dir / "notes.dat", "not read by parity2\n");
   const std::string Inputs = ReadFile(Dir / "nninputs.dat");
   const struct {
     std::vector<std::string> args;
@@ -235,6 +242,12 @@ TEST(Sweep, BadValuesRunNothing) {
        "nnsweep: --svg: " + (Dir / "nninputs.dat").string() + " is a file the runs read"},
       {{"--save-net", "nets/n.net"},
        "nnsweep: --save-net: 'nets/n.net': each run writes its own file in its own folder"},
+      {{"--states", "notes.dat"},
+       "nnsweep: --states: 'notes.dat' is a pattern file of " + Dir.path.string() +
+           ", linked into every run's folder: name another\n"},
+      {{"--map", "m.map,nninputs.dat"},
+       "nnsweep: --map: 'nninputs.dat' is a pattern file of " + Dir.path.string() +
+           ", linked into every run's folder: name another\n"},
       {{"--momentum", Counted(1000), "--rate", Counted(1000), "--passes", Counted(1000)},
        "nnsweep: the values and seeds listed make 10,000,000,000 runs; a sweep makes at most 100,000\n"},
   };
@@ -248,6 +261,26 @@ TEST(Sweep, BadValuesRunNothing) {
     EXPECT_FALSE(fs::exists(Runs / "sweep"));
   }
   EXPECT_EQ(ReadFile(Dir / "nninputs.dat"), Inputs);
+  EXPECT_EQ(ReadFile(Dir / "notes.dat"), "not read by parity2\n");
+}
+
+// A run's folder as a sweep makes it, its pattern files links to DIR's: a
+// record named as one of them is refused by the program, as a file it
+// reads, and the file the link names is left as it was.
+TEST(Sweep, RecordThroughALinkIsRefused) {
+  TempDir Dir, Run;
+  CopyExample("parity2", Dir.path);
+  const std::string Inputs = ReadFile(Dir / "nninputs.dat");
+  for (const std::string File : {"nninputs.dat", "nnoutput.dat"}) fs::create_symlink(Dir / File, Run / File);
+  for (const std::string Option : {"--save-net", "--curve", "--states", "--map"}) {
+    SCOPED_TRACE(Option);
+    const RunResult R = RunProgram("parity2", Run.path, "/dev/null", {"--no-wait", Option, "nninputs.dat"});
+    EXPECT_EQ(R.status, 2);
+    EXPECT_EQ(R.err, "parity2: " + Option +
+                         " nninputs.dat is the pattern file nninputs.dat, which the run reads; name another file\n");
+    EXPECT_EQ(ReadFile(Dir / "nninputs.dat"), Inputs);
+    EXPECT_TRUE(fs::is_symlink(Run / "nninputs.dat"));
+  }
 }
 
 // The runs' folders are in one the sweep made, taken away at its end, and
@@ -256,6 +289,7 @@ TEST(Sweep, BadValuesRunNothing) {
 TEST(Sweep, FolderTakenAwayUnlessKept) {
   TempDir Dir;
   CopyExample("parity2", Dir.path);
+  const std::string Inputs = ReadFile(Dir / "nninputs.dat"), Outputs = ReadFile(Dir / "nnoutput.dat");
   const struct {
     std::vector<std::string> args;
     std::string kept;  // what the sweep says of its folder F after the runs; empty: nothing, it is gone
@@ -282,6 +316,8 @@ TEST(Sweep, FolderTakenAwayUnlessKept) {
     if (c.kept.empty()) {
       EXPECT_TRUE(Folders.empty()) << Folders.at(0);
       EXPECT_EQ(R.err.find("kept"), std::string::npos) << R.err;
+      EXPECT_EQ(ReadFile(Dir / "nninputs.dat"), Inputs);  // the links are gone, not what they name
+      EXPECT_EQ(ReadFile(Dir / "nnoutput.dat"), Outputs);
       continue;
     }
     ASSERT_EQ(Folders.size(), 1u);

@@ -1,6 +1,6 @@
 // nnsweep: what ./lab sweep does. It runs one experiment for every
 // combination of the values given to its options and of the seeds, several
-// runs at a time, each in a folder of its own holding a copy of the pattern
+// runs at a time, each in a folder of its own holding links to the pattern
 // files, and prints what each run learned and a line per setting.
 //
 //   nnsweep PROGRAM DIR --runs FOLDER [--seeds A-B] [--OPTION v1,v2,...]...
@@ -52,7 +52,7 @@ const char* HELP =
     "\n"
     "Runs experiment NAME once for every combination of the values listed for\n"
     "its options and of the seeds, each run with --quiet --no-wait --curve in a\n"
-    "folder of its own, holding a copy of the pattern files of DIR (when no DIR\n"
+    "folder of its own, holding links to the pattern files of DIR (when no DIR\n"
     "is named, of the folder --example names: ./lab gives the example's). The\n"
     "runs' folders are in a new folder of this sweep's own, FOLDER/sweep.XXXXXX\n"
     "(./lab: build/sweeps/NAME/sweep.XXXXXX), taken away when the sweep ends,\n"
@@ -106,7 +106,7 @@ struct Swept {
 struct Sweep {
   std::string Program, Dir, Runs, Svg;
   std::string Example;          // --example: the folder when no DIR is named
-  std::vector<fs::path> Files;  // the pattern files of Dir, copied into every run's folder
+  std::vector<fs::path> Files;  // the pattern files of Dir, linked into every run's folder
   std::vector<int> Seeds;
   std::vector<Swept> Options;
   long Jobs = 0;
@@ -118,7 +118,7 @@ struct Sweep {
 // that gives one keeps its runs' folders, where the records are.
 bool IsRecord(const std::string& Option) { return Option == "save-net" || Option == "states" || Option == "map"; }
 
-// The most runs one sweep makes: every run is a folder of copies and a
+// The most runs one sweep makes: every run is a folder of links and a
 // process, and its plan a few hundred bytes.
 constexpr long double MAXRUNS = 100'000;
 
@@ -312,7 +312,9 @@ int Check(const std::vector<std::string>& Args, std::string& Said) {
 
 // A record is written by every run in its own folder, beside the files the
 // sweep keeps of it: a name with a folder in it would have every run write
-// the one file, or none.
+// the one file, or none. A record is written through a link, so one named
+// as a pattern file would be written into the user's file (the program
+// refuses the files it reads, not the others of DIR).
 void CheckRecordNames(const Sweep& S) {
   for (const Swept& O : S.Options)
     for (const std::string& Value : O.Values) {
@@ -322,12 +324,16 @@ void CheckRecordNames(const Sweep& S) {
              "so give a file name without a folder");
       if (Value == "stdout" || Value == "stderr" || Value == "curve.tsv")
         Fail("--" + O.Name + ": '" + Value + "' is a file the sweep keeps of every run: name another");
+      for (const fs::path& F : S.Files)
+        if (Value == F.filename())
+          Fail("--" + O.Name + ": '" + Value + "' is a pattern file of " + S.Dir +
+               ", linked into every run's folder: name another");
     }
 }
 
 // The picture, before any run: a file that can be written, and none the
 // runs read (the pattern files, the program, a file a value names, read
-// where the runs read it: in their folder, a copy of DIR).
+// where the runs read it: in their folder, whose pattern files are DIR's).
 void CheckPicture(const Sweep& S) {
   std::error_code Error;
   if (fs::is_directory(S.Svg, Error)) Fail("--svg: " + S.Svg + " is a folder");
@@ -500,13 +506,24 @@ fs::path MakeFolder(const Sweep& S) {
 
 // A new folder for each run with the pattern files, before any starts.
 // Returns an ending signal that came meanwhile (then no run starts), or 0.
+// Each file is a symbolic link to DIR's, by its absolute path: every run
+// reads the one file (a table of 60,000 rows is not copied for each run),
+// wherever the sweep's folder lies (a hard link cannot cross file
+// systems). A run reads the file as it is then, so an edit made to DIR's
+// file during the sweep reaches the runs that read after it (as it would
+// through a hard link, the same file). No run writes
+// through a link: the programs refuse a record that is a file they read,
+// and CheckRecordNames any other pattern file; taking the folder away
+// (remove_all) removes the links, not the files they name.
 int PrepareFolders(const Sweep& S, const std::vector<Run>& Runs, const Held& H) {
+  std::vector<fs::path> Targets;
+  for (const fs::path& F : S.Files) Targets.push_back(fs::absolute(F));
   for (const Run& R : Runs) {
     if (const int Signal = TakeStop(H)) return Signal;
     std::error_code Error;
     fs::create_directory(R.Folder, Error);
-    for (const fs::path& F : S.Files)
-      if (!Error) fs::copy_file(F, R.Folder / F.filename(), Error);
+    for (const fs::path& F : Targets)
+      if (!Error) fs::create_symlink(F, R.Folder / F.filename(), Error);
     if (Error) Fail("cannot prepare " + R.Folder.string() + ": " + Error.message());
   }
   return 0;
