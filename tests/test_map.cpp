@@ -211,9 +211,9 @@ TEST(Map, FileAndNetworkGiveOnePicture) {
   EXPECT_EQ(NoData.out, "");
 }
 
-// nnview map NET --data DIR copies only the pattern files the program's help
+// nnview map NET --data DIR links only the pattern files the program's help
 // lists, and an ending signal while the program runs ends it and leaves no
-// folder of nnview's behind. The program is a stand-in beside a copy of
+// folder of nnview's behind, and DIR's files as they were. The program is a stand-in beside a copy of
 // nnview: it tells where it runs and what its folder holds, then waits.
 TEST(Map, StoppedWhileTheProgramRunsLeavesNoFolder) {
   TempDir Dir;
@@ -259,6 +259,7 @@ TEST(Map, StoppedWhileTheProgramRunsLeavesNoFolder) {
     EXPECT_FALSE(fs::exists(Seen[2])) << strsignal(Signal) << ": " << Seen[2];
     EXPECT_EQ(DecodeStatus(Status), 128 + Signal);
     EXPECT_EQ(ReadFile(Dir / "err"), "nnview: map: stopped; the run was ended\n");
+    for (const char* f : {"nninputs.dat", "nnoutput.dat", "notes.dat"}) EXPECT_EQ(ReadFile(Dir / "data" / f), "0 0\n");
   }
 }
 

@@ -1390,6 +1390,16 @@ fs::path MakeScratch(const char* Kind) {
   return Scratch / "run";
 }
 
+// The pattern file File in the scratch folder Run: a symbolic link to it by
+// its absolute path, so that a large table is not copied for a run, and
+// /tmp may lie on another file system (which a hard link cannot cross).
+// The run writes no pattern file (its records have names of their own, and
+// a program refuses a record that is a file it reads), and TakeScratchAway
+// removes the link, never the file it names.
+void LinkInto(const fs::path& Run, const fs::path& File) {
+  fs::create_symlink(fs::absolute(File), Run / File.filename());
+}
+
 // The end of a run a stop interrupted (nnundo::Stop): the scratch folder
 // taken away, then nnnew ends by that signal, so that a shell's loop over
 // it stops too (SIGQUIT by its exit status alone, which leaves no core file
@@ -1462,7 +1472,7 @@ void Predict(const Request& R) {
   nnundo::CatchStops({SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE});
   const fs::path Run = MakeScratch("predict");
   for (const char* Name : PATTERNFILES)
-    if (fs::exists(Example / Name)) fs::copy_file(Example / Name, Run / Name);
+    if (fs::exists(Example / Name)) LinkInto(Run, Example / Name);
   Write(Run / "rows.dat", Table(D.Inputs));
   Write(Run / "goals.dat", Table(D.Goals));
   const int Status = RunIn(Run, Program.string(),
@@ -1506,8 +1516,7 @@ void Snapshot(const Request& R, const fs::path& Bin,
   const fs::path Run = MakeScratch("snapshot");
   std::set<fs::path> Given;
   for (const auto& Entry : fs::directory_iterator(Example))
-    if (Entry.path().extension() == ".dat")
-      fs::copy_file(Entry.path(), Run / Entry.path().filename()), Given.insert(Entry.path().filename());
+    if (Entry.path().extension() == ".dat") LinkInto(Run, Entry.path()), Given.insert(Entry.path().filename());
   // Every shipped example runs cleanly (exit status 0); a run that fails or
   // is killed would store a broken transcript, which the snapshot test
   // then holds as right.

@@ -86,7 +86,7 @@ static const char HELP[] =
     "         K with --output K), or, for several outputs, the class of the\n"
     "         highest one; the training rows marked by their goals. Given a\n"
     "         network saved with --save-net, its program (beside nnview) tries it\n"
-    "         with --passes 0 --map on copies of the pattern files it reads from\n"
+    "         with --passes 0 --map on links to the pattern files it reads from\n"
     "         --data DIR (default the current folder); watch shows the map too\n"
     "\n"
     "Options:\n"

@@ -1,8 +1,9 @@
 // nnview map NET: the map of a saved network, made by its own program. The
 // program (named in the network, found beside nnview as watch finds it)
 // tries the network with --passes 0 and writes the map, in a folder of
-// nnview's own holding copies of the pattern files of the data folder that
-// the program reads (its help lists them), so nothing there is written.
+// nnview's own holding links to the pattern files of the data folder that
+// the program reads (its help lists them), so nothing else there is seen
+// or written.
 // nnview computes nothing of it. An ending signal while that folder stands
 // ends the run and takes the folder away before nnview ends.
 #pragma once
@@ -19,7 +20,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,10 +31,14 @@ namespace nnview {
 
 namespace maprun {
 
-// Copies the files Named of Data into Folder, those that are regular files
-// (the program tells of one missing); the names copied, or false with Error
-// set.
-inline bool CopyPatterns(const std::string& Data, const std::string& Folder, const std::vector<std::string>& Named,
+// Links the files Named of Data into Folder, those that are regular files
+// (the program tells of one missing); the names linked, or false with Error
+// set. Each is a symbolic link to the file's absolute path: the program
+// reads the user's file itself, not a copy of it, and /tmp may lie on
+// another file system (which a hard link cannot cross). The run writes
+// only the map, whose name is none of them, and the links are unlinked
+// after it, which leaves the files they name.
+inline bool LinkPatterns(const std::string& Data, const std::string& Folder, const std::vector<std::string>& Named,
                          std::vector<std::string>& Names, std::string& Error) {
   DIR* Dir = opendir(Data.c_str());
   if (Dir == nullptr) {
@@ -46,14 +50,13 @@ inline bool CopyPatterns(const std::string& Data, const std::string& Folder, con
     struct stat Info {};
     if (Name.find('/') != std::string::npos || stat((Data + "/" + Name).c_str(), &Info) != 0 || !S_ISREG(Info.st_mode))
       continue;
-    std::ifstream In(Data + "/" + Name, std::ios::binary);
-    std::ofstream Out(Folder + "/" + Name, std::ios::binary);
-    Out << In.rdbuf();
-    Names.push_back(Name);
-    if (!In || !Out.flush()) {
-      Error = "cannot copy " + Data + "/" + Name + " into " + Folder;
+    char Target[PATH_MAX];
+    if (realpath((Data + "/" + Name).c_str(), Target) == nullptr ||
+        symlink(Target, (Folder + "/" + Name).c_str()) != 0) {
+      Error = "cannot link " + Data + "/" + Name + " into " + Folder + ": " + std::strerror(errno);
       return false;
     }
+    Names.push_back(Name);
     if (watch::Stop != 0) return true;
   }
   return true;
@@ -138,9 +141,9 @@ inline int MapOfNetwork(const std::string& Self, const std::string& NetFile, con
   char Folder[] = "/tmp/nnview-map.XXXXXX";
   if (mkdtemp(Folder) == nullptr)
     return std::fprintf(stderr, "nnview: map: cannot make a folder for the run: %s\n", std::strerror(errno)), 1;
-  std::vector<std::string> Copied;
+  std::vector<std::string> Linked;
   std::string Error;
-  int Exit = maprun::CopyPatterns(Data, Folder, Read, Copied, Error) ? 0 : 1;
+  int Exit = maprun::LinkPatterns(Data, Folder, Read, Linked, Error) ? 0 : 1;
   const std::string MapFile = std::string(Folder) + "/map";
   if (Exit == 0 && watch::Stop == 0) {
     Exit = maprun::RunIn(Folder, Path, {"--load-net", Absolute, "--passes", "0", "--quiet", "--map", MapFile});
@@ -148,7 +151,7 @@ inline int MapOfNetwork(const std::string& Self, const std::string& NetFile, con
   }
   if (Exit == 0 && watch::Stop == 0 && !ReadMap(MapFile, M, Error)) Exit = 1;
   if (Exit == 0) M.File = NetFile;
-  for (const std::string& Name : Copied) unlink((std::string(Folder) + "/" + Name).c_str());
+  for (const std::string& Name : Linked) unlink((std::string(Folder) + "/" + Name).c_str());
   unlink(MapFile.c_str());
   rmdir(Folder);
   if (watch::Stop != 0) return std::fputs("nnview: map: stopped; the run was ended\n", stderr), 128 + watch::Stop;
