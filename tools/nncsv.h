@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +37,9 @@ inline std::string Trim(const std::string& Text) {
 // A field as one whole number single precision holds (strtod in the C
 // locale reads all of it; a value beyond the float range would become
 // infinite in the pattern files). Empty text, nan and inf are no numbers.
+// This is the exact reading, the C library's own, for every field.
 enum class NumberIs { Good, NotANumber, TooLarge };
-inline NumberIs ReadNumber(const std::string& Text, double& Value) {
+inline NumberIs ReadNumberExact(const std::string& Text, double& Value) {
   if (Text.empty()) return NumberIs::NotANumber;
   char* End = nullptr;
   errno = 0;
@@ -46,6 +48,51 @@ inline NumberIs ReadNumber(const std::string& Text, double& Value) {
   if (std::isinf(Value) && Text.find_first_of("iI") != std::string::npos) return NumberIs::NotANumber;
   if (std::isinf(Value) || std::fabs(Value) > FLT_MAX) return NumberIs::TooLarge;
   return NumberIs::Good;
+}
+
+// The longest field the plain reading takes; a longer one is read exactly.
+inline constexpr std::size_t PLAINLONGEST = 64;
+
+// Whether the whole of Text has the plain decimal shape
+// -?(D+[.D*]|.D+)([eE][+-]?D+)? and at most PLAINLONGEST bytes: no blank,
+// no '+' before the number, no hex, inf or nan.
+inline bool IsPlainDecimal(const std::string& Text) {
+  if (Text.size() > PLAINLONGEST) return false;
+  const auto Digit = [&Text](size_t k) { return k < Text.size() && Text[k] >= '0' && Text[k] <= '9'; };
+  size_t k = Text.size() > 0 && Text[0] == '-' ? 1 : 0;
+  size_t Digits = 0;
+  for (; Digit(k); k++) Digits++;
+  if (k < Text.size() && Text[k] == '.')
+    for (k++; Digit(k); k++) Digits++;
+  if (Digits == 0) return false;
+  if (k < Text.size() && (Text[k] == 'e' || Text[k] == 'E')) {
+    k++;
+    if (k < Text.size() && (Text[k] == '+' || Text[k] == '-')) k++;
+    if (!Digit(k)) return false;
+    while (Digit(k)) k++;
+  }
+  return k == Text.size();
+}
+
+// ReadNumberExact's answer and value for a field of the plain shape,
+// converted by std::from_chars (correctly rounded, as glibc's strtod);
+// false, with Value untouched, for any other field and for a plain number
+// from_chars calls out of range (beyond double precision, or a nonzero
+// number stored as zero), which are left to the exact reading.
+inline bool ReadPlainNumber(const std::string& Text, NumberIs& Is, double& Value) {
+  if (!IsPlainDecimal(Text)) return false;
+  double Plain = 0;
+  const char* End = Text.data() + Text.size();
+  const std::from_chars_result Read = std::from_chars(Text.data(), End, Plain);
+  if (Read.ec != std::errc() || Read.ptr != End) return false;
+  Value = Plain;
+  Is = std::fabs(Plain) > FLT_MAX ? NumberIs::TooLarge : NumberIs::Good;
+  return true;
+}
+
+inline NumberIs ReadNumber(const std::string& Text, double& Value) {
+  NumberIs Is;
+  return ReadPlainNumber(Text, Is, Value) ? Is : ReadNumberExact(Text, Value);
 }
 
 inline bool Number(const std::string& Text, double& Value) { return ReadNumber(Text, Value) == NumberIs::Good; }
