@@ -117,3 +117,38 @@ TEST(CsvPlainPath, GivesWhatStrtodGivesForAMillionRandomNumbers) {
   // as zero and those longer than 64 bytes are left to the exact one.
   EXPECT_GT(Plain, Count * 4 / 5);
 }
+
+// Lines at the length bound, the second line across the end of the
+// reader's first block: CSVLINE characters and a carriage return are a
+// line; one more, or a NUL byte where it would be, is refused at that line,
+// by what comes first.
+TEST(CsvLines, AreBoundedAcrossTheReadersBlocks) {
+  TempDir Dir;
+  const std::string Full(nncsv::CSVLINE, '7'), First = std::string(100, '1') + ",1\n";
+  const struct {
+    std::string text, told;  // the file, and its refusal or its second line's length and fields
+  } Cases[] = {
+      {First + Full + "\r\n2,3\n", "65536 1"},
+      {First + Full + "\r", "65536 1"},
+      {First + Full.substr(0, 100) + "," + Full.substr(101) + "\n", "65536 2"},
+      {First + Full + "7\n", "f.csv:2: is longer than 65536 characters: a CSV file's lines are shorter"},
+      {First + Full + "77\n", "f.csv:2: is longer than 65536 characters: a CSV file's lines are shorter"},
+      {First + Full + "77" + std::string(1, '\0'),
+       "f.csv:2: is longer than 65536 characters: a CSV file's lines are shorter"},
+      {First + Full + "7" + std::string(1, '\0'), "f.csv:2: holds a NUL byte: a CSV file is text"},
+      {First + Full + std::string(1, '\0'), "f.csv:2: holds a NUL byte: a CSV file is text"},
+  };
+  for (const auto& c : Cases) {
+    WriteFile(Dir / "f.csv", c.text);
+    std::string Told;
+    try {
+      const std::vector<nncsv::Line> Lines = nncsv::ReadLines((Dir / "f.csv").string());
+      size_t Length = Lines.at(1).Fields.size() - 1;
+      for (const std::string& Field : Lines.at(1).Fields) Length += Field.size();
+      Told = std::to_string(Length) + " " + std::to_string(Lines.at(1).Fields.size());
+    } catch (const nncsv::Refused& Refusal) {
+      Told = Refusal.what();
+    }
+    EXPECT_EQ(Told, c.told.rfind("f.csv", 0) == 0 ? (Dir / c.told).string() : c.told) << c.text.size() << " bytes";
+  }
+}
