@@ -7,8 +7,10 @@
 // with exit status 2).
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nncsv {
@@ -27,17 +30,18 @@ struct Refused : std::runtime_error {
 
 [[noreturn]] inline void Fail(const std::string& Message) { throw Refused(Message); }
 
-inline std::string Trim(const std::string& Text) {
+inline std::string Trim(std::string_view Text) {
   const size_t First = Text.find_first_not_of(" \t\r\n");
-  if (First == std::string::npos) return "";
-  return Text.substr(First, Text.find_last_not_of(" \t\r\n") - First + 1);
+  if (First == std::string_view::npos) return "";
+  return std::string(Text.substr(First, Text.find_last_not_of(" \t\r\n") - First + 1));
 }
 
 // A field as one whole number single precision holds (strtod in the C
 // locale reads all of it; a value beyond the float range would become
 // infinite in the pattern files). Empty text, nan and inf are no numbers.
+// This is the exact reading, the C library's own, for every field.
 enum class NumberIs { Good, NotANumber, TooLarge };
-inline NumberIs ReadNumber(const std::string& Text, double& Value) {
+inline NumberIs ReadNumberExact(const std::string& Text, double& Value) {
   if (Text.empty()) return NumberIs::NotANumber;
   char* End = nullptr;
   errno = 0;
@@ -46,6 +50,51 @@ inline NumberIs ReadNumber(const std::string& Text, double& Value) {
   if (std::isinf(Value) && Text.find_first_of("iI") != std::string::npos) return NumberIs::NotANumber;
   if (std::isinf(Value) || std::fabs(Value) > FLT_MAX) return NumberIs::TooLarge;
   return NumberIs::Good;
+}
+
+// The longest field the plain reading takes; a longer one is read exactly.
+inline constexpr std::size_t PLAINLONGEST = 64;
+
+// Whether the whole of Text has the plain decimal shape
+// -?(D+[.D*]|.D+)([eE][+-]?D+)? and at most PLAINLONGEST bytes: no blank,
+// no '+' before the number, no hex, inf or nan.
+inline bool IsPlainDecimal(const std::string& Text) {
+  if (Text.size() > PLAINLONGEST) return false;
+  const auto Digit = [&Text](size_t k) { return k < Text.size() && Text[k] >= '0' && Text[k] <= '9'; };
+  size_t k = Text.size() > 0 && Text[0] == '-' ? 1 : 0;
+  size_t Digits = 0;
+  for (; Digit(k); k++) Digits++;
+  if (k < Text.size() && Text[k] == '.')
+    for (k++; Digit(k); k++) Digits++;
+  if (Digits == 0) return false;
+  if (k < Text.size() && (Text[k] == 'e' || Text[k] == 'E')) {
+    k++;
+    if (k < Text.size() && (Text[k] == '+' || Text[k] == '-')) k++;
+    if (!Digit(k)) return false;
+    while (Digit(k)) k++;
+  }
+  return k == Text.size();
+}
+
+// ReadNumberExact's answer and value for a field of the plain shape,
+// converted by std::from_chars (correctly rounded, as glibc's strtod);
+// false, with Value untouched, for any other field and for a plain number
+// from_chars calls out of range (beyond double precision, or a nonzero
+// number stored as zero), which are left to the exact reading.
+inline bool ReadPlainNumber(const std::string& Text, NumberIs& Is, double& Value) {
+  if (!IsPlainDecimal(Text)) return false;
+  double Plain = 0;
+  const char* End = Text.data() + Text.size();
+  const std::from_chars_result Read = std::from_chars(Text.data(), End, Plain);
+  if (Read.ec != std::errc() || Read.ptr != End) return false;
+  Value = Plain;
+  Is = std::fabs(Plain) > FLT_MAX ? NumberIs::TooLarge : NumberIs::Good;
+  return true;
+}
+
+inline NumberIs ReadNumber(const std::string& Text, double& Value) {
+  NumberIs Is;
+  return ReadPlainNumber(Text, Is, Value) ? Is : ReadNumberExact(Text, Value);
 }
 
 inline bool Number(const std::string& Text, double& Value) { return ReadNumber(Text, Value) == NumberIs::Good; }
@@ -89,7 +138,8 @@ inline void RefuseDecimalCommas(const std::string& Text, const std::string& Wher
 
 // The separator of one line: ',', ';' or '\t', or ' ' where it holds none.
 inline char SeparatorOf(const std::string& Text, const std::string& Where) {
-  const std::string Bare = Unquoted(Text);
+  std::string Blanked;  // the copy with quoted fields blanked, made only where a quote is
+  const std::string& Bare = Text.find('"') == std::string::npos ? Text : (Blanked = Unquoted(Text));
   std::string Kinds;
   for (char c : {',', ';', '\t'})
     if (Bare.find(c) != std::string::npos) Kinds += c;
@@ -116,6 +166,14 @@ inline std::vector<std::string> Split(const std::string& Text, char Separator, c
     }
     return Fields;
   }
+  if (Text.find('"') == std::string::npos) {  // no field is quoted: the text between separators, trimmed
+    for (size_t Start = 0;;) {
+      const size_t End = Text.find(Separator, Start);
+      Fields.push_back(Trim(std::string_view(Text).substr(Start, End == std::string::npos ? End : End - Start)));
+      if (End == std::string::npos) return Fields;
+      Start = End + 1;
+    }
+  }
   std::string Field;
   bool Quoted = false, Started = false;
   for (size_t k = 0; k < Text.size(); k++) {
@@ -141,19 +199,43 @@ inline std::vector<std::string> Split(const std::string& Text, char Separator, c
 // inputs and 64 goals) with room for long labels and ignored columns.
 inline constexpr std::size_t CSVLINE = 65536;
 
-// The next line of In into Text, without its line end; false at the end of
-// the file. A NUL byte or a line longer than CSVLINE is refused where it is
+// A file read a block at a time: the bytes not yet taken are
+// Bytes[At, Filled).
+struct Blocks {
+  std::FILE* In;
+  std::vector<char> Bytes = std::vector<char>(CSVLINE);
+  size_t At = 0, Filled = 0;
+};
+
+// The next line of the file into Text, without its line end; false at the
+// end of the file. Number is the line's, for the diagnosis. A NUL byte or a
+// line longer than CSVLINE (and a carriage return) is refused where it is
 // found, so a device that never ends or a binary file costs a line at most.
-inline bool NextLine(std::FILE* In, std::string& Text, const std::string& Where) {
+inline bool NextLine(Blocks& From, std::string& Text, const std::string& File, long Number) {
   Text.clear();
-  int c;
-  while ((c = getc_unlocked(In)) != EOF && c != '\n') {
-    if (c == '\0') Fail(Where + "holds a NUL byte: a CSV file is text");
-    if (Text.size() == CSVLINE + 1)  // room for a carriage return before the line end
-      Fail(Where + "is longer than " + std::to_string(CSVLINE) + " characters: a CSV file's lines are shorter");
-    Text += static_cast<char>(c);
+  for (;;) {
+    if (From.At == From.Filled) {
+      From.At = 0;
+      From.Filled = std::fread(From.Bytes.data(), 1, From.Bytes.size(), From.In);
+      if (From.Filled == 0) return !Text.empty();
+    }
+    // Of the line, its first CSVLINE + 1 characters are taken and the one
+    // after them looked at: a line end there, or a fault.
+    const char* Begin = From.Bytes.data() + From.At;
+    const size_t Look = std::min(From.Filled - From.At, CSVLINE + 2 - Text.size());
+    const char* End = static_cast<const char*>(std::memchr(Begin, '\n', Look));
+    const size_t Span = End != nullptr ? static_cast<size_t>(End - Begin) : Look;
+    const auto Where = [&File, Number] { return File + ":" + std::to_string(Number) + ": "; };
+    if (std::memchr(Begin, '\0', Span) != nullptr) Fail(Where() + "holds a NUL byte: a CSV file is text");
+    if (Text.size() + Span == CSVLINE + 2)
+      Fail(Where() + "is longer than " + std::to_string(CSVLINE) + " characters: a CSV file's lines are shorter");
+    Text.append(Begin, Span);
+    From.At += Span;
+    if (End != nullptr) {
+      From.At++;
+      return true;
+    }
   }
-  return c != EOF || !Text.empty();
 }
 
 // Every line of the file that holds something, split into fields.
@@ -166,14 +248,15 @@ inline std::vector<Line> ReadLines(const std::string& File) {
   char Separator = 0;  // decided by the first line that holds something
   long Number = 0;
   errno = 0;
-  for (std::string Text; NextLine(In, Text, File + ":" + std::to_string(Number + 1) + ": ");) {
+  Blocks From{In};
+  for (std::string Text; NextLine(From, Text, File, Number + 1);) {
     Number++;
     if (Number == 1 && Text.rfind("\xEF\xBB\xBF", 0) == 0) Text = Text.substr(3);  // a byte-order mark
     if (!Text.empty() && Text.back() == '\r') Text.pop_back();
     const std::string Where = File + ":" + std::to_string(Number) + ": ";
     if (Text.size() > CSVLINE)
       Fail(Where + "is longer than " + std::to_string(CSVLINE) + " characters: a CSV file's lines are shorter");
-    if (Trim(Text).empty()) continue;
+    if (Text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
     const char Here = SeparatorOf(Text, Where);
     if (Separator == 0) Separator = Here;
     if (Here != Separator && !(Here == ' ' && Separator != ' '))
