@@ -38,9 +38,21 @@ using namespace nn;
 
 namespace {
 
+// The folder of this benchmark's working folders, taken away when it ends.
+// (The removal is registered after Dir is made, so it runs before Dir's
+// destructor.)
+fs::path Working() {
+  static const fs::path Dir = fs::temp_directory_path() / ("nnlab-bench-" + std::to_string(getpid()));
+  [[maybe_unused]] static const int Registered = std::atexit([] {
+    std::error_code Ignored;
+    fs::remove_all(Dir, Ignored);
+  });
+  return Dir;
+}
+
 // A working folder per program holding its example's pattern files.
 fs::path Folder(const std::string& Program) {
-  const fs::path Dir = fs::temp_directory_path() / ("nnlab-bench-" + std::to_string(getpid())) / Program;
+  const fs::path Dir = Working() / Program;
   if (!fs::exists(Dir)) {
     fs::create_directories(Dir);
     for (const auto& Entry : fs::directory_iterator(fs::path(NN_SOURCE_DIR) / "examples" / Program))
