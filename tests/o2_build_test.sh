@@ -15,4 +15,5 @@ trap 'rm -f "$log"' EXIT
   cat "$log"
   exit 1
 }
+rm -f "$log"  # exec ends the shell without its EXIT trap
 exec tools/compare_builds.sh "$bin" build-o2/bin 3

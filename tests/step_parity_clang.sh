@@ -11,4 +11,5 @@ trap 'rm -f "$log"' EXIT
   cat "$log"
   exit 1
 }
+rm -f "$log"  # exec ends the shell without its EXIT trap
 exec build-clang/bin/nn_step_parity_clang
