@@ -79,9 +79,10 @@ inline pid_t Start(const std::string& program, const fs::path& dir, int in, int 
 
 // Runs `program` in `dir` to its end with standard input from `input` (a
 // file; /dev/null by default) and collects its output.
-inline RunResult RunProgram(const std::string& program, const fs::path& dir, const std::string& input = "/dev/null",
-                            const std::vector<std::string>& args = {}) {
-  TempDir Streams;  // outside dir, so the program's folder holds only its own files
+// Starts `program` in `dir` with standard input from `input` and its
+// standard output and error into Streams/out and Streams/err.
+inline pid_t StartCollected(const std::string& program, const fs::path& dir, const std::string& input,
+                            const std::vector<std::string>& args, const fs::path& Streams) {
   const int In = open(input.c_str(), O_RDONLY);
   const int Out = open((Streams / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const int Err = open((Streams / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -89,6 +90,13 @@ inline RunResult RunProgram(const std::string& program, const fs::path& dir, con
   close(In);
   close(Out);
   close(Err);
+  return Pid;
+}
+
+inline RunResult RunProgram(const std::string& program, const fs::path& dir, const std::string& input = "/dev/null",
+                            const std::vector<std::string>& args = {}) {
+  TempDir Streams;  // outside dir, so the program's folder holds only its own files
+  const pid_t Pid = StartCollected(program, dir, input, args, Streams.path);
   int WaitStatus = 0;
   waitpid(Pid, &WaitStatus, 0);
   return {ReadFile(Streams / "out"), ReadFile(Streams / "err"), DecodeStatus(WaitStatus)};
@@ -104,13 +112,7 @@ inline RunResult RunFeedingPipes(const std::string& program, const fs::path& dir
   for (const auto& [Name, Text] : pipes)
     if (mkfifo((dir / Name).c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
   TempDir Streams;
-  const int In = open("/dev/null", O_RDONLY);
-  const int Out = open((Streams / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const int Err = open((Streams / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const pid_t Pid = Start(program, dir, In, Out, Err, args);
-  close(In);
-  close(Out);
-  close(Err);
+  const pid_t Pid = StartCollected(program, dir, "/dev/null", args, Streams.path);
   std::vector<bool> Fed(pipes.size(), false);
   int WaitStatus = 0;
   pid_t Done = 0;
