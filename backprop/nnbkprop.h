@@ -38,17 +38,21 @@ PATTERNtype<C> InitOutPatterns() {
 // Error signal times the slope of the unit's activation function, rounded
 // once to float; the slope is taken from the unit's output state s.
 // Returns false, writing nothing, for a unit with no activation function.
-template <class C>
-bool ApplySlope(const node<C>& n, float Deriv1, float& Deriv2) {
-  if (n.actfn == ACT_LINEAR) {
+// (SlopeApplied: the same of a unit given by its code and state.)
+[[gnu::always_inline]] inline bool SlopeApplied(short Act, float State, float Deriv1, float& Deriv2) {
+  if (Act == ACT_LINEAR) {
     Deriv2 = Deriv1;
-  } else if (n.actfn == ACT_LOGISTIC) {
-    const double s = n.state;
+  } else if (Act == ACT_LOGISTIC) {
+    const double s = State;
     Deriv2 = static_cast<float>(static_cast<double>(Deriv1) * s * (1.0 - s));
   } else {
     return false;
   }
   return true;
+}
+template <class C>
+bool ApplySlope(const node<C>& n, float Deriv1, float& Deriv2) {
+  return SlopeApplied(n.actfn, n.state, Deriv1, Deriv2);
 }
 
 // The delta of every live unit of layers 1..NUMLAYERS-1 for one presented

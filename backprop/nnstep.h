@@ -67,116 +67,133 @@ StepPath PathFor() {
 
 namespace step {
 
-// Units of layer L: the configuration's count, known when the program is
-// built (KNOWN: every layer holds what construction makes), or NUMNODES.
-template <class C, bool KNOWN>
-[[gnu::always_inline]] inline int Units(int L) {
-  return KNOWN ? ConfiguredUnits<C>(L) : NUMNODES<C>[L];
-}
+// ---------------------------------------------------------------------------
+// The arithmetic, once, over a view of each layer. A view gives unit u's
+// state, threshold, activation code and weight row (Row(u)[v]: the weight
+// from unit v of the layer below), each from a pointer and a stride: the
+// compiled layout's records of MAXNODES weights (Nodes), or the engine's
+// flat per-layer arrays (Flat). Unit counts are plain ints: where the
+// program is built with them (a compiled shape, every layer as construction
+// makes it) the compiler knows them once it has inlined the call.
 
-// Layer L computed from the layer below, as UpDateLayerAct does: each
-// unit's float accumulator takes the threshold, then its inputs in order.
-template <class C, bool KNOWN, int L>
-[[gnu::always_inline]] inline void Layer(NNETtype<C>& Net) {
-  const int U = Units<C, KNOWN>(L), I = Units<C, KNOWN>(L - 1);
-  node<C>* const Row = Net.unit[L];
-  const node<C>* const Below = Net.unit[L - 1];
-  float act[C::MAXNODES];
-  for (int u = 0; u < U; u++) act[u] = Row[u].thresh;
-  for (int v = 0; v < I; v++) {
-    const double s = Below[v].state;
-    for (int u = 0; u < U; u++)
-      act[u] = static_cast<float>(static_cast<double>(act[u]) + s * static_cast<double>(Row[u].weights[v]));
-  }
-  for (int u = 0; u < U; u++) {
-    if (Row[u].actfn == ACT_LINEAR)
-      Row[u].state = act[u];
-    else if (Row[u].actfn == ACT_LOGISTIC)
-      Row[u].state = static_cast<float>(1.0 / (1.0 + std::exp(-static_cast<double>(act[u]))));
-  }
-}
-
-// Clamp row Row of In, then every layer upward.
-template <class C, bool KNOWN, int ROWS>
-[[gnu::always_inline]] inline void Forward(NNETtype<C>& Net, const PATTERNtype<C, ROWS>& In, short Row) {
-  for (int j = 0; j < C::NUMINPUTS; j++) Net.unit[0][j].state = In.p[Row][j];
-  EachLayer<C>([&](auto L) [[gnu::always_inline]] { Layer<C, KNOWN, decltype(L)::value>(Net); });
-}
-
-// The momentum form's changes, or none (the system's step).
 template <class C>
-struct NoChanges {};
+struct Nodes {  // a layer of NNETtype<C>: one node<C> record a unit
+  node<C>* Unit;
+  [[gnu::always_inline]] float& State(int u) const { return Unit[u].state; }
+  [[gnu::always_inline]] float& Thresh(int u) const { return Unit[u].thresh; }
+  [[gnu::always_inline]] short Act(int u) const { return Unit[u].actfn; }
+  [[gnu::always_inline]] float* Row(int u) const { return Unit[u].weights; }
+};
 
-// The deltas and the update of layer L and, below the top, the error each
-// unit of layer L-1 receives, gathered through each weight just before it
-// changes (so through the weights as they stood before the step, taken
-// from the units above in order, as GetDerivs adds them). Delta holds
-// layer L's deltas on entry and layer L-1's on return.
-template <class C, bool KNOWN, int L, class Ch>
-[[gnu::always_inline]] inline void LearnLayer(NNETtype<C>& Net, float (&Delta)[C::MAXNODES], double Rate,
-                                              double Momentum, Ch& Changes) {
-  constexpr bool WithMomentum = !std::is_same_v<Ch, NoChanges<C>>;
-  constexpr bool Gather = L > 1;
-  const int U = Units<C, KNOWN>(L), I = Units<C, KNOWN>(L - 1);
-  node<C>* const Row = Net.unit[L];
-  const node<C>* const Below = Net.unit[L - 1];
-  float Err[C::MAXNODES];
-  if constexpr (Gather)
+struct Flat {  // a layer of the engine's network: an array each, rows of Stride weights
+  float* States;
+  float* Threshs;
+  float* Weights;
+  const short* Acts;
+  long Stride;
+  [[gnu::always_inline]] float& State(int u) const { return States[u]; }
+  [[gnu::always_inline]] float& Thresh(int u) const { return Threshs[u]; }
+  [[gnu::always_inline]] short Act(int u) const { return Acts[u]; }
+  [[gnu::always_inline]] float* Row(int u) const { return Weights + u * Stride; }
+};
+
+// The momentum form's changes of one layer: a threshold's (Thr) and a
+// weight row's (Row), laid out as the layer's own; None where the step
+// keeps no changes (the system's step).
+struct None {};
+template <class C>
+struct NodeChanges {
+  float* T;
+  float (*Cs)[C::MAXNODES];
+  [[gnu::always_inline]] float& Thr(int u) const { return T[u]; }
+  [[gnu::always_inline]] float* Row(int u) const { return Cs[u]; }
+};
+struct FlatChanges {
+  float* T;
+  float* Cs;
+  long Stride;
+  [[gnu::always_inline]] float& Thr(int u) const { return T[u]; }
+  [[gnu::always_inline]] float* Row(int u) const { return Cs + u * Stride; }
+};
+
+// Each unit's state from its net input act[u] by its activation code.
+template <class V>
+[[gnu::always_inline]] inline void Activate(const V& Row, int U, const float* act) {
+  for (int u = 0; u < U; u++) {
+    if (Row.Act(u) == ACT_LINEAR)
+      Row.State(u) = act[u];
+    else if (Row.Act(u) == ACT_LOGISTIC)
+      Row.State(u) = static_cast<float>(1.0 / (1.0 + std::exp(-static_cast<double>(act[u]))));
+  }
+}
+
+// A layer of U units computed from the I units below, as UpDateLayerAct
+// does: each unit's float accumulator (act, U floats) takes the threshold,
+// then its inputs in order.
+template <class V, class B>
+[[gnu::always_inline]] inline void Sums(const V& Row, const B& Below, int U, int I, float* act) {
+  for (int u = 0; u < U; u++) act[u] = Row.Thresh(u);
+  for (int v = 0; v < I; v++) {
+    const double s = Below.State(v);
+    for (int u = 0; u < U; u++)
+      act[u] = static_cast<float>(static_cast<double>(act[u]) + s * static_cast<double>(Row.Row(u)[v]));
+  }
+  Activate(Row, U, act);
+}
+
+// The output layer's deltas from its goals Goal (goal minus state, then the
+// slope).
+template <class V>
+[[gnu::always_inline]] inline void OutputDeltas(const V& Top, int U, const float* Goal, float* Delta) {
+  for (int u = 0; u < U; u++) {
+    const float e = static_cast<float>(static_cast<double>(Goal[u]) - static_cast<double>(Top.State(u)));
+    Delta[u] = 0.0f;
+    SlopeApplied(Top.Act(u), Top.State(u), e, Delta[u]);
+  }
+}
+
+// The deltas and the update of a layer of U units over I below and, where
+// GATHER (a layer above the first), the error each unit below receives,
+// gathered through each weight just before it changes (so through the
+// weights as they stood before the step, taken from the units above in
+// order, as GetDerivs adds them). Delta holds the layer's deltas on entry
+// and, where GATHER, the layer below's on return; Err is room for I floats.
+template <bool GATHER, class V, class B, class Ch>
+[[gnu::always_inline]] inline void LearnRows(const V& Row, const B& Below, int U, int I, float* Delta, double Rate,
+                                             double Momentum, const Ch& Changes, float* Err) {
+  constexpr bool WithMomentum = !std::is_same_v<Ch, None>;
+  if constexpr (GATHER)
     for (int v = 0; v < I; v++) Err[v] = 0.0f;
   for (int u = 0; u < U; u++) {
-    node<C>& n = Row[u];
+    float* const w = Row.Row(u);
     const double d = Delta[u];
     if constexpr (WithMomentum) {
-      const float t = static_cast<float>(d * Rate + Momentum * static_cast<double>(Changes.t[L][u]));
-      Changes.t[L][u] = t;
-      n.thresh = static_cast<float>(static_cast<double>(n.thresh) + static_cast<double>(t));
+      const float t = static_cast<float>(d * Rate + Momentum * static_cast<double>(Changes.Thr(u)));
+      Changes.Thr(u) = t;
+      Row.Thresh(u) = static_cast<float>(static_cast<double>(Row.Thresh(u)) + static_cast<double>(t));
     } else {
-      n.thresh = static_cast<float>(static_cast<double>(n.thresh) + d * Rate);
+      Row.Thresh(u) = static_cast<float>(static_cast<double>(Row.Thresh(u)) + d * Rate);
     }
     for (int v = 0; v < I; v++) {
-      const double w = n.weights[v];
-      if constexpr (Gather) Err[v] = static_cast<float>(static_cast<double>(Err[v]) + d * w);
-      const float WeightError = static_cast<float>(d * static_cast<double>(Below[v].state));
+      const double wv = w[v];
+      if constexpr (GATHER) Err[v] = static_cast<float>(static_cast<double>(Err[v]) + d * wv);
+      const float WeightError = static_cast<float>(d * static_cast<double>(Below.State(v)));
       if constexpr (WithMomentum) {
-        const float c = static_cast<float>(static_cast<double>(WeightError) * Rate +
-                                           Momentum * static_cast<double>(Changes.c[L][u][v]));
-        Changes.c[L][u][v] = c;
-        n.weights[v] = static_cast<float>(w + static_cast<double>(c));
+        float* const c = Changes.Row(u);
+        const float cv =
+            static_cast<float>(static_cast<double>(WeightError) * Rate + Momentum * static_cast<double>(c[v]));
+        c[v] = cv;
+        w[v] = static_cast<float>(wv + static_cast<double>(cv));
       } else {
-        n.weights[v] = static_cast<float>(w + static_cast<double>(WeightError) * Rate);
+        w[v] = static_cast<float>(wv + static_cast<double>(WeightError) * Rate);
       }
     }
   }
-  if constexpr (Gather)
+  if constexpr (GATHER)
     for (int v = 0; v < I; v++) {
       Delta[v] = 0.0f;  // a unit with no activation function has none
-      ApplySlope(Below[v], Err[v], Delta[v]);
+      SlopeApplied(Below.Act(v), Below.State(v), Err[v], Delta[v]);
     }
-}
-
-// The output layer's deltas from goal row Row, then every layer's update,
-// top down.
-template <class C, bool KNOWN>
-[[gnu::always_inline]] inline void OutputDeltas(const NNETtype<C>& Net, const PATTERNtype<C>& Goals, short Row,
-                                                float (&Delta)[C::MAXNODES]) {
-  constexpr int Top = C::NUMLAYERS - 1;
-  const int U = Units<C, KNOWN>(Top);
-  for (int u = 0; u < U; u++) {
-    const node<C>& n = Net.unit[Top][u];
-    const float e = static_cast<float>(static_cast<double>(Goals.p[Row][u]) - static_cast<double>(n.state));
-    Delta[u] = 0.0f;
-    ApplySlope(n, e, Delta[u]);
-  }
-}
-
-template <class C, bool KNOWN, class Ch>
-[[gnu::always_inline]] inline void Learn(NNETtype<C>& Net, const PATTERNtype<C>& Goals, short Row, float Rate,
-                                         double Momentum, Ch& Changes) {
-  float Delta[C::MAXNODES];
-  OutputDeltas<C, KNOWN>(Net, Goals, Row, Delta);
-  EachLayer<C>([&](auto Up) [[gnu::always_inline]] {
-    LearnLayer<C, KNOWN, C::NUMLAYERS - decltype(Up)::value>(Net, Delta, Rate, Momentum, Changes);
-  });
 }
 
 // ---------------------------------------------------------------------------
@@ -190,28 +207,35 @@ template <class C, bool KNOWN, class Ch>
   return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(a), _mm256_mul_pd(s, _mm256_cvtps_pd(w))));
 }
 
-// Layer L as Layer computes it, four units to a lane group: each lane one
+// Room the wider sums work in, for a layer of up to U units over up to I
+// below: S, I doubles (the states below); Zeros, I zeros; W, U + 3 rows;
+// Acc, (U + 3) / 4 lane groups; act, U + 3 floats.
+struct WideRoom {
+  double* S;
+  const float* Zeros;
+  const float** W;
+  __m128* Acc;
+  float* act;
+};
+
+// Sums as it computes them, four units to a lane group: each lane one
 // unit, adding its inputs in order, the groups side by side (weight rows
 // read four inputs at a time and transposed). Lanes past the last unit
 // read a row of zeros and are dropped.
-template <class C, bool KNOWN, int L>
-[[gnu::target("avx2"), gnu::always_inline]] inline void LayerWide(NNETtype<C>& Net) {
-  const int U = Units<C, KNOWN>(L), I = Units<C, KNOWN>(L - 1);
-  node<C>* const Row = Net.unit[L];
-  const node<C>* const Below = Net.unit[L - 1];
-  static constexpr float Zeros[C::MAXNODES] = {};
-  constexpr int MAXGROUPS = (C::MAXNODES + 3) / 4;
+template <class V, class B>
+[[gnu::target("avx2"), gnu::always_inline]] inline void SumsWide(const V& Row, const B& Below, int U, int I,
+                                                                 const WideRoom& Room) {
+  double* const S = Room.S;
+  const float** const W = Room.W;
+  __m128* const Acc = Room.Acc;
   const int Groups = (U + 3) / 4;
-  double S[C::MAXNODES];
-  for (int v = 0; v < I; v++) S[v] = Below[v].state;
-  __m128 Acc[MAXGROUPS];
-  const float* W[MAXGROUPS][4];
+  for (int v = 0; v < I; v++) S[v] = Below.State(v);
   for (int g = 0; g < Groups; g++) {
     float t[4];
     for (int k = 0; k < 4; k++) {
       const int u = 4 * g + k;
-      W[g][k] = u < U ? Row[u].weights : Zeros;
-      t[k] = u < U ? Row[u].thresh : 0.0f;
+      W[4 * g + k] = u < U ? Row.Row(u) : Room.Zeros;
+      t[k] = u < U ? Row.Thresh(u) : 0.0f;
     }
     Acc[g] = _mm_loadu_ps(t);
   }
@@ -220,8 +244,8 @@ template <class C, bool KNOWN, int L>
     const __m256d S0 = _mm256_set1_pd(S[v]), S1 = _mm256_set1_pd(S[v + 1]), S2 = _mm256_set1_pd(S[v + 2]),
                   S3 = _mm256_set1_pd(S[v + 3]);
     for (int g = 0; g < Groups; g++) {
-      __m128 r0 = _mm_loadu_ps(W[g][0] + v), r1 = _mm_loadu_ps(W[g][1] + v), r2 = _mm_loadu_ps(W[g][2] + v),
-             r3 = _mm_loadu_ps(W[g][3] + v);
+      __m128 r0 = _mm_loadu_ps(W[4 * g] + v), r1 = _mm_loadu_ps(W[4 * g + 1] + v),
+             r2 = _mm_loadu_ps(W[4 * g + 2] + v), r3 = _mm_loadu_ps(W[4 * g + 3] + v);
       _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
       Acc[g] = Term(Term(Term(Term(Acc[g], r0, S0), r1, S1), r2, S2), r3, S3);
     }
@@ -229,16 +253,140 @@ template <class C, bool KNOWN, int L>
   for (int v = InFours; v < I; v++) {
     const __m256d Sv = _mm256_set1_pd(S[v]);
     for (int g = 0; g < Groups; g++)
-      Acc[g] = Term(Acc[g], _mm_setr_ps(W[g][0][v], W[g][1][v], W[g][2][v], W[g][3][v]), Sv);
+      Acc[g] = Term(Acc[g], _mm_setr_ps(W[4 * g][v], W[4 * g + 1][v], W[4 * g + 2][v], W[4 * g + 3][v]), Sv);
   }
-  float act[4 * MAXGROUPS];
-  for (int g = 0; g < Groups; g++) _mm_storeu_ps(act + 4 * g, Acc[g]);
+  for (int g = 0; g < Groups; g++) _mm_storeu_ps(Room.act + 4 * g, Acc[g]);
+  Activate(Row, U, Room.act);
+}
+
+// LearnRows's arithmetic, four inputs at a time along each weight row; S
+// is room for I doubles, Err for I floats.
+template <bool GATHER, class V, class B, class Ch>
+[[gnu::target("avx2"), gnu::always_inline]] inline void LearnRowsWide(const V& Row, const B& Below, int U, int I,
+                                                                      float* Delta, double Rate, double Momentum,
+                                                                      const Ch& Changes, double* S, float* Err) {
+  constexpr bool WithMomentum = !std::is_same_v<Ch, None>;
+  for (int v = 0; v < I; v++) S[v] = Below.State(v);
+  if constexpr (GATHER)
+    for (int v = 0; v < I; v++) Err[v] = 0.0f;
+  const __m256d R = _mm256_set1_pd(Rate), M = _mm256_set1_pd(Momentum);
+  const int InFours = I - I % 4;
   for (int u = 0; u < U; u++) {
-    if (Row[u].actfn == ACT_LINEAR)
-      Row[u].state = act[u];
-    else if (Row[u].actfn == ACT_LOGISTIC)
-      Row[u].state = static_cast<float>(1.0 / (1.0 + std::exp(-static_cast<double>(act[u]))));
+    const double d = Delta[u];
+    const __m256d D = _mm256_set1_pd(d);
+    float* const w = Row.Row(u);
+    if constexpr (WithMomentum) {
+      const float t = static_cast<float>(d * Rate + Momentum * static_cast<double>(Changes.Thr(u)));
+      Changes.Thr(u) = t;
+      Row.Thresh(u) = static_cast<float>(static_cast<double>(Row.Thresh(u)) + static_cast<double>(t));
+    } else {
+      Row.Thresh(u) = static_cast<float>(static_cast<double>(Row.Thresh(u)) + d * Rate);
+    }
+    for (int v = 0; v < InFours; v += 4) {
+      const __m256d Wd = _mm256_cvtps_pd(_mm_loadu_ps(w + v));
+      if constexpr (GATHER)
+        _mm_storeu_ps(Err + v,
+                      _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(Err + v)), _mm256_mul_pd(D, Wd))));
+      const __m256d WeightError = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_mul_pd(D, _mm256_loadu_pd(S + v))));
+      if constexpr (WithMomentum) {
+        float* const c = Changes.Row(u);
+        const __m128 Change = _mm256_cvtpd_ps(
+            _mm256_add_pd(_mm256_mul_pd(WeightError, R), _mm256_mul_pd(M, _mm256_cvtps_pd(_mm_loadu_ps(c + v)))));
+        _mm_storeu_ps(c + v, Change);
+        _mm_storeu_ps(w + v, _mm256_cvtpd_ps(_mm256_add_pd(Wd, _mm256_cvtps_pd(Change))));
+      } else {
+        _mm_storeu_ps(w + v, _mm256_cvtpd_ps(_mm256_add_pd(Wd, _mm256_mul_pd(WeightError, R))));
+      }
+    }
+    for (int v = InFours; v < I; v++) {
+      const double wv = w[v];
+      if constexpr (GATHER) Err[v] = static_cast<float>(static_cast<double>(Err[v]) + d * wv);
+      const float WeightError = static_cast<float>(d * S[v]);
+      if constexpr (WithMomentum) {
+        float* const c = Changes.Row(u);
+        const float cv =
+            static_cast<float>(static_cast<double>(WeightError) * Rate + Momentum * static_cast<double>(c[v]));
+        c[v] = cv;
+        w[v] = static_cast<float>(wv + static_cast<double>(cv));
+      } else {
+        w[v] = static_cast<float>(wv + static_cast<double>(WeightError) * Rate);
+      }
+    }
   }
+  if constexpr (GATHER)
+    for (int v = 0; v < I; v++) {
+      Delta[v] = 0.0f;
+      SlopeApplied(Below.Act(v), Below.State(v), Err[v], Delta[v]);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The compiled programs' step: each layer a number the compiler knows, the
+// views made of NNETtype<C>'s records, the room on the stack.
+
+// Units of layer L: the configuration's count, known when the program is
+// built (KNOWN: every layer holds what construction makes), or NUMNODES.
+template <class C, bool KNOWN>
+[[gnu::always_inline]] inline int Units(int L) {
+  return KNOWN ? ConfiguredUnits<C>(L) : NUMNODES<C>[L];
+}
+
+// The momentum form's changes (CHANGEtype<C>), or none (the system's step).
+template <class C>
+struct NoChanges {};
+
+template <class C, int L, class Ch>
+[[gnu::always_inline]] inline auto ChangesOfLayer(Ch& Changes) {
+  if constexpr (std::is_same_v<Ch, NoChanges<C>>)
+    return None{};
+  else
+    return NodeChanges<C>{Changes.t[L], Changes.c[L]};
+}
+
+template <class C, bool KNOWN, int L>
+[[gnu::always_inline]] inline void Layer(NNETtype<C>& Net) {
+  float act[C::MAXNODES];
+  Sums(Nodes<C>{Net.unit[L]}, Nodes<C>{Net.unit[L - 1]}, Units<C, KNOWN>(L), Units<C, KNOWN>(L - 1), act);
+}
+
+// Clamp row Row of In, then every layer upward.
+template <class C, bool KNOWN, int ROWS>
+[[gnu::always_inline]] inline void Forward(NNETtype<C>& Net, const PATTERNtype<C, ROWS>& In, short Row) {
+  for (int j = 0; j < C::NUMINPUTS; j++) Net.unit[0][j].state = In.p[Row][j];
+  EachLayer<C>([&](auto L) [[gnu::always_inline]] { Layer<C, KNOWN, decltype(L)::value>(Net); });
+}
+
+template <class C, bool KNOWN, int L, class Ch>
+[[gnu::always_inline]] inline void LearnLayer(NNETtype<C>& Net, float (&Delta)[C::MAXNODES], double Rate,
+                                              double Momentum, Ch& Changes) {
+  float Err[C::MAXNODES];
+  LearnRows<(L > 1)>(Nodes<C>{Net.unit[L]}, Nodes<C>{Net.unit[L - 1]}, Units<C, KNOWN>(L), Units<C, KNOWN>(L - 1),
+                     Delta, Rate, Momentum, ChangesOfLayer<C, L>(Changes), Err);
+}
+
+// The output layer's deltas from goal row Row, then every layer's update,
+// top down.
+template <class C, bool KNOWN, class Ch>
+[[gnu::always_inline]] inline void Learn(NNETtype<C>& Net, const PATTERNtype<C>& Goals, short Row, float Rate,
+                                         double Momentum, Ch& Changes) {
+  float Delta[C::MAXNODES];
+  constexpr int Top = C::NUMLAYERS - 1;
+  OutputDeltas(Nodes<C>{Net.unit[Top]}, Units<C, KNOWN>(Top), Goals.p[Row], Delta);
+  EachLayer<C>([&](auto Up) [[gnu::always_inline]] {
+    LearnLayer<C, KNOWN, C::NUMLAYERS - decltype(Up)::value>(Net, Delta, Rate, Momentum, Changes);
+  });
+}
+
+template <class C, bool KNOWN, int L>
+[[gnu::target("avx2"), gnu::always_inline]] inline void LayerWide(NNETtype<C>& Net) {
+  static constexpr float Zeros[C::MAXNODES] = {};
+  constexpr int MAXGROUPS = (C::MAXNODES + 3) / 4;
+  double S[C::MAXNODES];
+  __m128 Acc[MAXGROUPS];
+  const float* W[4 * MAXGROUPS];
+  float act[4 * MAXGROUPS];
+  SumsWide(Nodes<C>{Net.unit[L]}, Nodes<C>{Net.unit[L - 1]}, Units<C, KNOWN>(L), Units<C, KNOWN>(L - 1),
+           WideRoom{S, Zeros, W, Acc, act});
 }
 
 template <class C, bool KNOWN, int L = 1>
@@ -250,69 +398,13 @@ template <class C, bool KNOWN, int L = 1>
   if constexpr (L + 1 < C::NUMLAYERS) LayersWide<C, KNOWN, L + 1>(Net);
 }
 
-// LearnLayer's arithmetic, four inputs at a time along each weight row.
 template <class C, bool KNOWN, int L, class Ch>
 [[gnu::target("avx2"), gnu::always_inline]] inline void LearnLayerWide(NNETtype<C>& Net, float (&Delta)[C::MAXNODES],
                                                                        double Rate, double Momentum, Ch& Changes) {
-  constexpr bool WithMomentum = !std::is_same_v<Ch, NoChanges<C>>;
-  constexpr bool Gather = L > 1;
-  const int U = Units<C, KNOWN>(L), I = Units<C, KNOWN>(L - 1);
-  node<C>* const Row = Net.unit[L];
-  const node<C>* const Below = Net.unit[L - 1];
   double S[C::MAXNODES];
-  for (int v = 0; v < I; v++) S[v] = Below[v].state;
   float Err[C::MAXNODES];
-  if constexpr (Gather)
-    for (int v = 0; v < I; v++) Err[v] = 0.0f;
-  const __m256d R = _mm256_set1_pd(Rate), M = _mm256_set1_pd(Momentum);
-  const int InFours = I - I % 4;
-  for (int u = 0; u < U; u++) {
-    node<C>& n = Row[u];
-    const double d = Delta[u];
-    const __m256d D = _mm256_set1_pd(d);
-    float* const w = n.weights;
-    if constexpr (WithMomentum) {
-      const float t = static_cast<float>(d * Rate + Momentum * static_cast<double>(Changes.t[L][u]));
-      Changes.t[L][u] = t;
-      n.thresh = static_cast<float>(static_cast<double>(n.thresh) + static_cast<double>(t));
-    } else {
-      n.thresh = static_cast<float>(static_cast<double>(n.thresh) + d * Rate);
-    }
-    for (int v = 0; v < InFours; v += 4) {
-      const __m256d Wd = _mm256_cvtps_pd(_mm_loadu_ps(w + v));
-      if constexpr (Gather)
-        _mm_storeu_ps(Err + v,
-                      _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(Err + v)), _mm256_mul_pd(D, Wd))));
-      const __m256d WeightError = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_mul_pd(D, _mm256_loadu_pd(S + v))));
-      if constexpr (WithMomentum) {
-        float* const c = Changes.c[L][u];
-        const __m128 Change = _mm256_cvtpd_ps(
-            _mm256_add_pd(_mm256_mul_pd(WeightError, R), _mm256_mul_pd(M, _mm256_cvtps_pd(_mm_loadu_ps(c + v)))));
-        _mm_storeu_ps(c + v, Change);
-        _mm_storeu_ps(w + v, _mm256_cvtpd_ps(_mm256_add_pd(Wd, _mm256_cvtps_pd(Change))));
-      } else {
-        _mm_storeu_ps(w + v, _mm256_cvtpd_ps(_mm256_add_pd(Wd, _mm256_mul_pd(WeightError, R))));
-      }
-    }
-    for (int v = InFours; v < I; v++) {
-      const double wv = w[v];
-      if constexpr (Gather) Err[v] = static_cast<float>(static_cast<double>(Err[v]) + d * wv);
-      const float WeightError = static_cast<float>(d * S[v]);
-      if constexpr (WithMomentum) {
-        const float c = static_cast<float>(static_cast<double>(WeightError) * Rate +
-                                           Momentum * static_cast<double>(Changes.c[L][u][v]));
-        Changes.c[L][u][v] = c;
-        w[v] = static_cast<float>(wv + static_cast<double>(c));
-      } else {
-        w[v] = static_cast<float>(wv + static_cast<double>(WeightError) * Rate);
-      }
-    }
-  }
-  if constexpr (Gather)
-    for (int v = 0; v < I; v++) {
-      Delta[v] = 0.0f;
-      ApplySlope(Below[v], Err[v], Delta[v]);
-    }
+  LearnRowsWide<(L > 1)>(Nodes<C>{Net.unit[L]}, Nodes<C>{Net.unit[L - 1]}, Units<C, KNOWN>(L),
+                         Units<C, KNOWN>(L - 1), Delta, Rate, Momentum, ChangesOfLayer<C, L>(Changes), S, Err);
 }
 
 template <class C, bool KNOWN, class Ch, int L = C::NUMLAYERS - 1>
@@ -344,7 +436,8 @@ template <class C, bool KNOWN, class F, class Ch>
   LayersWide<C, KNOWN>(Net);
   Show(static_cast<const NNETtype<C>&>(Net));
   float Delta[C::MAXNODES];
-  OutputDeltas<C, KNOWN>(Net, Goals, Row, Delta);
+  constexpr int Top = C::NUMLAYERS - 1;
+  OutputDeltas(Nodes<C>{Net.unit[Top]}, Units<C, KNOWN>(Top), Goals.p[Row], Delta);
   LearnLayersWide<C, KNOWN, Ch>(Net, Delta, Rate, Momentum, Changes);
 }
 // The forward pass alone on each path (a test pass; the benchmarks' parts).
