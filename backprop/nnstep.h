@@ -244,8 +244,8 @@ template <class V, class B>
     const __m256d S0 = _mm256_set1_pd(S[v]), S1 = _mm256_set1_pd(S[v + 1]), S2 = _mm256_set1_pd(S[v + 2]),
                   S3 = _mm256_set1_pd(S[v + 3]);
     for (int g = 0; g < Groups; g++) {
-      __m128 r0 = _mm_loadu_ps(W[4 * g] + v), r1 = _mm_loadu_ps(W[4 * g + 1] + v),
-             r2 = _mm_loadu_ps(W[4 * g + 2] + v), r3 = _mm_loadu_ps(W[4 * g + 3] + v);
+      __m128 r0 = _mm_loadu_ps(W[4 * g] + v), r1 = _mm_loadu_ps(W[4 * g + 1] + v), r2 = _mm_loadu_ps(W[4 * g + 2] + v),
+             r3 = _mm_loadu_ps(W[4 * g + 3] + v);
       _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
       Acc[g] = Term(Term(Term(Term(Acc[g], r0, S0), r1, S1), r2, S2), r3, S3);
     }
@@ -403,8 +403,8 @@ template <class C, bool KNOWN, int L, class Ch>
                                                                        double Rate, double Momentum, Ch& Changes) {
   double S[C::MAXNODES];
   float Err[C::MAXNODES];
-  LearnRowsWide<(L > 1)>(Nodes<C>{Net.unit[L]}, Nodes<C>{Net.unit[L - 1]}, Units<C, KNOWN>(L),
-                         Units<C, KNOWN>(L - 1), Delta, Rate, Momentum, ChangesOfLayer<C, L>(Changes), S, Err);
+  LearnRowsWide<(L > 1)>(Nodes<C>{Net.unit[L]}, Nodes<C>{Net.unit[L - 1]}, Units<C, KNOWN>(L), Units<C, KNOWN>(L - 1),
+                         Delta, Rate, Momentum, ChangesOfLayer<C, L>(Changes), S, Err);
 }
 
 template <class C, bool KNOWN, class Ch, int L = C::NUMLAYERS - 1>
