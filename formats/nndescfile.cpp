@@ -12,6 +12,8 @@ namespace {
 
 // The keys of a schedule, in the order they are written.
 const char* const SCHEDULEKEYS[] = {"passes", "rate", "order", "momentum", "seed", "test", "split-seed"};
+// Those of version 4 alone.
+const char* const ROWKEYS[] = {"rows", "presentations"};
 
 // The fewest digits that read back as Value itself.
 std::string Shortest(double Value) {
@@ -41,7 +43,7 @@ bool ColumnNumber(const std::string& Text, int& Column) {
   return true;
 }
 
-bool ParseShape(const std::string& Text, std::vector<int>& Shape) {
+bool ParseShape(const std::string& Text, int Most, std::vector<int>& Shape) {
   std::string Part;
   for (const char c : Text + "-") {  // every '-' ends a layer
     if (c != '-') {
@@ -49,7 +51,7 @@ bool ParseShape(const std::string& Text, std::vector<int>& Shape) {
       continue;
     }
     int Units = 0;
-    if (!ParseCount(Part, DESCUNITS, Units) || Units == 0) return false;
+    if (!ParseCount(Part, Most, Units) || Units == 0) return false;
     Shape.push_back(Units);
     Part.clear();
   }
@@ -58,7 +60,7 @@ bool ParseShape(const std::string& Text, std::vector<int>& Shape) {
 
 // One setting of the schedule from its text; false with Why, what the
 // value must be.
-bool ReadSetting(const std::string& Key, const std::string& Value, DescSchedule& S, std::string& Why) {
+bool ReadSetting(const std::string& Key, const std::string& Value, int Version, DescSchedule& S, std::string& Why) {
   unsigned long long n = 0;
   double v = 0;
   const bool Decimal = ParseNumber(Value, v) && Value.find_first_of("xXnNiI") == std::string::npos;
@@ -71,9 +73,10 @@ bool ReadSetting(const std::string& Key, const std::string& Value, DescSchedule&
     if (!Decimal || !(v > 0) || !(static_cast<float>(v) > 0.0f) || !std::isfinite(static_cast<float>(v))) return false;
     S.Rate = static_cast<float>(v);  // the step's rate
   } else if (Key == "order") {
-    Why = "file or random";
-    if (Value != "file" && Value != "random") return false;
+    Why = Version >= 4 ? "file, random or drawn" : "file or random";
+    if (Value != "file" && Value != "random" && (Version < 4 || Value != "drawn")) return false;
     S.Random = Value == "random";
+    S.Drawn = Value == "drawn";
   } else if (Key == "momentum") {
     Why = "a number from 0 to below 1";
     if (!Decimal || !(v >= 0.0 && v < 1.0)) return false;
@@ -83,8 +86,9 @@ bool ReadSetting(const std::string& Key, const std::string& Value, DescSchedule&
     if (!ParseCount(Value, 65535ULL, n)) return false;
     (Key == "seed" ? S.Seed : S.SplitSeed) = static_cast<int>(n);
   } else {  // test
-    Why = "a whole number of rows from 0 to 32767";
-    if (!ParseCount(Value, 32767ULL, n)) return false;
+    const unsigned long long Most = Version >= 4 ? DESCROWS4 : 32767;
+    Why = "a whole number of rows from 0 to " + std::to_string(Most);
+    if (!ParseCount(Value, Most, n)) return false;
     S.Test = static_cast<long>(n);
   }
   return true;
@@ -95,6 +99,10 @@ bool IsScheduleKey(const std::string& Key) {
     if (Key == k) return true;
   return false;
 }
+bool IsRowKey(const std::string& Key) { return Key == ROWKEYS[0] || Key == ROWKEYS[1]; }
+
+// The units a layer may hold in a file of Version.
+int MostUnits(int Version) { return Version >= 4 ? DESCUNITS4 : DESCUNITS; }
 
 // The reader's state between lines.
 struct Reading {
@@ -108,6 +116,11 @@ struct Reading {
     return false;
   }
 
+  bool TooMany(std::string& Error, const char* What) const {
+    const std::string Most = std::to_string(MostUnits(Out.Version));
+    return Fault(Error, "more than " + Most + " " + What + ": a layer has at most " + Most + " units");
+  }
+
   // A name or label as the CSV file holds it.
   bool Named(const std::string& Text, std::string& Name, std::string& Error) const {
     Name = Text;
@@ -117,13 +130,13 @@ struct Reading {
   }
 
   bool Version(const std::vector<std::string>& F, std::string& Error) {
-    if (F[1] != "1" && F[1] != "2" && F[1] != "3")
-      return Fault(Error, "version " + F[1] + " is not one this lab reads (1, 2 or 3)");
+    if (F[1] != "1" && F[1] != "2" && F[1] != "3" && F[1] != "4")
+      return Fault(Error, "version " + F[1] + " is not one this lab reads (1, 2, 3 or 4)");
     if (Begun) return Fault(Error, "the version line comes before the others");
     if (Versioned) return Fault(Error, "a second version line");
     Versioned = true;
     Out.Version = F[1][0] - '0';
-    if (Out.Version == 3) Out.Schedule.emplace();
+    if (Out.Version >= 3) Out.Schedule.emplace();
     return true;
   }
 
@@ -134,7 +147,7 @@ struct Reading {
     if (F.size() == 7 && (!ScaleNumber(F[4], I.Least) || !ScaleNumber(F[5], I.Largest) || !ScaleNumber(F[6], I.Top)))
       return Fault(Error, "a scaling is three numbers: least, largest, and the top of the scale");
     I.Scaled = F.size() == 7;
-    if (Out.Inputs.size() == DESCUNITS) return Fault(Error, "more than 64 inputs: a layer has at most 64 units");
+    if (Out.Inputs.size() == static_cast<std::size_t>(MostUnits(Out.Version))) return TooMany(Error, "inputs");
     if (!Named(F[2], I.Name, Error)) return false;
     Out.Inputs.push_back(I);
     return true;
@@ -144,7 +157,7 @@ struct Reading {
     DescGoal G;
     if (F.size() != 3 || !ColumnNumber(F[1], G.Column))
       return Fault(Error, "is not a line of an experiment's description");
-    if (Out.Goals.size() == DESCUNITS) return Fault(Error, "more than 64 goals: a layer has at most 64 units");
+    if (Out.Goals.size() == static_cast<std::size_t>(MostUnits(Out.Version))) return TooMany(Error, "goals");
     if (!Named(F[2], G.Name, Error)) return false;
     Out.Goals.push_back(G);
     return true;
@@ -153,7 +166,7 @@ struct Reading {
   bool Class(const std::vector<std::string>& F, std::string& Error) {
     DescClass C;
     if (F.size() != 3) return Fault(Error, "is not a line of an experiment's description");
-    if (Out.Classes.size() == DESCUNITS) return Fault(Error, "more than 64 classes: a layer has at most 64 units");
+    if (Out.Classes.size() == static_cast<std::size_t>(MostUnits(Out.Version))) return TooMany(Error, "classes");
     if (!Named(F[1], C.Label, Error) || !Named(F[2], C.Name, Error)) return false;
     Out.Classes.push_back(C);
     return true;
@@ -162,15 +175,17 @@ struct Reading {
   // A key that stands once, with one value.
   bool Single(const std::vector<std::string>& F, std::string& Error) {
     const std::string& Key = F[0];
-    if (IsScheduleKey(Key) && Out.Version < 3)
-      return Fault(Error, "a '" + Key + "' line is of version 3 of the description, and this one is version " +
-                              std::to_string(Out.Version) + " (its version line says which)");
+    if ((IsScheduleKey(Key) && Out.Version < 3) || (IsRowKey(Key) && Out.Version < 4))
+      return Fault(Error, "a '" + Key + "' line is of version " + (IsRowKey(Key) ? "4" : "3") +
+                              " of the description, and this one is version " + std::to_string(Out.Version) +
+                              " (its version line says which)");
     if (F.size() != 2) return Fault(Error, "is not a line of an experiment's description");
     if (!Seen.insert(Key).second) return Fault(Error, "a second '" + Key + "' line");
     std::string Why;
     if (Key == "shape") {
-      if (!ParseShape(F[1], Out.Shape))
-        return Fault(Error, "shape: '" + F[1] + "' is not I-H...-O, 2 to 12 layers of 1 to 64 units");
+      if (!ParseShape(F[1], MostUnits(Out.Version), Out.Shape))
+        return Fault(Error, "shape: '" + F[1] + "' is not I-H...-O, 2 to 12 layers of 1 to " +
+                                std::to_string(MostUnits(Out.Version)) + " units");
     } else if (Key == "fields") {
       int Column = 0;
       if (!ColumnNumber(F[1], Column)) return Fault(Error, "is not a line of an experiment's description");
@@ -178,7 +193,12 @@ struct Reading {
     } else if (Key == "output") {
       if (F[1] != "linear" && F[1] != "logistic") return Fault(Error, "is not a line of an experiment's description");
       Out.Linear = F[1] == "linear";
-    } else if (!ReadSetting(Key, F[1], *Out.Schedule, Why)) {
+    } else if (IsRowKey(Key)) {
+      unsigned long long n = 0;
+      if (!ParseCount(F[1], static_cast<unsigned long long>(DESCROWS4), n) || n == 0)
+        return Fault(Error, Key + ": '" + F[1] + "' is not a whole number from 1 to " + std::to_string(DESCROWS4));
+      (Key == "rows" ? Out.Rows : Out.Presentations) = static_cast<long>(n);
+    } else if (!ReadSetting(Key, F[1], Out.Version, *Out.Schedule, Why)) {
       return Fault(Error, Key + ": '" + F[1] + "' is not " + Why);
     }
     return true;
@@ -191,7 +211,8 @@ struct Reading {
     if (Key == "input" && F.size() >= 4) return Input(F, Error);
     if (Key == "goal") return Goal(F, Error);
     if (Key == "class") return Class(F, Error);
-    if (Key == "shape" || Key == "fields" || Key == "output" || IsScheduleKey(Key)) return Single(F, Error);
+    if (Key == "shape" || Key == "fields" || Key == "output" || IsScheduleKey(Key) || IsRowKey(Key))
+      return Single(F, Error);
     return Fault(Error, "is not a line of an experiment's description");
   }
 };
@@ -210,17 +231,25 @@ bool Fits(const DescFile& D, const std::set<std::string>& Seen, const std::strin
     if (I.Column >= D.Fields) Error = Told + ": a column is beyond its fields";
   for (const DescGoal& G : D.Goals)
     if (G.Column >= D.Fields) Error = Told + ": a column is beyond its fields";
-  if (D.Version == 3)
+  if (D.Version >= 3)
     for (const char* Key : SCHEDULEKEYS)
       if (Error.empty() && !Seen.count(Key))
-        Error =
-            Told + ": no '" + Key + "' line: version 3 holds passes, rate, order, momentum, seed, test and split-seed";
+        Error = Told + ": no '" + Key + "' line: version " + std::to_string(D.Version) +
+                " holds passes, rate, order, momentum, seed, test and split-seed";
+  if (D.Version >= 4)
+    for (const char* Key : ROWKEYS)
+      if (Error.empty() && !Seen.count(Key))
+        Error = Told + ": no '" + Key + "' line: version 4 holds rows and presentations";
+  if (Error.empty() && D.Version >= 4 && !D.Schedule->Drawn && D.Presentations != D.Rows)
+    Error = Told + ": presentations " + std::to_string(D.Presentations) + " and rows " + std::to_string(D.Rows) +
+            ": a pass in file or random order presents every row once";
   return Error.empty();
 }
 
 }  // namespace
 
 int DescVersion(const DescFile& Desc) {
+  if (Desc.Schedule && Desc.Rows > 0) return 4;
   if (Desc.Schedule) return 3;
   bool Plainly = true;
   for (const DescInput& I : Desc.Inputs) Plainly = Plainly && Plain(I.Name);
@@ -250,9 +279,14 @@ std::string DescFileText(const DescFile& Desc) {
   const DescSchedule& S = *Desc.Schedule;
   char Rate[40];
   std::snprintf(Rate, sizeof Rate, "%.9g", static_cast<double>(static_cast<float>(S.Rate)));
-  Text += "passes\t" + std::to_string(S.Passes) + "\nrate\t" + Rate + "\norder\t" + (S.Random ? "random" : "file") +
+  Text += "passes\t" + std::to_string(S.Passes) + "\nrate\t" + Rate + "\norder\t" +
+          (S.Drawn    ? "drawn"
+           : S.Random ? "random"
+                      : "file") +
           "\nmomentum\t" + Shortest(S.Momentum) + "\nseed\t" + std::to_string(S.Seed) + "\ntest\t" +
           std::to_string(S.Test) + "\nsplit-seed\t" + std::to_string(S.SplitSeed) + "\n";
+  if (Version >= 4)
+    Text += "rows\t" + std::to_string(Desc.Rows) + "\npresentations\t" + std::to_string(Desc.Presentations) + "\n";
   return Text;
 }
 

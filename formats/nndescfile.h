@@ -12,7 +12,11 @@
 //   class LABEL NAME                  (one per output, of a class experiment)
 //   output logistic|linear
 //   passes P      rate R      order file|random      momentum M      seed S
-//   test ROWS     split-seed S        (these seven: version 3, all of them)
+//   test ROWS     split-seed S        (these seven: version 3 and 4, all of them)
+//   rows N        presentations P     (version 4, both: the training rows of
+//                                      nninputs.dat, the presentations a pass)
+//                                      and, from version 4, order drawn: each
+//                                      presentation a row drawn at random
 // Columns count from 1; the inputs and the goals are in the order of the
 // network's units, the classes in the order of its outputs. Version 2 and
 // 3 write each name and label escaped (a tab \t, a backslash \\, another
@@ -29,15 +33,18 @@
 
 namespace nn {
 
-// Bounds: layers of 1 to 64 units, 2 to 12 layers (and so at most 64
+// Bounds: layers of 1 to 64 units (to 65,536 from version 4, whose
+// networks the engine builds at run time), 2 to 12 layers (and so as many
 // inputs, goals and classes); columns up to 1,000,000. A name comes from a
 // CSV line of at most 65,536 characters, each escaped in at most four, and
 // a class line holds two.
 inline constexpr int DESCUNITS = 64;
+inline constexpr int DESCUNITS4 = 65536;
+inline constexpr long DESCROWS4 = 2147483647;  // rows and presentations, from version 4
 inline constexpr int DESCLAYERS = 12;
 inline constexpr long DESCCOLUMNS = 1000000;
 inline constexpr std::size_t DESCFILELINE = 2 * 4 * 65536 + 64;
-inline constexpr int DESCVERSION = 3;  // the latest the reader takes
+inline constexpr int DESCVERSION = 4;  // the latest the reader takes
 
 // An input unit: the column it is taken from (from 0), the column's name,
 // and its scaling: Scaled, x becomes (x - Least) / (Largest - Least) x Top
@@ -66,9 +73,10 @@ struct DescSchedule {
   double Rate = 0.25;   // the float the step uses (written with "%.9g", read as that float)
   bool Random = false;  // order random: every row once a pass in a fresh order
   double Momentum = 0;
-  int Seed = 1;       // of the starting weights (and the random orders)
-  long Test = 0;      // rows set aside as the test rows
-  int SplitSeed = 1;  // the seed they were chosen with
+  int Seed = 1;        // of the starting weights (and the random orders)
+  long Test = 0;       // rows set aside as the test rows
+  int SplitSeed = 1;   // the seed they were chosen with
+  bool Drawn = false;  // order drawn (version 4): every presentation a row drawn at random
 };
 
 struct DescFile {
@@ -80,10 +88,13 @@ struct DescFile {
   std::vector<DescClass> Classes;  // empty unless the goal is a class label
   bool Linear = false;             // the output units; else logistic
   std::optional<DescSchedule> Schedule;
+  long Rows = 0;           // version 4: the training rows of nninputs.dat (0: not recorded)
+  long Presentations = 0;  // version 4: presentations a pass
 };
 
-// The oldest version that holds Desc: 3 with a schedule; else 2 where a
-// name or label holds a tab or a control character; else 1.
+// The oldest version that holds Desc: 4 where it records its rows; 3 with
+// a schedule; else 2 where a name or label holds a tab or a control
+// character; else 1.
 int DescVersion(const DescFile& Desc);
 
 // The file's text in that version (what is read back is Desc).

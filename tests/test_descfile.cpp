@@ -83,6 +83,20 @@ TEST(DescFile, GoodFilesOfEveryVersionAreRead) {
   EXPECT_EQ(Three.Schedule->Test, 30);
   EXPECT_EQ(Three.Schedule->SplitSeed, 2);
   EXPECT_EQ(Three.Inputs.size(), 2u);
+  EXPECT_EQ(Three.Rows, 0);
+
+  // Version 4 records the training rows and the presentations a pass, and
+  // may draw its rows; its layers may be wider than 64 units.
+  const nn::DescFile Four = Read("version\t4\n" + SCHEDULE.substr(0, SCHEDULE.find("order")) + "order\tdrawn" +
+                                     SCHEDULE.substr(SCHEDULE.find("\nmomentum")) + "rows\t120\npresentations\t10\n" +
+                                     "shape\t2-4096-1" + PAIR.substr(PAIR.find('\n')),
+                                 Error);
+  ASSERT_EQ(Error, "");
+  EXPECT_EQ(Four.Version, 4);
+  EXPECT_EQ(Four.Rows, 120);
+  EXPECT_EQ(Four.Presentations, 10);
+  EXPECT_TRUE(Four.Schedule->Drawn);
+  EXPECT_EQ(Four.Shape, (std::vector<int>{2, 4096, 1}));
 }
 
 // Each bad file is refused at its first bad line, or, where the lines do
@@ -94,7 +108,18 @@ TEST(DescFile, BadLinesAreRefusedAtTheirLine) {
   const struct {
     std::string Text, Told;
   } Cases[] = {
-      {"version\t4\n" + PAIR, "d.txt:1: version 4 is not one this lab reads (1, 2 or 3)"},
+      {"version\t5\n" + PAIR, "d.txt:1: version 5 is not one this lab reads (1, 2, 3 or 4)"},
+      {"version\t3\nrows\t4\n",
+       "d.txt:2: a 'rows' line is of version 4 of the description, and this one is version 3 (its version line "
+       "says which)"},
+      {"version\t3\norder\tdrawn\n", "d.txt:2: order: 'drawn' is not file or random"},
+      {"version\t3\nshape\t2-65-1\n", "d.txt:2: shape: '2-65-1' is not I-H...-O, 2 to 12 layers of 1 to 64 units"},
+      {"version\t4\nshape\t2-65537-1\n",
+       "d.txt:2: shape: '2-65537-1' is not I-H...-O, 2 to 12 layers of 1 to 65536 units"},
+      {"version\t4\npresentations\t0\n", "d.txt:2: presentations: '0' is not a whole number from 1 to 2147483647"},
+      {"version\t4\n" + SCHEDULE + PAIR, "d.txt: no 'rows' line: version 4 holds rows and presentations"},
+      {"version\t4\n" + SCHEDULE + "rows\t5\npresentations\t4\n" + PAIR,
+       "d.txt: presentations 4 and rows 5: a pass in file or random order presents every row once"},
       {"# made by hand\nshape\t2-3-1\nversion\t2\n", "d.txt:3: the version line comes before the others"},
       {"version\t2\nversion\t3\n", "d.txt:2: a second version line"},
       {"version\t2\nshape\t2-3-1\ngoal\t3\ta\\b\n",
@@ -172,22 +197,27 @@ TEST(DescFile, WrittenInTheOldestVersionAndReadBack) {
   Scheduled.Linear = true;
   Scheduled.Schedule = nn::DescSchedule{12345, 0.1, true, 0.9, 65535, 7, 0};
   Scheduled.Inputs[0].Least = 0.1 + 0.2;  // a double of seventeen digits
+  nn::DescFile Rowed = Scheduled;
+  Rowed.Rows = 40, Rowed.Presentations = 10;
+  Rowed.Schedule->Drawn = true, Rowed.Schedule->Random = false;
 
   const struct {
     const nn::DescFile& Desc;
     int Version;
-    const char* Lines;  // lines of the text that show its version
+    std::vector<const char*> Lines;  // lines of the text that show its version
   } Cases[] = {
-      {Plain, 1, "shape\t2-3-3\nfields\t4\ninput\t3\theight \\ cm\tscale\t10\t30\t0.1\n"},
-      {Escaped, 2, "version\t2\nshape\t2-3-3\n"},
-      {Scheduled, 3,
-       "output\tlinear\npasses\t12345\nrate\t0.100000001\norder\trandom\nmomentum\t0.9\nseed\t65535\ntest\t7\n"
-       "split-seed\t0\n"},
+      {Plain, 1, {"shape\t2-3-3\nfields\t4\ninput\t3\theight \\ cm\tscale\t10\t30\t0.1\n"}},
+      {Escaped, 2, {"version\t2\nshape\t2-3-3\n"}},
+      {Scheduled,
+       3,
+       {"output\tlinear\npasses\t12345\nrate\t0.100000001\norder\trandom\nmomentum\t0.9\nseed\t65535\ntest\t7\n"
+        "split-seed\t0\n"}},
+      {Rowed, 4, {"version\t4\n", "order\tdrawn\n", "rows\t40\npresentations\t10\n"}},
   };
   for (const auto& c : Cases) {
     const std::string Text = nn::DescFileText(c.Desc);
     EXPECT_EQ(nn::DescVersion(c.Desc), c.Version);
-    EXPECT_NE(Text.find(c.Lines), std::string::npos) << Text;
+    for (const char* Line : c.Lines) EXPECT_NE(Text.find(Line), std::string::npos) << Text;
     std::string Error;
     const nn::DescFile Back = Read(Text, Error);
     ASSERT_EQ(Error, "") << Text;
@@ -224,6 +254,9 @@ TEST(DescFile, WrittenInTheOldestVersionAndReadBack) {
     EXPECT_EQ(S.Seed, W.Seed);
     EXPECT_EQ(S.Test, W.Test);
     EXPECT_EQ(S.SplitSeed, W.SplitSeed);
+    EXPECT_EQ(S.Drawn, W.Drawn);
+    EXPECT_EQ(Back.Rows, c.Desc.Rows);
+    EXPECT_EQ(Back.Presentations, c.Desc.Presentations);
   }
 }
 
