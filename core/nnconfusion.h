@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "nnstruct.h"
 
@@ -70,6 +71,11 @@ std::string Fitted(std::string Text, int Most, int Width, bool Right);
 // line's class then its number and its name.
 inline constexpr int TABLEWIDTH = 80, LONGESTLABEL = 24;
 
+// Prints the table of Count (Count[k * N + p]: rows of true class k whose
+// highest output is p, of N = Names.size() classes), headed by the names
+// (Named: the classes have names of their own, not their units' numbers).
+void PrintConfusion(const long* Count, const std::vector<std::string>& Names, bool Named, const char* Of);
+
 template <class C>
 struct ConfusionTable {
   long Count[C::NUMOUTPUTS][C::NUMOUTPUTS] = {};  // [true class][highest output]
@@ -83,39 +89,9 @@ struct ConfusionTable {
   // Prints the table of the rows Of ("test rows", "training rows"): a line
   // for each true class, a column for each predicted one, and its share right.
   void Print(const char* Of) const {
-    int Names = 0;
-    long Most = 0;
-    for (int k = 0; k < C::NUMOUTPUTS; k++) {
-      Names = std::max(Names, std::min(LONGESTLABEL, Columns(ClassName<C>(k))));
-      for (int p = 0; p < C::NUMOUTPUTS; p++) Most = std::max(Most, Count[k][p]);
-    }
-    const int Numbers = static_cast<int>(std::to_string(Most).size());
-    const int Units = static_cast<int>(std::to_string(C::NUMOUTPUTS - 1).size());
-    // The share right takes at most "   N of N, 100.0%".
-    const int Share = 15 + 2 * static_cast<int>(std::to_string(Most * C::NUMOUTPUTS).size());
-    const int ByName = std::max({3, Names + 1, Numbers + 1}), ByNumber = std::max({3, Numbers + 1, Units + 1});
-    const int NameLabel = std::max(5, Names + 1), NumberLabel = std::max(5, Units + 2 + Names);
-    const int NamesWide = NameLabel + C::NUMOUTPUTS * (ByName + 1) + Share;
-    const bool Named = !HasClassNames<C>() || NamesWide <= TABLEWIDTH ||
-                       NamesWide <= NumberLabel + C::NUMOUTPUTS * (ByNumber + 1) + Share;
-    const int Width = Named ? ByName : ByNumber, Label = Named ? NameLabel : NumberLabel;
-    auto LabelOf = [&](int k) {
-      return Named ? ClassName<C>(k) : std::to_string(k) + " " + Fitted(ClassName<C>(k), LONGESTLABEL, 0, false);
-    };
-    std::printf("\nconfusion of the %s (line: the true class; column: the class predicted):\n", Of);
-    std::printf("%s", Fitted("class", Label, Label, false).c_str());
-    for (int p = 0; p < C::NUMOUTPUTS; p++)
-      std::printf(" %s", Fitted(Named ? ClassName<C>(p) : std::to_string(p), Width, Width, true).c_str());
-    std::printf("   right\n");
-    for (int k = 0; k < C::NUMOUTPUTS; k++) {
-      long Rows = 0;
-      std::printf("%s", Fitted(LabelOf(k), Label, Label, false).c_str());
-      for (int p = 0; p < C::NUMOUTPUTS; p++) std::printf(" %*ld", Width, Count[k][p]), Rows += Count[k][p];
-      if (Rows == 0)
-        std::printf("   no rows\n");
-      else
-        std::printf("   %ld of %ld, %.1f%%\n", Count[k][k], Rows, 100.0 * Count[k][k] / Rows);
-    }
+    std::vector<std::string> Names;
+    for (int k = 0; k < C::NUMOUTPUTS; k++) Names.push_back(ClassName<C>(k));
+    PrintConfusion(&Count[0][0], Names, HasClassNames<C>(), Of);
   }
 };
 

@@ -363,9 +363,8 @@ inline void TellFault(const char* FileName, Scan S) {
 // ("nan", "inf", or a number beyond single precision). A byte-order mark,
 // commas and a first line of column names are named as such. A file
 // holding more numbers than needed gets a note, which is not a fault.
-template <class C, int ROWS>
-void ReadPatternRows(const char* FileName, const char* MissingMessage, int Columns, int Rows,
-                     PATTERNtype<C, ROWS>& patns) {
+inline void ReadPatternCells(const char* FileName, const char* MissingMessage, int Columns, long Rows, float* First,
+                             long Stride) {
   patterns::Source In(FileName);
   if (In.Fd < 0) {
     const int Reason = In.OpenError;
@@ -375,15 +374,22 @@ void ReadPatternRows(const char* FileName, const char* MissingMessage, int Colum
     return;
   }
   patterns::Scan S;
-  S.Needed = static_cast<long>(Rows) * Columns;
-  for (int P = 0; P < Rows; P++)
-    for (int U = 0; U < Columns; U++) patns.p[P][U] = patterns::ScanCell(In, S);
+  S.Needed = Rows * Columns;
+  for (long P = 0; P < Rows; P++)
+    for (int U = 0; U < Columns; U++) First[P * Stride + U] = patterns::ScanCell(In, S);
   const bool Surplus = patterns::FinishScan(In, S);
   if (S.Read < S.Needed || S.NonFinite > 0 || S.BadToken)
     patterns::TellFault(FileName, S);
   else if (Surplus)
-    ReportNote("%s holds more than the %ld numbers needed (%d rows of %d); the rest is ignored", FileName, S.Needed,
+    ReportNote("%s holds more than the %ld numbers needed (%ld rows of %d); the rest is ignored", FileName, S.Needed,
                Rows, Columns);
+}
+
+// (The same into a table of C, from its first row.)
+template <class C, int ROWS>
+void ReadPatternRows(const char* FileName, const char* MissingMessage, int Columns, int Rows,
+                     PATTERNtype<C, ROWS>& patns) {
+  ReadPatternCells(FileName, MissingMessage, Columns, Rows, &patns.p[0][0], C::MAXNODES);
 }
 
 // The same reader over a table of ROWS rows, all of them read.
@@ -405,7 +411,7 @@ namespace patterns {
 // The first fault of a file of test rows of any length, with the line it
 // stands on (0 for none); empty when it has none. Columns numbers make a
 // row; Full: the table is full, and more follow.
-inline std::string TestDataFault(Scan& S, int Columns, int Rows, int Limit, bool Full, long& Line) {
+inline std::string TestDataFault(Scan& S, int Columns, long Rows, long Limit, bool Full, long& Line) {
   Line = 0;
   bool StoppedInToken = false;
   std::string Said = TellBadToken(S, StoppedInToken);
@@ -427,7 +433,7 @@ inline std::string TestDataFault(Scan& S, int Columns, int Rows, int Limit, bool
   }
   if (Full) {
     Line = S.Position >= 0 ? S.PositionLine : 0;
-    std::snprintf(Text, sizeof Text, "more than the %d rows of %d a test table holds: the rest is left out", Limit,
+    std::snprintf(Text, sizeof Text, "more than the %ld rows of %d a test table holds: the rest is left out", Limit,
                   Columns);
     return Text;
   }
@@ -452,8 +458,10 @@ inline std::string TestDataFault(Scan& S, int Columns, int Rows, int Limit, bool
 // whole rows before it: a token that is not one number, text where the
 // numbers stop, a last row cut short, more rows than the table holds, a
 // value that is not finite, a file with no numbers.
-template <class C, int ROWS>
-int ReadTestData(const char* FileName, PATTERNtype<C, ROWS>& Table) {
+// (ScanTestRows: the same reader, handing each number on as Put(row,
+// column, value), up to Most rows of Columns.)
+template <class F>
+long ScanTestRows(const char* FileName, int Columns, long Most, F&& Put) {
   patterns::Source In(FileName);
   if (In.Fd < 0) {
     const int Reason = In.OpenError;
@@ -461,27 +469,32 @@ int ReadTestData(const char* FileName, PATTERNtype<C, ROWS>& Table) {
     NoteFaultyData(FileName, Reason == ENOENT ? "missing" : "unreadable");
     return 0;
   }
-  const int Columns = C::NUMINPUTS;
   patterns::Scan S;
-  S.Needed = static_cast<long>(ROWS) * Columns;
-  int Rows = 0;
-  for (int U = 0; Rows < ROWS;) {
+  S.Needed = Most * Columns;
+  long Rows = 0;
+  for (int U = 0; Rows < Most;) {
     const long Before = S.Read;
     const float Value = patterns::ScanCell(In, S);
     if (S.Failed) break;
     if (S.Read == Before) continue;  // text passed over, which is told below
-    Table.p[Rows][U] = Value;
+    Put(Rows, U, Value);
     if (++U == Columns) U = 0, Rows++;
   }
   const bool Full = patterns::FinishScan(In, S);
   long Line = 0;
-  if (const std::string Said = patterns::TestDataFault(S, Columns, Rows, ROWS, Full, Line); !Said.empty()) {
+  if (const std::string Said = patterns::TestDataFault(S, Columns, Rows, Most, Full, Line); !Said.empty()) {
     char Where[32] = "";
     if (Line > 0) std::snprintf(Where, sizeof Where, ":%ld", Line);
     ReportFault("%s%s: %s", FileName, Where, Said.c_str());
     NoteFaultyData(FileName, Line > 0 ? "line " + std::to_string(Line) : "no rows");
   }
   return Rows;
+}
+
+template <class C, int ROWS>
+int ReadTestData(const char* FileName, PATTERNtype<C, ROWS>& Table) {
+  return static_cast<int>(
+      ScanTestRows(FileName, C::NUMINPUTS, ROWS, [&](long Row, int U, float Value) { Table.p[Row][U] = Value; }));
 }
 
 // Loads an input table: t = 0 selects the training file "nninputs.dat",

@@ -18,12 +18,11 @@
 namespace nn {
 
 // The rows' lowest and highest finite value of input i (Low above High
-// where none is finite).
-template <class C>
-void RowsSpan(const PATTERNtype<C>& In, int i, double& Low, double& High) {
+// where none is finite), of Rows rows from First, Stride floats apart.
+inline void RowsSpanOf(const float* First, long Stride, long Rows, int i, double& Low, double& High) {
   Low = INFINITY, High = -INFINITY;
-  for (int Row = 0; Row < C::NUMPATTERNS; Row++) {
-    const double v = In.p[Row][i];
+  for (long Row = 0; Row < Rows; Row++) {
+    const double v = First[Row * Stride + i];
     if (!std::isfinite(v)) continue;
     Low = std::fmin(Low, v), High = std::fmax(High, v);
   }
@@ -32,12 +31,11 @@ void RowsSpan(const PATTERNtype<C>& In, int i, double& Low, double& High) {
 // The range of each input over the training rows, padded by a tenth of its
 // span each way (a span of one value by 0.1 each way; no finite value:
 // 0 to 1).
-template <class C>
-MapRange RowsRange(const PATTERNtype<C>& In) {
+inline MapRange RowsRangeOf(const float* First, long Stride, long Rows) {
   MapRange R;
   for (int i = 0; i < 2; i++) {
     double Low, High;
-    RowsSpan<C>(In, i, Low, High);
+    RowsSpanOf(First, Stride, Rows, i, Low, High);
     if (Low > High) Low = 0, High = 1;
     const double Pad = (High > Low ? High - Low : 1.0) / 10;
     R.Low[i] = Low - Pad, R.High[i] = High + Pad;
@@ -49,27 +47,37 @@ MapRange RowsRange(const PATTERNtype<C>& In) {
 // input's, widened, as MapRangeFault has it (rows all of one value beyond
 // about 2e6 are one float still: 0.1 is below half a float's step there);
 // told in one line if not. Checked before the run writes anything.
-template <class C>
-bool RowsRangeFits(const RunSettings& Settings, const PATTERNtype<C>& In) {
-  if constexpr (C::NUMINPUTS == 2) {
-    if (Settings.MapFile == nullptr || Settings.Range.Given) return true;
-    const MapRange R = RowsRange<C>(In);
-    for (int i = 0; i < 2; i++) {
-      const std::string Fault = MapRangeFault(R.Low[i], R.High[i]);
-      if (Fault.empty()) continue;
-      double Low, High;
-      RowsSpan<C>(In, i, Low, High);
-      const char* const Input = i == 0 ? "x" : "y";
-      const std::string Held =
-          Low == High ? options::Printed("is %g in every row of nninputs.dat; widened by 0.1 each way", Low)
-                      : options::Printed("runs from %g to %g in the rows of nninputs.dat; widened by a tenth each way",
-                                         Low, High);
-      std::fprintf(stderr, "%s: --map: %s %s, %s; name the square with --map-range\n", ProgramName(), Input,
-                   Held.c_str(), Fault.c_str());
-      return false;
-    }
+inline bool RowsRangeFitsOf(const RunSettings& Settings, const float* First, long Stride, long Rows) {
+  if (Settings.MapFile == nullptr || Settings.Range.Given) return true;
+  const MapRange R = RowsRangeOf(First, Stride, Rows);
+  for (int i = 0; i < 2; i++) {
+    const std::string Fault = MapRangeFault(R.Low[i], R.High[i]);
+    if (Fault.empty()) continue;
+    double Low, High;
+    RowsSpanOf(First, Stride, Rows, i, Low, High);
+    const char* const Input = i == 0 ? "x" : "y";
+    const std::string Held =
+        Low == High ? options::Printed("is %g in every row of nninputs.dat; widened by 0.1 each way", Low)
+                    : options::Printed("runs from %g to %g in the rows of nninputs.dat; widened by a tenth each way",
+                                       Low, High);
+    std::fprintf(stderr, "%s: --map: %s %s, %s; name the square with --map-range\n", ProgramName(), Input, Held.c_str(),
+                 Fault.c_str());
+    return false;
   }
   return true;
+}
+
+template <class C>
+MapRange RowsRange(const PATTERNtype<C>& In) {
+  return RowsRangeOf(&In.p[0][0], C::MAXNODES, C::NUMPATTERNS);
+}
+
+template <class C>
+bool RowsRangeFits(const RunSettings& Settings, const PATTERNtype<C>& In) {
+  if constexpr (C::NUMINPUTS == 2)
+    return RowsRangeFitsOf(Settings, &In.p[0][0], C::MAXNODES, C::NUMPATTERNS);
+  else
+    return true;
 }
 
 // Point k of MAPPOINTS from Low to High, as the float the input holds.

@@ -190,6 +190,23 @@ constexpr Option ROWS[] = {
            "presentation of the last pass (and the test) to FILE\n");
      },
      nullptr},
+    {"shape", "I-H...-O", ValueKind::Word, Applies::Shape,
+     "--shape is for the experiments the engine runs (./lab new makes them); this program's network is built in",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       if (*Text == '\0') {
+         Why = "an empty shape: give I-H...-O, the units of every layer";
+         return false;
+       }
+       S.Shape = Text;  // checked against the experiment's inputs and outputs by the engine
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "train a network of other hidden layers for this run (1 to\n"
+           "10 hidden layers); its inputs and outputs are the\n"
+           "experiment's\n");
+     },
+     nullptr},
 };
 // (A table of other than NUMOPTIONS rows does not bind.)
 const Option (&OPTIONS)[NUMOPTIONS] = ROWS;

@@ -70,6 +70,7 @@ struct RunSettings {
   const char* MapFile = nullptr;        // --map FILE: the outputs over the input plane
   MapRange Range{};                     // --map-range: the plane's square; else the rows'
   bool Confusion = false;               // --confusion: the table of true and predicted classes
+  const char* Shape = nullptr;          // --shape I-H...-O: other hidden layers (the engine's experiments)
 };
 
 inline constexpr long MAXPASSES = 10000000;
@@ -83,6 +84,7 @@ enum class Applies {
   TestGoals,  // those with a test pass whose rows may have goals
   TwoInputs,  // those whose network has two inputs (a map of the input plane)
   Classes,    // those whose rows are of classes
+  Shape,      // the experiments the engine runs, whose networks are built at run time
 };
 
 // What a program tells of itself and its options in --help.
@@ -97,6 +99,7 @@ struct ProgramHelp {
   bool TakesMap = false;        // two inputs: --map and --map-range apply
   bool TakesConfusion = false;  // rows of classes: --confusion applies
   bool TakesTestData = false;   // a test pass: --test-data applies
+  bool TakesShape = false;      // built at run time (the engine): --shape applies
 
   bool Takes(Applies For) const {
     return For == Applies::Backprop    ? TakesMomentum
@@ -105,6 +108,7 @@ struct ProgramHelp {
            : For == Applies::TestGoals ? TakesTestGoals
            : For == Applies::TwoInputs ? TakesMap
            : For == Applies::Classes   ? TakesConfusion
+           : For == Applies::Shape     ? TakesShape
                                        : true;
   }
 };
@@ -191,7 +195,7 @@ struct Option {
 // The options, in the order --help gives them: their rows are in
 // nnoptions.cpp, compiled once, and NUMOPTIONS counts them (a table of
 // another length does not compile).
-inline constexpr int NUMOPTIONS = 17;
+inline constexpr int NUMOPTIONS = 18;
 extern const Option (&OPTIONS)[NUMOPTIONS];
 
 // The row of the option called Name; NUMOPTIONS for none.

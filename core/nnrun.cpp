@@ -42,6 +42,48 @@ std::string Hanging(const std::string& Text) {
 }
 
 }  // namespace help
+
+std::string AboutText(const HelpFacts& F) {
+  std::string Text =
+      F.Name + ": " + F.About + "\nUsage: " + F.Name + " [OPTION]...\n\nReads, from the current folder:\n";
+  Text += help::File("nninputs.dat", help::Rows(F.Rows, F.Inputs, F.TestPass ? "training " : "", "input values"));
+  if (F.ReadsGoals) Text += help::File("nnoutput.dat", help::Rows(F.Rows, F.Outputs, "", "goal values"));
+  if (F.TestPass) {
+    Text += help::File("nnintest.dat", help::Rows(F.TestRows, F.Inputs, "test ", "input values"));
+    if (F.TestGoals) Text += help::File("nntestout.dat", help::Rows(F.TestRows, F.Outputs, "test ", "goal values"));
+  }
+  Text += F.Writes != nullptr ? F.Writes : "Writes no files; the transcript goes to standard output.\n";
+  const std::string Passes = std::to_string(F.Passes);
+  if (F.Waits == WaitsAt::Never)
+    Text += "Key waits: none.\n";
+  else if (F.Waits == WaitsAt::EachShownPresentation)
+    Text += "Key waits: one key after every presentation of the last 9 passes (9 x " + std::to_string(F.Presentations) +
+            ")" + (F.TestPass ? ", and one after the test" : "") + ".\n";
+  else
+    Text += std::string("Key waits: one key after each of the ") + (F.EveryPassShown ? Passes : "last 9") + " passes" +
+            (F.TestPass ? ", and one after the test" : "") + ".\n";
+  return Text;
+}
+
+std::string PassesText(const HelpFacts& F) {
+  std::string Text =
+      F.Ord == Order::Drawn
+          ? "training passes of " + std::to_string(F.Presentations) + " presentations of rows drawn at random"
+      : F.Ord == Order::Random
+          ? "training passes over the " + std::to_string(F.Rows) + " rows, in a fresh random order each pass"
+          : "training passes over the " + std::to_string(F.Rows) + " rows in file order";
+  Text += std::string(", ") + F.Shows;
+  if (F.Waits == WaitsAt::EachShownPass)
+    Text += F.EveryPassShown ? ", each followed by a key wait"
+                             : "; a key wait follows each of the last 9 (all, when fewer)";
+  else if (F.Waits == WaitsAt::EachShownPresentation)
+    Text += "; a key wait follows every presentation of the last 9 (all, when fewer)";
+  if (F.TestPass) Text += "; then the test pass";
+  if (F.After != nullptr) Text += std::string("; then ") + F.After;
+  if (F.Waits == WaitsAt::Never) Text += " (there are no key waits for --no-wait to pass)";
+  return help::Hanging(Text);
+}
+
 }  // namespace nn
 
 namespace nn {

@@ -94,50 +94,44 @@ std::string Hanging(const std::string& Text);
 
 }  // namespace help
 
+// What --help tells of an experiment, from its configuration and program
+// (FactsOf), or from a description the engine read.
+struct HelpFacts {
+  std::string Name, About;  // About: P::ABOUT
+  int Rows = 0, Inputs = 0, Outputs = 0;
+  bool ReadsGoals = true;
+  bool TestPass = false;
+  int TestRows = 0;
+  bool TestGoals = false;
+  const char* Writes = nullptr;
+  long Passes = 0;
+  WaitsAt Waits = WaitsAt::Never;
+  bool EveryPassShown = false;
+  long Presentations = 0;
+  Order Ord = Order::File;
+  const char* Shows = "";
+  const char* After = nullptr;
+};
+
+std::string AboutText(const HelpFacts& F);
+std::string PassesText(const HelpFacts& F);
+
+template <class C, class P>
+HelpFacts FactsOf() {
+  using M = typename P::Learning;
+  return HelpFacts{C::NAME,           P::ABOUT,           C::NUMPATTERNS, C::NUMINPUTS, C::NUMOUTPUTS, M::READSGOALS,
+                   C::TESTPASS,       C::NUMTESTPATTERNS, P::TESTGOALS,   P::WRITES,    C::NUMPASSES,  C::WAITS,
+                   C::EVERYPASSSHOWN, C::PRESENTATIONS,   C::ORDER,       P::SHOWS,     P::AFTER};
+}
+
 template <class C, class P>
 std::string AboutText() {
-  using M = typename P::Learning;
-  std::string Text = std::string(C::NAME) + ": " + P::ABOUT + "\nUsage: " + C::NAME +
-                     " [OPTION]...\n\nReads, from the current folder:\n";
-  Text += help::File("nninputs.dat",
-                     help::Rows(C::NUMPATTERNS, C::NUMINPUTS, C::TESTPASS ? "training " : "", "input values"));
-  if (M::READSGOALS) Text += help::File("nnoutput.dat", help::Rows(C::NUMPATTERNS, C::NUMOUTPUTS, "", "goal values"));
-  if constexpr (C::TESTPASS) {
-    Text += help::File("nnintest.dat", help::Rows(C::NUMTESTPATTERNS, C::NUMINPUTS, "test ", "input values"));
-    if (P::TESTGOALS)
-      Text += help::File("nntestout.dat", help::Rows(C::NUMTESTPATTERNS, C::NUMOUTPUTS, "test ", "goal values"));
-  }
-  Text += P::WRITES != nullptr ? P::WRITES : "Writes no files; the transcript goes to standard output.\n";
-  const std::string Passes = std::to_string(C::NUMPASSES);
-  if (C::WAITS == WaitsAt::Never)
-    Text += "Key waits: none.\n";
-  else if (C::WAITS == WaitsAt::EachShownPresentation)
-    Text += "Key waits: one key after every presentation of the last 9 passes (9 x " +
-            std::to_string(C::PRESENTATIONS) + ")" + (C::TESTPASS ? ", and one after the test" : "") + ".\n";
-  else
-    Text += std::string("Key waits: one key after each of the ") + (C::EVERYPASSSHOWN ? Passes : "last 9") + " passes" +
-            (C::TESTPASS ? ", and one after the test" : "") + ".\n";
-  return Text;
+  return AboutText(FactsOf<C, P>());
 }
 
 template <class C, class P>
 std::string PassesText() {
-  std::string Text =
-      C::ORDER == Order::Drawn
-          ? "training passes of " + std::to_string(C::PRESENTATIONS) + " presentations of rows drawn at random"
-      : C::ORDER == Order::Random
-          ? "training passes over the " + std::to_string(C::NUMPATTERNS) + " rows, in a fresh random order each pass"
-          : "training passes over the " + std::to_string(C::NUMPATTERNS) + " rows in file order";
-  Text += std::string(", ") + P::SHOWS;
-  if (C::WAITS == WaitsAt::EachShownPass)
-    Text += C::EVERYPASSSHOWN ? ", each followed by a key wait"
-                              : "; a key wait follows each of the last 9 (all, when fewer)";
-  else if (C::WAITS == WaitsAt::EachShownPresentation)
-    Text += "; a key wait follows every presentation of the last 9 (all, when fewer)";
-  if (C::TESTPASS) Text += "; then the test pass";
-  if (P::AFTER != nullptr) Text += std::string("; then ") + P::AFTER;
-  if (C::WAITS == WaitsAt::Never) Text += " (there are no key waits for --no-wait to pass)";
-  return help::Hanging(Text);
+  return PassesText(FactsOf<C, P>());
 }
 
 // The key waits of a run of Passes passes whose first shown pass is FirstShown.

@@ -149,6 +149,8 @@ bool Takes(const ExperimentInfo& E, nn::Applies For) {
       return E.inputs == 2;
     case nn::Applies::Classes:
       return E.classes;
+    case nn::Applies::Shape:
+      return false;  // the compiled programs' networks are built in
     default:
       return true;
   }
