@@ -1,0 +1,555 @@
+// nnengine EXPDIR [OPTION...]: runs the experiment of folder EXPDIR, whose
+// description.txt says its network, rows and schedule, in the current
+// folder (its run folder, holding the pattern files), as a compiled
+// program runs its own: the same options, the same transcript as every
+// experiment made with ./lab new, the same records in the same formats and
+// the same diagnostics, and, from the same network, rows and settings, the
+// same bits (the step is the compiled programs' own, backprop/nnstep.h).
+#include <errno.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nnconfusion.h"
+#include "nnconsole.h"
+#include "nncurve.h"
+#include "nncurvefile.h"
+#include "nnexperiment.h"
+#include "nnmap.h"
+#include "nnmapfile.h"
+#include "nnnetfile.h"
+#include "nnnetwork.h"
+#include "nnoptions.h"
+#include "nnrecord.h"
+#include "nnresult.h"
+#include "nnrun.h"
+#include "nnsaved.h"
+#include "nnstatesfile.h"
+#include "nnstreams.h"
+#include "nntranscript.h"
+
+namespace nn::engine {
+namespace {
+
+// The experiment of this process, for the texts of --help (which the
+// option table asks for through plain functions).
+Experiment TheExperiment;
+std::string TheShape;
+
+HelpFacts Facts() {
+  static const std::string About = Transcript(TheExperiment, TheShape).About();
+  const Experiment& E = TheExperiment;
+  return HelpFacts{E.Name,
+                   About,
+                   static_cast<int>(E.Rows),
+                   E.Inputs,
+                   E.Outputs,
+                   true,
+                   E.TestPass(),
+                   static_cast<int>(E.TestRows),
+                   E.TestPass(),
+                   nullptr,
+                   E.Passes,
+                   WaitsAt::EachShownPass,
+                   false,
+                   E.Presentations,
+                   E.Ord,
+                   Transcript::SHOWS,
+                   nullptr};
+}
+std::string AboutOf() { return AboutText(Facts()); }
+std::string PassesOf() { return PassesText(Facts()); }
+
+ProgramHelp HelpOf(const Experiment& E) {
+  return ProgramHelp{.About = &AboutOf,
+                     .RateMeans = "learning rate of weights and thresholds",
+                     .PassesMean = &PassesOf,
+                     .SingleRate = true,
+                     .TakesMomentum = true,
+                     .TakesOrder = E.Ord != Order::Drawn,
+                     .TakesTestGoals = true,
+                     .TakesMap = E.Inputs == 2,
+                     .TakesConfusion = E.Classes(),
+                     .TakesTestData = true,
+                     .TakesShape = true};
+}
+
+const short ACTS[2] = {ACT_LOGISTIC, ACT_LINEAR};
+
+// What the phases of a run share.
+struct Run {
+  Experiment E;
+  RunSettings Settings{};
+  std::vector<int> Shape;  // this run's (--shape, or the description's)
+  long Passes = 0, FirstShown = 0;
+  bool Quiet = false;
+  Order Ord = Order::File;
+  float Rate = 0;
+  double Momentum = 0;
+  Network Net;
+  Changes Ch;
+  bool KeepsChanges = false;
+  StepPath Path = StepPath::Baseline;
+  SavedNet Saved;
+  KeyWaits Waits{false};
+  RunRecords Records;
+  WholeFile SaveTo, MapTo;
+  PassError Last{};
+  std::vector<long> Confusion;  // [true class][highest output], of the last pass (or the test)
+  Table In, Goals;
+  std::unique_ptr<Table> TestIn, TestGoals;  // --test-data's rows and --test-goals's goals
+  bool TestGoaled = false;
+  std::unique_ptr<Transcript> Told;
+  bool TestPass() const { return E.TestPass() || Settings.TestDataFile != nullptr; }
+};
+
+std::string ShapeOf(const std::vector<int>& Shape) {
+  std::string Text;
+  for (std::size_t k = 0; k < Shape.size(); k++) Text += (k ? "-" : "") + std::to_string(Shape[k]);
+  return Text;
+}
+
+// A usage error of the engine's own: one line, exit status 2.
+int Usage(const std::string& Said) {
+  std::fprintf(stderr, "%s: %s\n", ProgramName(), Said.c_str());
+  return 2;
+}
+
+// The bytes this machine has free now, from /proc/meminfo (0: not known).
+double MemoryAvailable() {
+  std::ifstream Info("/proc/meminfo");
+  std::string Key;
+  double Kib = 0;
+  while (Info >> Key >> Kib) {
+    if (Key == "MemAvailable:") return Kib * 1024;
+    Info.ignore(1 << 10, '\n');
+  }
+  return 0;
+}
+
+// The settings and the run's shape; -1 when the run goes on.
+int SettingsOfTheRun(int argc, char** argv, Run& R) {
+  const Experiment& E = R.E;
+  R.Settings = RunSettings{.Rate = E.Rate, .Passes = E.Passes, .Seed = E.Seed, .Momentum = E.Momentum};
+  if (const int Done = ParseCommandLine(argc, argv, HelpOf(E), R.Settings); Done >= 0) return Done;
+  const RunSettings& S = R.Settings;
+  R.Shape = E.Shape;
+  if (S.Shape != nullptr) {
+    std::vector<int> Asked;
+    if (!ParseShapeText(S.Shape, Asked))
+      return Usage(std::string("--shape: '") + S.Shape + "' is not I-H...-O, 2 to 12 layers of 1 to 65536 units");
+    if (Asked.front() != E.Inputs || Asked.back() != E.Outputs)
+      return Usage(std::string("--shape ") + S.Shape + ": the experiment's network has " + std::to_string(E.Inputs) +
+                   " inputs and " + std::to_string(E.Outputs) + " outputs (its shape is " + ShapeOf(E.Shape) +
+                   "); only the hidden layers change");
+    R.Shape = Asked;
+  }
+  R.Passes = S.Passes;
+  R.FirstShown = FirstShownPass(S.Passes);
+  R.Quiet = S.Quiet;
+  R.Rate = static_cast<float>(S.Rate);
+  R.Momentum = S.Momentum;
+  R.KeepsChanges = S.Momentum > 0.0;
+  R.Ord = S.OrderAsked < 0 ? E.Ord : S.OrderAsked == 1 ? Order::Random : Order::File;
+  if (S.SaveNetFile != nullptr) R.SaveTo = WholeFileOf(S.SaveNetFile);
+  if (S.MapFile != nullptr) R.MapTo = WholeFileOf(S.MapFile);
+  const FileList Reads{"nninputs.dat", "nnoutput.dat", E.TestPass() ? "nnintest.dat" : nullptr,
+                       E.TestPass() ? "nntestout.dat" : nullptr};
+  return CheckRecords(S, Reads, FileList{});
+}
+
+// Whether the network and the tables fit in the memory there is; told in
+// one line if not.
+bool FitsInMemory(const Run& R) {
+  const Experiment& E = R.E;
+  const double Cells = static_cast<double>(E.Rows + E.TestRows) * (E.Inputs + E.Outputs);
+  const double Bytes = 4.0 * Cells + NetworkBytes(R.Shape, R.KeepsChanges);
+  const double Free = MemoryAvailable();
+  if (Free <= 0 || Bytes <= Free) return true;
+  std::fprintf(stderr,
+               "%s: a %s network and %ld rows of %d numbers take %.0f MB, and this machine has %.0f MB free: take "
+               "fewer rows or a smaller network\n",
+               ProgramName(), ShapeOf(R.Shape).c_str(), E.Rows + E.TestRows, E.Inputs + E.Outputs, Bytes / 1e6,
+               Free / 1e6);
+  return false;
+}
+
+std::string ActivationsOf(const Network& Net) {
+  std::string Text;
+  for (int k = 0; k <= Net.Top(); k++)
+    Text += std::string(k > 0 ? " " : "") + (k == 0 ? "none" : ActivationName(Net.L[k].Act[0]));
+  return Text;
+}
+
+void ApplySaved(const SavedNet& Saved, Network& Net) {
+  for (int k = 1; k <= Net.Top(); k++)
+    for (int u = 0; u < Net.L[k].Units; u++) {
+      const std::vector<float>& Row = Saved.Layers[k - 1][u];
+      Net.L[k].Thresh[u] = Row[0];
+      std::copy(Row.begin() + 1, Row.begin() + 1 + Net.L[k].Inputs, Net.L[k].Row(u));
+    }
+}
+
+// The starting network: built, or (--load-net) the saved one, with the
+// generator where the saving run left it and the changes it holds.
+int StartingNetwork(Run& R) {
+  const short OutputAct = ACTS[R.E.Linear];
+  R.Net = BuildNetwork(R.Shape, OutputAct, R.Settings.Seed);
+  R.Ch = NoChangesYet(R.Net);
+  R.Path = PathOf(R.Net);
+  if (R.Settings.LoadNetFile == nullptr) return -1;
+  const char* const File = R.Settings.LoadNetFile;
+  std::string Error;
+  const std::string Shape = R.Net.ShapeText(), Activations = ActivationsOf(R.Net);
+  auto Check = [&](const SavedNet& Head, std::string& Why) {
+    return OfShape(Head, R.E.Name.c_str(), Shape, Activations, 0, 0, File, Why);
+  };
+  if (!ReadNetFile(File, R.Saved, Error, Check, true)) {
+    std::fprintf(stderr, "%s: --load-net: %s\n", ProgramName(), Error.c_str());
+    return 2;
+  }
+  ApplySaved(R.Saved, R.Net);
+  R.Settings.Seed = R.Saved.Seed;
+  if (R.Saved.HasGenerator) {
+    RandState = R.Saved.Generator;
+  } else {
+    R.Net = BuildNetwork(R.Shape, OutputAct, R.Saved.Seed);
+    ApplySaved(R.Saved, R.Net);
+  }
+  if (!R.Saved.Changes.empty())
+    for (int k = 1; k <= R.Net.Top(); k++)
+      for (int u = 0; u < R.Net.L[k].Units; u++) {
+        const std::vector<float>& Row = R.Saved.Changes[k - 1][u];
+        R.Ch.T[k][u] = Row[0];
+        std::copy(Row.begin() + 1, Row.begin() + 1 + R.Net.L[k].Inputs,
+                  R.Ch.C[k].begin() + static_cast<long>(u) * R.Net.L[k].Inputs);
+      }
+  return -1;
+}
+
+Table ReadTable(const char* File, long Rows, int Columns) {
+  Table T(Rows, Columns);
+  const std::string Missing = std::string("File ") + File + " does not exist!\n";
+  ReadPatternCells(File, Missing.c_str(), Columns, Rows, T.Cells.data(), Columns);
+  return T;
+}
+
+bool AllFinite(const Table& T) {
+  for (const float v : T.Cells)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// The divergence watch, as the compiled programs keep it: after each pass,
+// a network of finite rows that holds an inf or a NaN is told once.
+struct Watch {
+  bool Armed, Told = false;
+};
+
+[[gnu::cold, gnu::noinline]] void TellDivergence(Watch& W, const Network& Net, long Pass) {
+  for (int k = 1; k <= Net.Top(); k++) {
+    const Layer& L = Net.L[k];
+    for (int u = 0; u < L.Units; u++) {
+      const char* What = nullptr;
+      float Value = 0.0f;
+      for (int v = 0; v < L.Inputs && What == nullptr; v++)
+        if (!std::isfinite(L.Row(u)[v])) What = "a weight", Value = L.Row(u)[v];
+      if (What == nullptr && !std::isfinite(L.Thresh[u])) What = "the threshold", Value = L.Thresh[u];
+      if (What == nullptr && !std::isfinite(L.State[u])) What = "the state", Value = L.State[u];
+      if (What == nullptr) continue;
+      W.Told = true;
+      ReportFault("the network diverged in pass %ld: %s of unit %d in layer %d is %g; %s", Pass, What, u, k,
+                  NanSignCleared(Value), RATECAUSE);
+      return;
+    }
+  }
+}
+
+void WatchPass(Watch& W, const Network& Net, long Pass) {
+  if (!W.Armed || W.Told) return;
+  double Sum = 0.0;
+  for (int k = 1; k <= Net.Top(); k++) {
+    const Layer& L = Net.L[k];
+    for (int u = 0; u < L.Units; u++) Sum += static_cast<double>(L.State[u]) + static_cast<double>(L.Thresh[u]);
+    for (const float w : L.Weights) Sum += static_cast<double>(w);
+  }
+  if (!std::isfinite(Sum)) TellDivergence(W, Net, Pass);
+}
+
+void WriteStatesHeader(const Run& R) {
+  if (R.Records.States == nullptr) return;
+  std::vector<short> Sizes(R.Shape.begin(), R.Shape.end());
+  WriteStatesHead(R.Records.States, R.E.Name.c_str(), Sizes.data(), static_cast<int>(Sizes.size()), R.E.Classes(),
+                  R.E.Classes());
+}
+
+void WriteStates(const Run& R, long Pass, const char* Label, long Row, const float* Goal) {
+  std::FILE* const File = R.Records.States;
+  WriteStatesStart(File, Pass, Label, static_cast<int>(Row));
+  if (R.E.Classes()) {
+    const int Class = Goal != nullptr ? Highest(Goal, R.E.Outputs) : -1;
+    WriteStatesClass(File, Class);
+    WriteStatesClassName(File, Class >= 0 ? R.E.ClassNames[Class].c_str() : nullptr);
+  }
+  for (const Layer& L : R.Net.L)
+    for (int u = 0; u < L.Units; u++) WriteState(File, L.State[u]);
+  EndStates(File);
+}
+
+void AddConfusion(Run& R, const float* Goal) {
+  const int N = R.E.Outputs;
+  R.Confusion[static_cast<long>(Highest(Goal, N)) * N + Highest(R.Net.L[R.Net.Top()].State.data(), N)]++;
+}
+
+void PrintConfusion(const Run& R, const char* Of) { nn::PrintConfusion(R.Confusion.data(), R.E.ClassNames, true, Of); }
+
+// The map of the network after Trained passes (--map, two inputs).
+void WriteMap(Run& R, long Trained) {
+  if (R.Settings.MapFile == nullptr || R.E.Inputs != 2) return;
+  const MapRange M = R.Settings.Range.Given ? R.Settings.Range : RowsRangeOf(R.In.Cells.data(), 2, R.In.Rows);
+  const float Low[2] = {MapPoint(M.Low[0], M.High[0], 0), MapPoint(M.Low[1], M.High[1], 0)};
+  const float High[2] = {MapPoint(M.Low[0], M.High[0], MAPPOINTS - 1), MapPoint(M.Low[1], M.High[1], MAPPOINTS - 1)};
+  std::vector<short> Sizes(R.Shape.begin(), R.Shape.end());
+  Network Seen = R.Net;
+  const int Outputs = R.E.Outputs;
+  WriteWhole(R.MapTo, [&](std::FILE* File) {
+    WriteMapHead(File, R.E.Name.c_str(), Sizes.data(), static_cast<int>(Sizes.size()), Trained,
+                 ActivationName(ACTS[R.E.Linear]), MAPPOINTS, MAPPOINTS, Low, High);
+    for (int j = 0; j < MAPPOINTS; j++)
+      for (int i = 0; i < MAPPOINTS; i++) {
+        const float Point[2] = {MapPoint(M.Low[0], M.High[0], i), MapPoint(M.Low[1], M.High[1], j)};
+        Forward(Seen, Point, R.Path);
+        WriteMapLine(File, Point[0], Point[1], Seen.L[Seen.Top()].State.data(), Outputs);
+      }
+    WriteMapRowsHead(File, static_cast<int>(R.In.Rows), Outputs);
+    for (long Row = 0; Row < R.In.Rows; Row++)
+      WriteMapLine(File, R.In.Row(Row)[0], R.In.Row(Row)[1], R.Goals.Row(Row), Outputs);
+  });
+}
+
+// --save-net and --map: the network after Done passes of this run.
+void SaveNetwork(Run& R, long Done) {
+  const long Trained = R.Saved.Trained + Done;
+  WriteMap(R, Trained);
+  if (R.Settings.SaveNetFile == nullptr) return;
+  WriteWhole(R.SaveTo, [&](std::FILE* File) {
+    const Network& Net = R.Net;
+    const int Layers = Net.Top() + 1;
+    std::vector<int> Sizes(R.Shape);
+    std::vector<const char*> Acts;
+    for (int k = 0; k < Layers; k++) Acts.push_back(k == 0 ? "none" : ActivationName(Net.L[k].Act[0]));
+    WriteNetHead(File, {R.E.Name.c_str(), Layers, Sizes.data(), Acts.data(), 0, 0, RecordedSettings(R.Settings, true),
+                        Trained, static_cast<unsigned long>(RandState)});
+    for (int k = 1; k < Layers; k++) {
+      WriteNetBlock(File, "layer", k, Net.L[k].Units, Net.L[k].Inputs);
+      for (int u = 0; u < Net.L[k].Units; u++) WriteNetUnit(File, Net.L[k].Thresh[u], Net.L[k].Row(u), Net.L[k].Inputs);
+    }
+    if (R.KeepsChanges)
+      for (int k = 1; k < Layers; k++) {
+        WriteNetBlock(File, "changes", k, Net.L[k].Units, Net.L[k].Inputs);
+        for (int u = 0; u < Net.L[k].Units; u++)
+          WriteNetUnit(File, R.Ch.T[k][u], R.Ch.C[k].data() + static_cast<long>(u) * Net.L[k].Inputs, Net.L[k].Inputs);
+      }
+    WriteNetEnd(File);
+  });
+}
+
+// The rows of one pass: Rows[k] is the row of presentation k. Random draws
+// a fresh shuffle (each index from one draw of the generator, or, above
+// 32,768 rows, from two: Draw * 32768 + Draw); Drawn draws each row.
+long Drawn(long Below) {
+  if (Below <= 32768) return nn::rand() % Below;
+  const long Hi = nn::rand();
+  return (Hi * 32768 + nn::rand()) % Below;
+}
+
+void OrderPass(std::vector<long>& Rows, const Run& R) {
+  const long N = static_cast<long>(Rows.size());
+  if (R.Ord == Order::Drawn) {
+    for (long k = 0; k < N; k++) Rows[k] = Drawn(R.E.Rows);
+    return;
+  }
+  for (long k = 0; k < N; k++) Rows[k] = k;
+  if (R.Ord == Order::Random)
+    for (long i = N - 1; i > 0; i--) std::swap(Rows[i], Rows[Drawn(i + 1)]);
+}
+
+void RunPasses(Run& R, Watch& W) {
+  const bool Measured = R.Records.Curve != nullptr || R.Quiet;
+  PassError Before{};
+  std::vector<long> Rows(R.E.Presentations);
+  long UntilSaved = R.Settings.Every;
+  for (long Pass = 0; Pass < R.Passes; Pass++) {
+    const Place Here{Pass, R.Passes, Pass >= R.FirstShown, false};
+    const bool LastPass = Pass == R.Passes - 1;
+    std::FILE* const States = LastPass ? R.Records.States : nullptr;
+    const bool Confused = LastPass && R.Settings.Confusion && !R.TestPass();
+    const bool MeasuredNow = Measured && (R.Records.Curve != nullptr || LastPass);
+    PassError Measure{};
+    OrderPass(Rows, R);
+    for (long k = 0; k < R.E.Presentations; k++) {
+      const long Row = Rows[k];
+      const float* const Goal = R.Goals.Row(Row);
+      Forward(R.Net, R.In.Row(Row), R.Path);
+      if (MeasuredNow) Measure = AddPresentation(Measure, R.Net, Goal, R.E.Classes());
+      if (States != nullptr) WriteStates(R, Pass, nullptr, Row, Goal);
+      if (Confused) AddConfusion(R, Goal);
+      if (!R.Quiet) R.Told->Show(R.Net, Goal, Row, Here);
+      if (R.KeepsChanges)
+        LearnWithMomentum(R.Net, Goal, R.Rate, R.Momentum, R.Ch, R.Path);
+      else
+        Learn(R.Net, Goal, R.Rate, R.Path);
+    }
+    WatchPass(W, R.Net, Pass);
+    if (UntilSaved != 0 && --UntilSaved == 0) {
+      UntilSaved = R.Settings.Every;
+      if (Pass + 1 < R.Passes) SaveNetwork(R, Pass + 1);
+    }
+    WriteCurvePass(R.Records.Curve, Pass, Measure);
+    Before = Measure;
+    if (R.Quiet) continue;
+    R.Told->EndOfPass(Here);
+    if (Here.Reported) KeyWait(R.Waits, Pass);
+  }
+  R.Last = Before;
+}
+
+// --passes 0 without a test pass: the training rows tried once, without
+// learning, as a reported pass.
+void TryNetwork(Run& R) {
+  const Place Here{0, 1, true, false};
+  PassError Measure{};
+  std::vector<long> Rows(R.E.Presentations);
+  OrderPass(Rows, R);
+  for (const long Row : Rows) {
+    const float* const Goal = R.Goals.Row(Row);
+    Forward(R.Net, R.In.Row(Row), R.Path);
+    Measure = AddPresentation(Measure, R.Net, Goal, R.E.Classes());
+    if (R.Records.States != nullptr) WriteStates(R, 0, "tried", Row, Goal);
+    if (R.Settings.Confusion) AddConfusion(R, Goal);
+    if (!R.Quiet) R.Told->Show(R.Net, Goal, Row, Here);
+  }
+  if (!R.Quiet) R.Told->EndOfPass(Here);
+  R.Last = Measure;
+}
+
+void ReadTestTable(Run& R) {
+  const RunSettings& S = R.Settings;
+  if (S.TestDataFile == nullptr) return;
+  std::vector<float> Cells;
+  const long Most = 2147483647L / (R.E.Inputs + R.E.Outputs);
+  const long Rows = ScanTestRows(S.TestDataFile, R.E.Inputs, Most, [&](long, int, float v) { Cells.push_back(v); });
+  Cells.resize(static_cast<std::size_t>(Rows) * R.E.Inputs);
+  R.TestIn = std::make_unique<Table>();
+  R.TestIn->Rows = Rows, R.TestIn->Columns = R.E.Inputs, R.TestIn->Cells = std::move(Cells);
+  R.TestGoals = std::make_unique<Table>(Rows, R.E.Outputs);
+  if (S.TestGoalsFile != nullptr) {
+    const std::string Missing = std::string("File ") + S.TestGoalsFile + " does not exist!\n";
+    ReadPatternCells(S.TestGoalsFile, Missing.c_str(), R.E.Outputs, Rows, R.TestGoals->Cells.data(), R.E.Outputs);
+    R.TestGoaled = true;
+  }
+}
+
+void TestPass(Run& R) {
+  Table Own, OwnGoals;
+  const Table* In = R.TestIn.get();
+  const Table* Goals = R.TestGoals.get();
+  bool Goaled = R.TestGoaled;
+  if (In == nullptr) {
+    Own = ReadTable("nnintest.dat", R.E.TestRows, R.E.Inputs);
+    OwnGoals = ReadTable(R.Settings.TestGoalsFile != nullptr ? R.Settings.TestGoalsFile : "nntestout.dat", R.E.TestRows,
+                         R.E.Outputs);
+    In = &Own, Goals = &OwnGoals, Goaled = true;
+  }
+  if (R.Settings.Confusion) std::fill(R.Confusion.begin(), R.Confusion.end(), 0);
+  PassError Tested{};
+  if (!R.Quiet) R.Told->TestBanner();
+  for (long Row = 0; Row < In->Rows; Row++) {
+    Forward(R.Net, In->Row(Row), R.Path);
+    const float* const Goal = Goaled ? Goals->Row(Row) : nullptr;
+    if (Goaled) Tested = AddPresentation(Tested, R.Net, Goal, R.E.Classes());
+    if (R.Records.States != nullptr) WriteStates(R, 0, "test", Row, Goal);
+    if (R.Settings.Confusion) AddConfusion(R, Goals->Row(Row));
+    if (!R.Quiet) R.Told->Show(R.Net, Goal, Row, Place{-1, R.Passes, true, true});
+  }
+  if (!R.Quiet) R.Told->AfterTest();
+  if (Goaled && R.Quiet) std::fputs(R.Told->TestLine(Tested, In->Rows).c_str(), stdout);
+  if (R.Settings.Confusion) PrintConfusion(R, "test rows");
+  if (!R.Quiet) KeyWait(R.Waits, -1);
+}
+
+int RunPhases(int argc, char** argv) {
+  if (argc < 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
+    std::fputs(
+        "nnengine: usage: nnengine EXPDIR [OPTION...], in the run folder; EXPDIR holds the experiment's "
+        "description.txt\n",
+        stderr);
+    return 2;
+  }
+  Run R;
+  std::string Error;
+  if (!ReadExperiment(argv[1], R.E, Error)) {
+    std::fprintf(stderr, "nnengine: %s\n", Error.c_str());
+    return 2;
+  }
+  // Its messages and records name the experiment, as a program's name it.
+  static std::string Name = R.E.Name;
+  program_invocation_short_name = Name.data();
+  TheExperiment = R.E;
+  TheShape = ShapeOf(R.E.Shape);
+  argv[1] = argv[0];
+  if (const int Stop = SettingsOfTheRun(argc - 1, argv + 1, R); Stop >= 0) return Stop;
+  TheShape = ShapeOf(R.Shape);
+  if (!FitsInMemory(R)) return 1;
+  R.Told = std::make_unique<Transcript>(R.E, TheShape);
+  if (const int Stop = StartingNetwork(R); Stop >= 0) return Stop;
+  if (const int Stop = CheckTestFiles(R.Settings); Stop >= 0) return Stop;
+  if (!R.Quiet) R.Waits = PrepareKeyWaits(R.Settings.Wait, R.Passes - R.FirstShown + (R.TestPass() ? 1 : 0), R.Passes);
+  R.In = ReadTable("nninputs.dat", R.E.Rows, R.E.Inputs);
+  R.Goals = ReadTable("nnoutput.dat", R.E.Rows, R.E.Outputs);
+  Watch W{AllFinite(R.In) && AllFinite(R.Goals)};
+  R.Confusion.assign(static_cast<std::size_t>(R.E.Outputs) * R.E.Outputs, 0);
+  ReadTestTable(R);
+  if (R.E.Inputs == 2 && !RowsRangeFitsOf(R.Settings, R.In.Cells.data(), 2, R.In.Rows)) return 2;
+  if (!CreateRecords(R.Settings, R.Records)) return ExitCode;
+  if (R.Records.Curve != nullptr) {
+    std::vector<short> Sizes(R.Shape.begin(), R.Shape.end());
+    WriteCurveHead(R.Records.Curve, ProgramName(), Sizes.data(), static_cast<int>(Sizes.size()),
+                   RecordedSettings(R.Settings, true), CURVECOLUMNS);
+  }
+  WriteStatesHeader(R);
+
+  if (!R.Quiet && R.Passes > 0) R.Told->Banner(R.E.TestRows);
+  RunPasses(R, W);
+  if (R.Settings.SaveNetFile != nullptr || R.Settings.MapFile != nullptr) SaveNetwork(R, R.Passes);
+  if (!R.TestPass() && R.Passes == 0) TryNetwork(R);
+  if (R.Quiet) {
+    if (R.Passes > 0 || !R.TestPass())
+      std::printf("training: %ld pass%s, %s\n", R.Passes, R.Passes == 1 ? "" : "es", R.Told->Summary(R.Last).c_str());
+    else
+      std::printf("training: 0 passes\n");
+  }
+  if (!R.TestPass() && R.Settings.Confusion) PrintConfusion(R, R.Passes > 0 ? "last pass's rows" : "rows tried");
+  if (R.TestPass() && R.Passes == 0 && R.Records.States != nullptr)
+    for (long Row = 0; Row < R.In.Rows; Row++) {
+      Forward(R.Net, R.In.Row(Row), R.Path);
+      WriteStates(R, 0, "tried", Row, R.Goals.Row(Row));
+    }
+  if (R.TestPass()) TestPass(R);
+  CloseRecords(R.Records, R.Settings);
+  return ExitCode;
+}
+
+}  // namespace
+}  // namespace nn::engine
+
+int main(int argc, char** argv) {
+  nn::HoldClosedStreams();
+  return nn::StandardOutputChecked(nn::engine::RunPhases(argc, argv));
+}

@@ -1,0 +1,49 @@
+// An experiment the engine runs: what its description says (formats/
+// nndescfile.h), as the run uses it, and its tables of rows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "nndescfile.h"
+#include "nnschedule.h"
+
+namespace nn::engine {
+
+struct Experiment {
+  std::string Name;  // the folder's last part: the name its messages and records give
+  std::string Dir;   // its folder, as given
+  std::vector<int> Shape;
+  int Inputs = 0, Outputs = 0;
+  bool Linear = false;
+  std::vector<std::string> ClassNames;  // one a output, where the rows are of classes
+  long Rows = 0, Presentations = 0, TestRows = 0;
+  Order Ord = Order::File;
+  long Passes = 0;
+  double Rate = 0.25, Momentum = 0;
+  std::uint16_t Seed = 1;
+  bool Classes() const { return !ClassNames.empty(); }
+  bool TestPass() const { return TestRows > 0; }
+};
+
+// The experiment of folder Dir, from Dir/description.txt; false with Error
+// one line where it cannot be read or is of an older version (which does
+// not record its rows).
+bool ReadExperiment(const std::string& Dir, Experiment& E, std::string& Error);
+
+// A table of rows, Columns numbers each.
+struct Table {
+  long Rows = 0;
+  int Columns = 0;
+  std::vector<float> Cells;
+  Table() = default;
+  Table(long R, int C) : Rows(R), Columns(C), Cells(static_cast<std::size_t>(R) * C, 0.0f) {}
+  const float* Row(long r) const { return Cells.data() + r * Columns; }
+};
+
+// The units of "I-H...-O" (2 to 12 layers of 1 to 65,536); false where it
+// is not that.
+bool ParseShapeText(const std::string& Text, std::vector<int>& Shape);
+
+}  // namespace nn::engine

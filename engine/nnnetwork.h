@@ -1,0 +1,77 @@
+// The engine's network: any shape, built at run time from an experiment's
+// description. Each layer is flat arrays (states, thresholds, activation
+// codes, and its weight rows, one row of the layer below's units a unit),
+// which the step (backprop/nnstep.h) reads through a view, as it reads the
+// compiled programs' records: one arithmetic, so the engine and a compiled
+// program give the same bits from the same network, rows and settings.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "nnstep.h"
+
+namespace nn::engine {
+
+struct Layer {
+  int Units = 0, Inputs = 0;                  // Inputs: the units of the layer below (0 for the input layer)
+  std::vector<float> State, Thresh, Weights;  // Weights: Units rows of Inputs
+  std::vector<short> Act;
+  step::Flat View() { return {State.data(), Thresh.data(), Weights.data(), Act.data(), Inputs}; }
+  const float* Row(int u) const { return Weights.data() + static_cast<long>(u) * Inputs; }
+  float* Row(int u) { return Weights.data() + static_cast<long>(u) * Inputs; }
+};
+
+// The momentum form's changes, laid out as the layers: T a threshold's, C a
+// weight's (layer 0 holds none).
+struct Changes {
+  std::vector<std::vector<float>> T, C;
+  step::FlatChanges View(int L, int Inputs) { return {T[L].data(), C[L].data(), Inputs}; }
+};
+
+struct Network {
+  std::vector<Layer> L;  // L[0]: the inputs
+  int Top() const { return static_cast<int>(L.size()) - 1; }
+  std::vector<int> Shape() const;
+  std::string ShapeText() const;  // "4-8-3"
+  // What the step works in: every array as wide as the widest layer (plus
+  // a lane group).
+  std::vector<float> Delta, Err, Act, Zeros;
+  std::vector<double> S;
+  std::vector<const float*> W;
+  std::vector<float> Acc;  // lane groups of four (the allocator aligns them as __m128 wants)
+};
+
+// The bytes a network of Shape takes (its weights, states and the step's
+// room; twice the weights with momentum's changes).
+double NetworkBytes(const std::vector<int>& Shape, bool WithChanges);
+
+// The starting network of Shape, as construction builds the compiled
+// programs' (InitNet): the generator seeded with Seed, then each live unit
+// above the input, layer by layer upward, draws its threshold and then its
+// weights from the units below, in order. Hidden units are logistic, the
+// outputs' code is OutputAct.
+Network BuildNetwork(const std::vector<int>& Shape, short OutputAct, std::uint16_t Seed);
+
+// Changes of 0 for every weight and threshold of Net.
+Changes NoChangesYet(const Network& Net);
+
+// Clamps the inputs In (L[0].Units values), then every layer upward, on
+// Path: as the compiled programs' forward pass.
+void Forward(Network& Net, const float* In, StepPath Path);
+
+// The learning step after Forward: the output deltas from Goal, then every
+// layer's update top down, by Rate (and, where Ch is given, with Momentum,
+// Ch holding the step before's changes on entry and this step's on return).
+void Learn(Network& Net, const float* Goal, float Rate, StepPath Path);
+void LearnWithMomentum(Network& Net, const float* Goal, float Rate, double Momentum, Changes& Ch, StepPath Path);
+
+// The path the engine's step takes for Net in this process: wide where a
+// layer fills the lanes (as the compiled programs decide) and the processor
+// has them.
+StepPath PathOf(const Network& Net);
+
+}  // namespace nn::engine

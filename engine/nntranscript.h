@@ -1,0 +1,69 @@
+// The transcript of every experiment the engine runs: what a student
+// needs, not every presentation. One line for each of the last nine passes
+// (its number, the sum of squared errors, how many rows are right), then
+// every training row of the last pass, then the test pass row by row,
+// ending with "test: right N of M, sse X". Key waits after each of the last
+// nine passes and after the test.
+//
+// A row is right when every output lies within 0.5 of its goal (the
+// learning curve's rule); in an experiment of classes, when its highest
+// output is its class's (the first highest, where several are equal). Of
+// linear outputs, whose goals may be of any size, the lines tell the
+// root-mean-square error over the rows and outputs in place of rows right.
+// The sums are formed as the learning curve forms them, and printed as it
+// prints them ("%.9g").
+#pragma once
+
+#include <string>
+
+#include "nncurve.h"
+#include "nnexperiment.h"
+#include "nnnetwork.h"
+
+namespace nn::engine {
+
+// Where the run stands when the transcript is asked for a line.
+struct Place {
+  long Pass;      // 0..passes-1; -1 in the test pass
+  long Passes;    // of the run
+  bool Reported;  // the pass is one of those shown (the last nine)
+  bool Testing;   // the test pass
+};
+
+// The first output of the highest value (a NaN is never higher).
+int Highest(const float* Values, int Count);
+
+class Transcript {
+ public:
+  Transcript(const Experiment& E, const std::string& Shape) : E(E), Shape(Shape) {}
+
+  // What --help says the experiment is and shows.
+  std::string About() const;
+  static constexpr const char* SHOWS = "the last 9 (all, when fewer) summed up, one line each";
+
+  void Banner(long TestRows) const;
+  // The row's measures and, in the last pass and the test, its line (Goal
+  // nullptr: a test row without goals).
+  void Show(const Network& Net, const float* Goal, long Row, const Place& Here);
+  void EndOfPass(const Place& Here);
+  void TestBanner() const;
+  void AfterTest() const;
+  // What --quiet tells of the training's last pass, and of the test.
+  std::string Summary(const PassError& Last) const;
+  std::string TestLine(const PassError& Tested, long Rows) const;
+
+ private:
+  const Experiment& E;
+  std::string Shape;
+  double SumSquared = 0.0;
+  long Right = 0, Rows = 0, Unscored = 0;
+  std::string LastPassRows;
+  double Rmse() const;
+  void ShowUnscored(const Network& Net, long Row);
+};
+
+// Adds the presentation of goals Goal to E, from the output states of Net
+// after its forward pass, as the learning curve measures a pass.
+PassError AddPresentation(PassError E, const Network& Net, const float* Goal, bool Classes);
+
+}  // namespace nn::engine
