@@ -127,16 +127,33 @@ template <class V>
   }
 }
 
+// One input's term of a unit's sum: a + s x w, formed in double, rounded
+// to float.
+[[gnu::always_inline]] inline float SumTerm(float a, double s, float w) {
+  return static_cast<float>(static_cast<double>(a) + s * static_cast<double>(w));
+}
+
 // A layer of U units computed from the I units below, as UpDateLayerAct
 // does: each unit's float accumulator (act, U floats) takes the threshold,
-// then its inputs in order.
-template <class V, class B>
+// then its inputs in order. The units are independent, so the order of the
+// loops changes no sum: with the counts known when the program is built,
+// input by input (the accumulators stay in registers); with counts known
+// only at run time (BYUNIT, the engine), unit by unit along its weight row.
+template <bool BYUNIT = false, class V, class B>
 [[gnu::always_inline]] inline void Sums(const V& Row, const B& Below, int U, int I, float* act) {
-  for (int u = 0; u < U; u++) act[u] = Row.Thresh(u);
-  for (int v = 0; v < I; v++) {
-    const double s = Below.State(v);
-    for (int u = 0; u < U; u++)
-      act[u] = static_cast<float>(static_cast<double>(act[u]) + s * static_cast<double>(Row.Row(u)[v]));
+  if constexpr (BYUNIT) {
+    for (int u = 0; u < U; u++) {
+      const float* const w = Row.Row(u);
+      float a = Row.Thresh(u);
+      for (int v = 0; v < I; v++) a = SumTerm(a, Below.State(v), w[v]);
+      act[u] = a;
+    }
+  } else {
+    for (int u = 0; u < U; u++) act[u] = Row.Thresh(u);
+    for (int v = 0; v < I; v++) {
+      const double s = Below.State(v);
+      for (int u = 0; u < U; u++) act[u] = SumTerm(act[u], s, Row.Row(u)[v]);
+    }
   }
   Activate(Row, U, act);
 }

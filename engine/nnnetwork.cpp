@@ -62,7 +62,7 @@ void Clamp(Network& Net, const float* In) { std::copy(In, In + Net.L[0].Units, N
 [[gnu::noinline]] void ForwardBaseline(Network& Net, const float* In) {
   Clamp(Net, In);
   for (int k = 1; k <= Net.Top(); k++)
-    step::Sums(ViewOf(Net.L[k]), ViewOf(Net.L[k - 1]), Net.L[k].Units, Net.L[k].Inputs, Net.Act.data());
+    step::Sums<true>(ViewOf(Net.L[k]), ViewOf(Net.L[k - 1]), Net.L[k].Units, Net.L[k].Inputs, Net.Act.data());
 }
 
 [[gnu::target("avx2"), gnu::noinline]] void ForwardWide(Network& Net, const float* In) {
@@ -74,7 +74,7 @@ void Clamp(Network& Net, const float* In) { std::copy(In, In + Net.L[0].Units, N
     if (SumsWideFor(U, I))
       step::SumsWide(ViewOf(Net.L[k]), ViewOf(Net.L[k - 1]), U, I, Room);
     else
-      step::Sums(ViewOf(Net.L[k]), ViewOf(Net.L[k - 1]), U, I, Net.Act.data());
+      step::Sums<true>(ViewOf(Net.L[k]), ViewOf(Net.L[k - 1]), U, I, Net.Act.data());
   }
 }
 
