@@ -153,6 +153,27 @@ struct Wide64 {
   static constexpr short OUTPUTACTFN = 1;
 };
 
+// The shapes of iris and digits, which the engine runs (their step is this
+// one, on views of the engine's layers).
+struct Shape483 {
+  static constexpr short NUMLAYERS = 3;
+  static constexpr short MAXNODES = 8;
+  static constexpr short NUMPATTERNS = 120;
+  static constexpr short NUMINPUTS = 4;
+  static constexpr std::array<short, 11> HIDDENNODES{0, 8};
+  static constexpr short NUMOUTPUTS = 3;
+  static constexpr short OUTPUTACTFN = 1;
+};
+struct Shape641610 {
+  static constexpr short NUMLAYERS = 3;
+  static constexpr short MAXNODES = 64;
+  static constexpr short NUMPATTERNS = 1500;
+  static constexpr short NUMINPUTS = 64;
+  static constexpr std::array<short, 11> HIDDENNODES{0, 16};
+  static constexpr short NUMOUTPUTS = 10;
+  static constexpr short OUTPUTACTFN = 1;
+};
+
 double MedianOf(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0.0 : v[v.size() / 2];
@@ -195,8 +216,8 @@ BENCHMARK(BM_StepSideBySide<TrainTest>)->Name("StepSideBySide/8-2-1")->Iteration
 BENCHMARK(BM_StepSideBySide<HiddenMap>)->Name("StepSideBySide/16-10-4")->Iterations(200);
 BENCHMARK(BM_StepSideBySide<GridSpot>)->Name("StepSideBySide/25-9")->Iterations(200);
 BENCHMARK(BM_StepSideBySide<Wide64>)->Name("StepSideBySide/64-32-10")->Iterations(60);
-BENCHMARK(BM_StepSideBySide<Iris>)->Name("StepSideBySide/4-8-3")->Iterations(200);
-BENCHMARK(BM_StepSideBySide<Digits>)->Name("StepSideBySide/64-16-10")->Iterations(60);
+BENCHMARK(BM_StepSideBySide<Shape483>)->Name("StepSideBySide/4-8-3")->Iterations(200);
+BENCHMARK(BM_StepSideBySide<Shape641610>)->Name("StepSideBySide/64-16-10")->Iterations(60);
 #endif
 
 // ---------------------------------------------------------------------------
@@ -223,10 +244,10 @@ void BM_StepPaths(benchmark::State& State) {
 }
 BENCHMARK(BM_StepPaths<Parity2>)->Name("StepPaths/2-2-1")->Iterations(200);
 BENCHMARK(BM_StepPaths<TrainTest>)->Name("StepPaths/8-2-1")->Iterations(200);
-BENCHMARK(BM_StepPaths<Iris>)->Name("StepPaths/4-8-3")->Iterations(200);
+BENCHMARK(BM_StepPaths<Shape483>)->Name("StepPaths/4-8-3")->Iterations(200);
 BENCHMARK(BM_StepPaths<HiddenMap>)->Name("StepPaths/16-10-4")->Iterations(200);
 BENCHMARK(BM_StepPaths<GridSpot>)->Name("StepPaths/25-9")->Iterations(200);
-BENCHMARK(BM_StepPaths<Digits>)->Name("StepPaths/64-16-10")->Iterations(60);
+BENCHMARK(BM_StepPaths<Shape641610>)->Name("StepPaths/64-16-10")->Iterations(60);
 BENCHMARK(BM_StepPaths<Wide64>)->Name("StepPaths/64-32-10")->Iterations(60);
 
 // Where one presentation's time goes, shape by shape, on the run's path:
@@ -275,5 +296,5 @@ BENCHMARK(BM_StepParts<TrainTest>)->Name("StepParts/8-2-1")->Iterations(200);
 BENCHMARK(BM_StepParts<HiddenMap>)->Name("StepParts/16-10-4")->Iterations(200);
 BENCHMARK(BM_StepParts<GridSpot>)->Name("StepParts/25-9")->Iterations(200);
 BENCHMARK(BM_StepParts<Wide64>)->Name("StepParts/64-32-10")->Iterations(60);
-BENCHMARK(BM_StepParts<Iris>)->Name("StepParts/4-8-3")->Iterations(200);
-BENCHMARK(BM_StepParts<Digits>)->Name("StepParts/64-16-10")->Iterations(60);
+BENCHMARK(BM_StepParts<Shape483>)->Name("StepParts/4-8-3")->Iterations(200);
+BENCHMARK(BM_StepParts<Shape641610>)->Name("StepParts/64-16-10")->Iterations(60);

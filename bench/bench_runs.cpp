@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "digits.h"
 #include "hiddenmap.h"
 #include "nnbkprop.h"
+#include "nndescfile.h"
 #include "nnexperiments.h"
 #include "nnformat.h"
 #include "nnloadin.h"
@@ -99,6 +99,11 @@ std::vector<std::string> ExperimentNames() {
   return Names;
 }
 
+// The engine and the folder of a shipped experiment it runs (iris, digits).
+const std::string Engine = std::string(NN_BIN_DIR) + "/nnengine";
+std::string Example(const std::string& Name) { return std::string(NN_SOURCE_DIR) + "/examples/" + Name; }
+const char* const ENGINEEXAMPLES[] = {"iris", "digits"};
+
 // Registers the whole runs: this build's, another build's when asked for,
 // and the outside comparison where it exists.
 int RegisterWholeRuns() {
@@ -120,6 +125,11 @@ int RegisterWholeRuns() {
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
   }
+  for (const std::string Name : ENGINEEXAMPLES)
+    benchmark::RegisterBenchmark(("WholeRun/" + Name + "/engine").c_str(), WholeRun, Engine,
+                                 std::vector<std::string>{Example(Name)}, Name)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   return 0;
 }
 const int Registered = RegisterWholeRuns();
@@ -206,7 +216,10 @@ BENCHMARK(BM_SideBySide)->Name("WholeRuns/SideBySide")->Iterations(60)->Unit(ben
 // counters are the medians in milliseconds and the median of the rounds'
 // ratios. Run it with --benchmark_filter=AgainstFann.
 void BM_AgainstFann(benchmark::State& State, std::string Program) {
-  const std::string Lab = std::string(NN_BIN_DIR) + "/" + Program, Fann = std::string(NN_BIN_DIR) + "/fann_compare";
+  const bool ByEngine =
+      std::find(std::begin(ENGINEEXAMPLES), std::end(ENGINEEXAMPLES), Program) != std::end(ENGINEEXAMPLES);
+  const std::string Lab = ByEngine ? Engine : std::string(NN_BIN_DIR) + "/" + Program,
+                    Fann = std::string(NN_BIN_DIR) + "/fann_compare";
   // With NN_BENCH_BASELINE, the other build's program in the same rounds.
   const char* Other = std::getenv("NN_BENCH_BASELINE");
   const std::string Baseline = Other != nullptr ? std::string(Other) + "/" + Program : "";
@@ -220,7 +233,9 @@ void BM_AgainstFann(benchmark::State& State, std::string Program) {
     Into.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
     return Ran;
   };
-  const std::vector<std::string> Quiet{"--quiet", "--no-wait"}, Name{Program};
+  std::vector<std::string> Quiet{"--quiet", "--no-wait"};
+  const std::vector<std::string> Name{Program};
+  if (ByEngine) Quiet.insert(Quiet.begin(), Example(Program));
   for (auto _ : State) {
     const bool Ran = FannFirst ? Time(Fann, Name, FannMs) && Time(Lab, Quiet, LabMs)
                                : Time(Lab, Quiet, LabMs) && Time(Fann, Name, FannMs);
@@ -249,6 +264,74 @@ int RegisterAgainstFann() {
   return 0;
 }
 const int FannRegistered = RegisterAgainstFann();
+
+// The engine against the compiled program on each backprop shape of the
+// seven: the program's example and schedule in a description of its own
+// (as ./lab new --like makes one), both run with --quiet over PASSES
+// passes (enough that training is most of the run), side by side, the order
+// alternating from round to round; the counters are the medians in
+// milliseconds and the median of the rounds' ratios.
+template <class C>
+void BM_EngineVsCompiled(benchmark::State& State, std::string Program, long Passes) {
+  const fs::path Dir = Folder(Program), Described = Working() / ("like-" + Program);
+  fs::create_directories(Described);
+  DescFile D;
+  for (int L = 0; L < C::NUMLAYERS; L++) D.Shape.push_back(ConfiguredUnits<C>(L));
+  D.Fields = C::NUMINPUTS + C::NUMOUTPUTS;
+  for (int k = 0; k < C::NUMINPUTS; k++) D.Inputs.push_back({k, "x" + std::to_string(k + 1)});
+  for (int k = 0; k < C::NUMOUTPUTS; k++) D.Goals.push_back({C::NUMINPUTS + k, "y" + std::to_string(k + 1)});
+  D.Linear = C::OUTPUTACTFN == 0;
+  D.Schedule = DescSchedule{
+      .Passes = C::NUMPASSES, .Random = C::ORDER == Order::Random, .Test = 0, .Drawn = C::ORDER == Order::Drawn};
+  if (C::TESTPASS) D.Schedule->Test = C::NUMTESTPATTERNS;
+  D.Rows = C::NUMPATTERNS, D.Presentations = C::PRESENTATIONS;
+  {
+    std::FILE* Out = std::fopen((Described / "description.txt").c_str(), "w");
+    std::fputs(DescFileText(D).c_str(), Out);
+    std::fclose(Out);
+  }
+  const std::vector<std::string> Args{"--quiet", "--no-wait", "--passes", std::to_string(Passes)};
+  std::vector<std::string> EngineArgs{Described.string()};
+  EngineArgs.insert(EngineArgs.end(), Args.begin(), Args.end());
+  std::vector<double> Compiled, ByEngine, Ratios;
+  bool EngineFirst = false;
+  auto Time = [&](const std::string& Binary, const std::vector<std::string>& With, std::vector<double>& Into) {
+    const auto Start = std::chrono::steady_clock::now();
+    const bool Ran = Run(Binary, With, Dir);
+    Into.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+    return Ran;
+  };
+  const std::string Binary = std::string(NN_BIN_DIR) + "/" + Program;
+  for (auto _ : State) {
+    const bool Ran = EngineFirst ? Time(Engine, EngineArgs, ByEngine) && Time(Binary, Args, Compiled)
+                                 : Time(Binary, Args, Compiled) && Time(Engine, EngineArgs, ByEngine);
+    if (!Ran) {
+      State.SkipWithError(("failed: " + Program).c_str());
+      return;
+    }
+    Ratios.push_back(ByEngine.back() / Compiled.back());
+    EngineFirst = !EngineFirst;
+  }
+  State.counters["compiled_ms"] = Median(Compiled);
+  State.counters["engine_ms"] = Median(ByEngine);
+  State.counters["engine_vs_compiled"] = Median(Ratios);
+}
+template <class C>
+void RegisterEngineVsCompiled(const char* Program, long Passes) {
+  benchmark::RegisterBenchmark((std::string("WholeRuns/EngineVsCompiled/") + Program).c_str(), BM_EngineVsCompiled<C>,
+                               std::string(Program), Passes)
+      ->Iterations(20)
+      ->Unit(benchmark::kMillisecond);
+}
+const int EngineRegistered = [] {
+  RegisterEngineVsCompiled<Parity2>("parity2", 200000);
+  RegisterEngineVsCompiled<TrainTest>("traintest", 50000);
+  RegisterEngineVsCompiled<GridSpot>("gridspot", 5000);
+  RegisterEngineVsCompiled<HiddenMap>("hiddenmap", 100000);
+  RegisterEngineVsCompiled<UnitFit5>("unitfit5", 200000);
+  RegisterEngineVsCompiled<UnitFit10>("unitfit10", 100000);
+  return 0;
+}();
 
 // What the learning curve alone adds to parity2's run, measured on its own:
 // in the rounds above, the long recorded and watched runs leave megabytes
@@ -323,18 +406,15 @@ BENCHMARK(BM_FormatFixed)->Name("FormatOneValue/lab_6.2f");
 // inputs and goals, test inputs and goals: 132,978 numbers, 850 KB), from
 // a folder of copies (the page cache holds them after the first round).
 void BM_ReadDigits(benchmark::State& State) {
-  using C = Digits;
   const fs::path Before = fs::current_path();
   fs::current_path(Folder("digits"));
-  auto In = std::make_unique<PATTERNtype<C>>(), Goal = std::make_unique<PATTERNtype<C>>();
-  auto Test = std::make_unique<PATTERNtype<C, C::NUMTESTPATTERNS>>();
-  auto TestGoal = std::make_unique<PATTERNtype<C, C::NUMTESTPATTERNS>>();
+  std::vector<float> In(1500 * 64), Goal(1500 * 10), Test(297 * 64), TestGoal(297 * 10);
   for (auto _ : State) {
-    *In = InitInPatterns<C>(0);
-    *Goal = InitOutPatterns<C>();
-    *Test = InitTestPatterns<C>();
-    *TestGoal = ReadPatternFile<C, C::NUMTESTPATTERNS>("nntestout.dat", "", C::NUMOUTPUTS);
-    benchmark::DoNotOptimize(In->p[C::NUMPATTERNS - 1][C::NUMINPUTS - 1] + TestGoal->p[0][0]);
+    ReadPatternCells("nninputs.dat", "", 64, 1500, In.data(), 64);
+    ReadPatternCells("nnoutput.dat", "", 10, 1500, Goal.data(), 10);
+    ReadPatternCells("nnintest.dat", "", 64, 297, Test.data(), 64);
+    ReadPatternCells("nntestout.dat", "", 10, 297, TestGoal.data(), 10);
+    benchmark::DoNotOptimize(In.back() + TestGoal.front());
   }
   fs::current_path(Before);
   if (ExitCode != 0) State.SkipWithError("digits' pattern files were not read whole");

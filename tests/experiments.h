@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "nndescfile.h"
 #include "nnexperiments.h"
 #include "nnrun.h"
+#include "programrun.h"
 
 namespace testutil {
 
@@ -22,6 +24,7 @@ struct ExperimentInfo {
   std::vector<std::string> reads, writes;  // its pattern files, its result files
   bool drawn;                              // each presentation draws its row at random
   bool classes;                            // its rows are of classes
+  bool engine = false;                     // run by the engine from its description (iris, digits)
 };
 
 // The rate by default, as --help prints it ("%g").
@@ -57,9 +60,44 @@ ExperimentInfo InfoOf(const char* Name, bool Supervised) {
   return I;
 }
 
+// A shipped experiment the engine runs, from its description.
+inline ExperimentInfo EngineInfo(const std::string& Name) {
+  nn::DescFile D;
+  std::string Error;
+  const std::string File = (SourceDir() / "examples" / Name / "description.txt").string();
+  if (!nn::ReadDescFile(File, File, D, Error) || !D.Schedule) std::abort();
+  static char Rates[4][32];
+  static int Used = 0;
+  char* const Rate = Rates[Used++ % 4];
+  std::snprintf(Rate, sizeof Rates[0], "%g", static_cast<double>(static_cast<float>(D.Schedule->Rate)));
+  const bool Test = D.Schedule->Test > 0;
+  ExperimentInfo I{Name,
+                   true,
+                   Rate,
+                   D.Schedule->Passes,
+                   static_cast<int>(D.Rows),
+                   D.Shape.front(),
+                   D.Shape.back(),
+                   static_cast<int>(D.Schedule->Test),
+                   Test,
+                   {"nninputs.dat", "nnoutput.dat"},
+                   {},
+                   D.Schedule->Drawn,
+                   !D.Classes.empty(),
+                   true};
+  if (Test) I.reads.insert(I.reads.end(), {"nnintest.dat", "nntestout.dat"});
+  return I;
+}
+
+// The compiled programs, then the shipped experiments the engine runs.
 inline const std::vector<ExperimentInfo>& AllExperiments() {
 #define NN_TEST_INFO(Name, Config, Module) InfoOf<Config>(#Name, std::string(#Module) == "nnbackprop"),
-  static const std::vector<ExperimentInfo> All{NN_EACH_EXPERIMENT(NN_TEST_INFO)};
+  static const std::vector<ExperimentInfo> All = [] {
+    std::vector<ExperimentInfo> List{NN_EACH_EXPERIMENT(NN_TEST_INFO)};
+    for (const std::string& Name : Experiments())
+      if (RunByEngine(Name)) List.push_back(EngineInfo(Name));
+    return List;
+  }();
 #undef NN_TEST_INFO
   return All;
 }

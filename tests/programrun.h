@@ -56,13 +56,27 @@ inline int DecodeStatus(int WaitStatus) {
   return -1;
 }
 
-// Starts `program` (a file in BinDir, or a path) with `args` in `dir`; the
-// child's standard streams become in, out and err.
+// Whether `program` names an experiment the engine runs: a shipped example
+// with a description and no program of its own (iris, digits).
+inline bool RunByEngine(const std::string& program) {
+  return ("," + std::string(NN_ENGINE_NAMES) + ",").find("," + program + ",") != std::string::npos;
+}
+
+// The command that runs `program` (a file in BinDir, a path, or an
+// experiment the engine runs: nnengine and the example's folder).
+inline std::vector<std::string> CommandOf(const std::string& program) {
+  if (RunByEngine(program)) return {(BinDir() / "nnengine").string(), (SourceDir() / "examples" / program).string()};
+  return {program.find('/') == std::string::npos ? (BinDir() / program).string() : program};
+}
+
+// Starts `program` (as CommandOf runs it) with `args` in `dir`; the child's
+// standard streams become in, out and err.
 inline pid_t Start(const std::string& program, const fs::path& dir, int in, int out, int err,
                    const std::vector<std::string>& args = {}) {
-  const std::string Path = program.find('/') == std::string::npos ? (BinDir() / program).string() : program;
+  const std::vector<std::string> Command = CommandOf(program);
+  const std::string& Path = Command[0];
   std::vector<char*> Argv;
-  Argv.push_back(const_cast<char*>(Path.c_str()));
+  for (const std::string& a : Command) Argv.push_back(const_cast<char*>(a.c_str()));
   for (const std::string& a : args) Argv.push_back(const_cast<char*>(a.c_str()));
   Argv.push_back(nullptr);
   const pid_t Pid = fork();
@@ -208,8 +222,16 @@ inline RunResult RunUnprivileged(const std::string& program, const fs::path& dir
   TempDir Bin;
   fs::permissions(Bin.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
-  fs::copy_file(BinDir() / program, Bin / program);
-  std::vector<std::string> Args{"--reuid=65534", "--regid=65534", "--clear-groups", "--", (Bin / program).string()};
+  std::vector<std::string> Args{"--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  if (RunByEngine(program)) {
+    fs::copy_file(BinDir() / "nnengine", Bin / "nnengine");
+    fs::create_directory(Bin / program);
+    fs::copy_file(SourceDir() / "examples" / program / "description.txt", Bin / program / "description.txt");
+    Args.insert(Args.end(), {(Bin / "nnengine").string(), (Bin / program).string()});
+  } else {
+    fs::copy_file(BinDir() / program, Bin / program);
+    Args.push_back((Bin / program).string());
+  }
   Args.insert(Args.end(), args.begin(), args.end());
   return RunProgram("/usr/bin/setpriv", dir, "/dev/null", Args);
 }

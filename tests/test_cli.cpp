@@ -142,15 +142,15 @@ bool Takes(const ExperimentInfo& E, nn::Applies For) {
     case nn::Applies::FileOrder:
       return !E.drawn;
     case nn::Applies::TestPass:
-      return E.testPass;
+      return E.testPass || E.engine;  // the engine tests any experiment on --test-data's rows
     case nn::Applies::TestGoals:
-      return E.supervised && E.testPass;
+      return E.supervised && (E.testPass || E.engine);
     case nn::Applies::TwoInputs:
       return E.inputs == 2;
     case nn::Applies::Classes:
       return E.classes;
     case nn::Applies::Shape:
-      return false;  // the compiled programs' networks are built in
+      return E.engine;  // the compiled programs' networks are built in
     default:
       return true;
   }

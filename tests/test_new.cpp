@@ -664,12 +664,11 @@ TEST(LabPredict, GivesTheClassesOfTheTestPass) {
   const RunResult Tried =
       RunProgram("iris", Run.path, "/dev/null", {"--no-wait", "--load-net", "iris.net", "--passes", "0"});
   ASSERT_EQ(Tried.status, 0) << Tried.err;
-  // The lab as predict sees it: iris's list line, example and program.
+  // The lab as predict sees it: iris's example and the engine.
   LabTop Top;
-  WriteFile(Top.dir / "programs" / "experiments.txt", "iris  iris.cpp  nnbackprop  Iris\n");
   fs::copy(SourceDir() / "examples" / "iris", Top.dir / "examples" / "iris");
   fs::create_directories(Top.dir / "build" / "bin");
-  fs::create_symlink(BinDir() / "iris", Top.dir / "build" / "bin" / "iris");
+  fs::create_symlink(BinDir() / "nnengine", Top.dir / "build" / "bin" / "nnengine");
   const char* Names[] = {"setosa", "versicolor", "virginica"};
   // The test rows unscaled, each with its class's label or name.
   std::vector<std::array<double, 3>> Scale;  // least, largest, top
@@ -757,10 +756,9 @@ struct IrisLab {
     CopyExample("iris", Run.path);
     const RunResult Trained = RunProgram("iris", Run.path, "/dev/null", {"--quiet", "--save-net", "iris.net"});
     EXPECT_EQ(Trained.status, 0) << Trained.err;
-    WriteFile(Top.dir / "programs" / "experiments.txt", "iris  iris.cpp  nnbackprop  Iris\n");
     fs::copy(SourceDir() / "examples" / "iris", Top.dir / "examples" / "iris");
     fs::create_directories(Top.dir / "build" / "bin");
-    fs::create_symlink(BinDir() / "iris", Top.dir / "build" / "bin" / "iris");
+    fs::create_symlink(BinDir() / "nnengine", Top.dir / "build" / "bin" / "nnengine");
   }
   RunResult Predict(std::vector<std::string> More) {
     std::vector<std::string> Args{"predict", "iris", "--load-net", (Run / "iris.net").string()};
@@ -821,19 +819,15 @@ TEST(LabPredict, ColumnsGoByTheHeadersNames) {
   EXPECT_EQ(Mixed.out, "");
 }
 
-// An experiment made without --test has no test pass to run the rows
-// through: predict refuses it in one line once the rows are read, rather
-// than the program's refusal of --test-data and a failure told after it.
-TEST(LabPredict, ExperimentWithoutATestPassIsRefused) {
+// An experiment the engine runs is tested on any rows it is given: one made
+// without --test (no test pass of its own) predicts as well.
+TEST(LabPredict, ExperimentWithoutATestPassPredicts) {
   IrisLab Lab;
   fs::remove(Lab.Top.dir / "examples" / "iris" / "nnintest.dat");
   WriteFile(Lab.Top.dir / "one.csv", "5.1,3.5,1.4,0.2\n");
   const RunResult r = Lab.Predict({"--data", "one.csv"});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err,
-            "lab: iris was made without a test pass, which predict runs the rows through: make it again with --test N "
-            "(./lab new iris --force ... --test N)\n");
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(r.out.find('\n') + 1, 20), "5.1,3.5,1.4,0.2,seto") << r.out;
 }
 
 // A class label holding a tab or a backslash is written escaped in the
@@ -855,19 +849,24 @@ TEST(LabPredict, LabelsWithTabsAndBackslashesAreFound) {
   const std::string Description = ReadFile(Lab.Top.dir / "examples" / "tabbed" / "description.txt");
   EXPECT_NE(Description.find("\nclass\tse\\ttosa\tse tosa\n"), std::string::npos) << Description;
   EXPECT_NE(Description.find("\nclass\tvers\\\\icolor\tvers\\\\icolor\n"), std::string::npos) << Description;
-  fs::create_symlink(BinDir() / "iris", Lab.Top.dir / "build" / "bin" / "tabbed");
-  for (const auto& e : fs::directory_iterator(SourceDir() / "examples" / "iris"))  // the tables iris's program reads
-    if (e.path().extension() == ".dat")
-      fs::copy_file(e.path(), Lab.Top.dir / "examples" / "tabbed" / e.path().filename(),
-                    fs::copy_options::overwrite_existing);
-  const RunResult r = Nnnew(Lab.Top, {"predict", "tabbed", "--load-net", (Lab.Run / "iris.net").string(), "--data",
+  // Its description as the engine runs it (the training rows counted), and a
+  // network of its own, trained on iris's tables.
+  const fs::path Tabbed = Lab.Top.dir / "examples" / "tabbed";
+  std::string Engine = ReadFile(Tabbed / "description.txt");
+  Engine.replace(Engine.find("version\t3"), 9, "version\t4");
+  const std::string Rows = std::to_string(Lines(ReadFile(Tabbed / "nninputs.dat")).size());
+  WriteFile(Tabbed / "description.txt", Engine + "rows\t" + Rows + "\npresentations\t" + Rows + "\n");
+  const RunResult Trained =
+      RunProgram("nnengine", Tabbed, "/dev/null", {Tabbed.string(), "--quiet", "--save-net", "t.net"});
+  ASSERT_EQ(Trained.status, 0) << Trained.err;
+  const RunResult r = Nnnew(Lab.Top, {"predict", "tabbed", "--load-net", (Tabbed / "t.net").string(), "--data",
                                       "tabs.csv", "--output", "out.csv"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
   EXPECT_EQ(r.err.rfind("lab: right ", 0), 0u) << r.err;
   EXPECT_EQ(ReadFile(Lab.Top.dir / "out.csv").rfind("\"a;x\",\"b\ty\",c,d,class,", 0), 0u);
   const RunResult Again =
-      Nnnew(Lab.Top, {"predict", "tabbed", "--load-net", (Lab.Run / "iris.net").string(), "--data", "out.csv"});
+      Nnnew(Lab.Top, {"predict", "tabbed", "--load-net", (Tabbed / "t.net").string(), "--data", "out.csv"});
   EXPECT_EQ(Again.status, 0) << Again.err;
 }
 

@@ -308,8 +308,6 @@ TEST(TestData, AFaultyFileIsToldWithItsLine) {
       {"cut", Repeat(Row, 3) + "0.1\n0.2\n", 3, ":5: 14 numbers are not whole rows of 4: the last 2 are left out"},
       {"nan", Row + "0.1 nan 0.3 0.4\n", 2, ":2: number 6 is not finite (nan)"},
       {"empty", "\n", 0, ": no numbers: there are no test rows"},
-      {"many", Repeat(Row, 16385), 16384,
-       ":16384: more than the 16384 rows of 4 a test table holds: the rest is left out"},
   };
   for (const auto& c : Cases) {
     SCOPED_TRACE(c.name);
@@ -321,6 +319,12 @@ TEST(TestData, AFaultyFileIsToldWithItsLine) {
               std::string("iris: ") + c.name + c.error);
     EXPECT_EQ(Rows.size(), static_cast<size_t>(c.rows));
   }
+  // The engine's tables are as long as memory allows: more rows than a
+  // compiled program's test table holds (16,384 of 4 numbers) are all tried.
+  WriteFile(Iris.Dir / "many", Repeat(Row, 16385));
+  const auto [Many, ManyRows] = Iris.Test({"--quiet", "--test-data", "many"});
+  EXPECT_EQ(Many.status, 0) << Many.err;
+  EXPECT_EQ(ManyRows.size(), 16385u);
   const RunResult Missing =
       RunProgram("iris", Iris.Dir.path, "/dev/null", {"--test-data", "none.dat", "--load-net", "iris.net"});
   EXPECT_EQ(Missing.status, 2);

@@ -22,7 +22,9 @@ void CopyExample(const std::string& Program, const fs::path& Dir) {
 
 // nnsweep over Program's pattern files in Dir, its runs in Runs.
 RunResult Sweep(const std::string& Program, const fs::path& Dir, const fs::path& Runs, std::vector<std::string> Args) {
-  Args.insert(Args.begin(), {(BinDir() / Program).string(), Dir.string(), "--runs", Runs.string()});
+  const std::vector<std::string> Command = CommandOf(Program);  // (nnengine and the example's folder, for iris)
+  Args.insert(Args.begin(), {Command[0], Dir.string(), "--runs", Runs.string()});
+  if (Command.size() > 1) Args.insert(Args.begin() + 4, {"--engine", Command[1]});
   return RunProgram("nnsweep", Dir, "/dev/null", Args);
 }
 

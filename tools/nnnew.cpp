@@ -425,7 +425,9 @@ void CheckName(const Request& R) {
   const std::vector<std::string> Listed = ListedExperiments(R.Top);
   const bool Exists = std::find(Listed.begin(), Listed.end(), n) != Listed.end();
   if (R.Command == "predict" || R.Command == "snapshot") {
-    if (!Exists) Fail("there is no experiment '" + n + "'");
+    // (or a shipped example the engine runs, from its description)
+    if (!Exists && !fs::exists(fs::path(R.Top) / "examples" / n / "description.txt"))
+      Fail("there is no experiment '" + n + "'");
     return;
   }
   // The experiments of the list not made with ./lab new are the lab's own:
@@ -1455,14 +1457,17 @@ void Predict(const Request& R) {
   if (R.LoadNet.empty()) Fail("--load-net NET is needed: the network, saved with --save-net, to run on the rows");
   if (R.Csv.empty()) Fail("--data FILE.csv is needed: the rows to run the network on");
   const fs::path Example = fs::path(R.Top) / "examples" / R.Name;
-  const fs::path Program = fs::path(R.Top) / "build" / "bin" / R.Name;
   const Description E = ReadDescription(Example / "description.txt", "examples/" + R.Name + "/description.txt");
+  // An experiment of version 4 is run by the engine, which tests any
+  // experiment on the rows it is given; an earlier one by its program.
+  const bool ByEngine = E.File.Version >= 4;
+  const fs::path Program = fs::path(R.Top) / "build" / "bin" / (ByEngine ? "nnengine" : R.Name);
   RefuseOutputRead(R, Example, Program);
   const Data D = ReadNewRows(R, E);
   if (!fs::exists(Program)) Fail(Program.string() + " is not built (./lab predict builds it)");
   // The rows are run as the program's test pass, which an experiment made
   // without --test does not have.
-  if (!fs::exists(Example / "nnintest.dat"))
+  if (!ByEngine && !fs::exists(Example / "nnintest.dat"))
     Fail(R.Name +
          " was made without a test pass, which predict runs the rows through: make it again with --test N "
          "(./lab new " +
@@ -1475,10 +1480,14 @@ void Predict(const Request& R) {
     if (fs::exists(Example / Name)) LinkInto(Run, Example / Name);
   Write(Run / "rows.dat", Table(D.Inputs));
   Write(Run / "goals.dat", Table(D.Goals));
-  const int Status = RunIn(Run, Program.string(),
-                           {"--load-net", fs::absolute(R.LoadNet).string(), "--passes", "0", "--test-data", "rows.dat",
-                            "--test-goals", "goals.dat", "--quiet", "--states", "states.tsv"},
-                           Scratch);
+  std::vector<std::string> Args{"--load-net",   fs::absolute(R.LoadNet).string(),
+                                "--passes",     "0",
+                                "--test-data",  "rows.dat",
+                                "--test-goals", "goals.dat",
+                                "--quiet",      "--states",
+                                "states.tsv"};
+  if (ByEngine) Args.insert(Args.begin(), Example.string());
+  const int Status = RunIn(Run, Program.string(), Args, Scratch);
   EndIfStopped();
   if (Status != 0)
     Broke(R.Name + " stopped with exit status " + std::to_string(Status) + " (above): nothing predicted");

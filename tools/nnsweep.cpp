@@ -48,12 +48,14 @@ namespace {
 
 const char* HELP =
     "Usage: ./lab sweep NAME [DIR] [--seeds A-B] [--OPTION v1,v2,...]... [--jobs N] [--svg FILE] [--keep]\n"
-    "       nnsweep PROGRAM [DIR] --runs FOLDER [--example DIR] [the same options]\n"
+    "       nnsweep PROGRAM [DIR] --runs FOLDER [--example DIR] [--engine EXPDIR] [the same options]\n"
     "\n"
     "Runs experiment NAME once for every combination of the values listed for\n"
     "its options and of the seeds, each run with --quiet --no-wait --curve in a\n"
     "folder of its own, holding links to the pattern files of DIR (when no DIR\n"
-    "is named, of the folder --example names: ./lab gives the example's). The\n"
+    "is named, of the folder --example names: ./lab gives the example's). An\n"
+    "experiment the engine runs is PROGRAM nnengine with --engine its folder.\n"
+    "The\n"
     "runs' folders are in a new folder of this sweep's own, FOLDER/sweep.XXXXXX\n"
     "(./lab: build/sweeps/NAME/sweep.XXXXXX), taken away when the sweep ends,\n"
     "however it ends, unless --keep is given or a run writes a file named by\n"
@@ -106,6 +108,7 @@ struct Swept {
 struct Sweep {
   std::string Program, Dir, Runs, Svg;
   std::string Example;          // --example: the folder when no DIR is named
+  std::string Engine;           // --engine: the experiment's folder, which PROGRAM (nnengine) is given first
   std::vector<fs::path> Files;  // the pattern files of Dir, linked into every run's folder
   std::vector<int> Seeds;
   std::vector<Swept> Options;
@@ -113,6 +116,18 @@ struct Sweep {
   bool TestGoals = false;  // every run gets --test-goals nntestout.dat
   bool Keep = false;       // --keep: the runs' folders stay
 };
+
+// The command line of a run of S: the program (and, for the engine, the
+// experiment's folder), then More.
+std::vector<std::string> Command(const Sweep& S, std::vector<std::string> More) {
+  std::vector<std::string> Args{S.Program};
+  if (!S.Engine.empty()) Args.push_back(S.Engine);
+  Args.insert(Args.end(), More.begin(), More.end());
+  return Args;
+}
+
+// The name the sweep tells: the experiment's.
+std::string NameOf(const Sweep& S) { return fs::path(S.Engine.empty() ? S.Program : S.Engine).filename().string(); }
 
 // The options that name a record a run writes beside its curve: a sweep
 // that gives one keeps its runs' folders, where the records are.
@@ -213,6 +228,9 @@ Sweep ParseArgs(int argc, char** argv) {
       S.Runs = Value;
     } else if (Name == "example") {
       S.Example = Value;
+    } else if (Name == "engine") {
+      if (Value.empty()) Fail("--engine: the folder's name is empty");
+      S.Engine = fs::absolute(Value).lexically_normal().string();
     } else if (Name == "svg") {
       if (Value.empty()) Fail("--svg: the file name is empty");
       S.Svg = Value;
@@ -230,7 +248,9 @@ Sweep ParseArgs(int argc, char** argv) {
   }
   if (Plain.size() == 1 && !S.Example.empty()) Plain.push_back(S.Example);
   if (Plain.size() != 2 || S.Runs.empty())
-    Fail("usage: nnsweep PROGRAM [DIR] --runs FOLDER [--example DIR] [OPTION...] (see nnsweep --help)");
+    Fail(
+        "usage: nnsweep PROGRAM [DIR] --runs FOLDER [--example DIR] [--engine EXPDIR] [OPTION...] (see nnsweep "
+        "--help)");
   if (Plain[1].empty()) Fail("the folder of pattern files is named by an empty word");
   // Each run starts in its own folder: the program is found from anywhere.
   S.Program = fs::absolute(Plain[0]).lexically_normal().string();
@@ -351,9 +371,8 @@ void CheckPicture(const Sweep& S) {
   // The experiments that learn by backpropagation are those whose curve
   // counts the right rows the picture draws.
   std::string Said;
-  if (Check({S.Program, "--momentum", "0", "--version"}, Said) != 0)
-    Fail("--svg: " + fs::path(S.Program).filename().string() +
-         " learns without goals: its curve counts no right rows to draw");
+  if (Check(Command(S, {"--momentum", "0", "--version"}), Said) != 0)
+    Fail("--svg: " + NameOf(S) + " learns without goals: its curve counts no right rows to draw");
 }
 
 // Each value, and the test goals, as the program's own parser takes them.
@@ -362,20 +381,21 @@ void CheckPicture(const Sweep& S) {
 void CheckValues(Sweep& S) {
   if (access(S.Program.c_str(), X_OK) != 0) Fail("cannot run " + S.Program + ": " + std::strerror(errno));
   std::string Said;
-  if (Check({S.Program, "--version"}, Said) != 0) Fail(S.Program + " does not run as an experiment of the lab");
+  if (Check(Command(S, {"--version"}), Said) != 0)
+    Fail(S.Program + (S.Engine.empty() ? "" : " " + S.Engine) + " does not run as an experiment of the lab");
   // A user who names the test rows or their goals chooses them: the default
   // goals would score other rows against the wrong ones.
   const bool Named = std::any_of(S.Options.begin(), S.Options.end(),
                                  [](const Swept& O) { return O.Name == "test-data" || O.Name == "test-goals"; });
   std::error_code Error;
   if (!Named && fs::is_regular_file(fs::path(S.Dir) / "nntestout.dat", Error))
-    S.TestGoals = Check({S.Program, "--test-goals", "nntestout.dat", "--version"}, Said) == 0;
+    S.TestGoals = Check(Command(S, {"--test-goals", "nntestout.dat", "--version"}), Said) == 0;
   bool SavesNet = false, Every = false;
   for (const Swept& O : S.Options) {
     SavesNet |= O.Name == "save-net";
     Every |= O.Name == "every";
     for (const std::string& Value : O.Values) {
-      if (Check({S.Program, "--" + O.Name, Value, "--version"}, Said) != 0)
+      if (Check(Command(S, {"--" + O.Name, Value, "--version"}), Said) != 0)
         Fail(Said.empty() ? "--" + O.Name + " " + Value + ": refused by " + S.Program : Said);
       long Passes = 0;
       if (O.Name == "passes" && ParseWhole(Value, 0, 0, Passes))
@@ -530,8 +550,8 @@ int PrepareFolders(const Sweep& S, const std::vector<Run>& Runs, const Held& H) 
 }
 
 std::vector<std::string> RunArgs(const Sweep& S, const Run& R) {
-  std::vector<std::string> Args{S.Program,   "--quiet", "--no-wait",           "--curve",
-                                "curve.tsv", "--seed",  std::to_string(R.Seed)};
+  std::vector<std::string> Args =
+      Command(S, {"--quiet", "--no-wait", "--curve", "curve.tsv", "--seed", std::to_string(R.Seed)});
   for (size_t o = 0; o < S.Options.size(); o++) {
     Args.push_back("--" + S.Options[o].Name);
     Args.push_back(R.Values[o]);
@@ -702,7 +722,7 @@ int main(int argc, char** argv) {
   std::vector<Run> Runs = PlanRuns(S, MakeFolder(S));
   if (const int Signal = PrepareFolders(S, Runs, H)) Stopped(S, Signal, H);
   Stays = S.Keep || std::any_of(S.Options.begin(), S.Options.end(), [](const Swept& O) { return IsRecord(O.Name); });
-  const std::string Name = fs::path(S.Program).filename().string();
+  const std::string Name = NameOf(S);
   std::fprintf(stderr, "nnsweep: %zu runs of %s in %s, %ld at a time\n", Runs.size(), Name.c_str(), Made.c_str(),
                std::min<long>(S.Jobs, static_cast<long>(Runs.size())));
   const auto Began = std::chrono::steady_clock::now();

@@ -357,8 +357,11 @@ inline std::string ProgramPath(const std::string& Self, const std::string& Progr
 
 // What the program says of itself (its --help): its passes by default, or
 // those the options give, and a pass's presentations.
-inline void LearnOfProgram(const std::string& Path, const std::vector<std::string>& Options, WatchState& W) {
-  const std::string Help = OutputOf(Path, {"--help"});
+inline void LearnOfProgram(const std::string& Path, const std::vector<std::string>& Lead,
+                           const std::vector<std::string>& Options, WatchState& W) {
+  std::vector<std::string> Asked = Lead;
+  Asked.push_back("--help");
+  const std::string Help = OutputOf(Path, Asked);
   std::smatch Match;
   if (const std::optional<std::string> Given = OptionValue(Options, "--passes"))
     W.Passes = std::atol(Given->c_str());
@@ -393,10 +396,11 @@ inline std::vector<std::string> HelpFiles(const std::string& Help, bool Written)
 // help says takes a FILE, or the program itself; if so it is told (exit
 // status 2), as the run would otherwise empty that file before the program
 // reads it.
-inline bool TranscriptIsTheRuns(const char* Transcript, const std::string& Path,
+inline bool TranscriptIsTheRuns(const char* Transcript, const std::string& Path, const std::vector<std::string>& Lead,
                                 const std::vector<std::string>& Options) {
-  std::vector<std::string> Files{Path};
-  const std::string Help = OutputOf(Path, {"--help"});
+  std::vector<std::string> Files{Path}, Asked = Lead;
+  Asked.push_back("--help");
+  const std::string Help = OutputOf(Path, Asked);
   for (size_t i = 0; i < Options.size(); i++) {
     const size_t Equals = Options[i].find('=');
     const bool Joined = Equals != std::string::npos;  // --curve=FILE
@@ -590,8 +594,18 @@ inline int Watch(const std::string& Self, const std::string& Program, std::vecto
   if (Path.empty()) return 2;
   WatchState W;
   W.Program = Program.substr(Program.rfind('/') == std::string::npos ? 0 : Program.rfind('/') + 1);
-  watch::LearnOfProgram(Path, Options, W);
-  if (Transcript != nullptr && watch::TranscriptIsTheRuns(Transcript, Path, Options)) return 2;
+  // The engine is given the experiment's folder first, before any option;
+  // the watch names the experiment.
+  std::vector<std::string> Lead;
+  if (W.Program == "nnengine" && !Options.empty() && Options[0].rfind('-', 0) != 0) {
+    Lead.push_back(Options[0]);
+    Options.erase(Options.begin());
+    std::string Folder = Lead[0];
+    while (Folder.size() > 1 && Folder.back() == '/') Folder.pop_back();
+    W.Program = Folder.substr(Folder.rfind('/') == std::string::npos ? 0 : Folder.rfind('/') + 1);
+  }
+  watch::LearnOfProgram(Path, Lead, Options, W);
+  if (Transcript != nullptr && watch::TranscriptIsTheRuns(Transcript, Path, Lead, Options)) return 2;
   watch::Records R;
   if (!R.Make(Options)) return 1;
   watch::Followers F;
@@ -601,7 +615,9 @@ inline int Watch(const std::string& Self, const std::string& Program, std::vecto
   // The transcript is kept (in the records' folder where none is named) for
   // the test's score it ends with.
   const std::string Kept = Transcript != nullptr ? Transcript : R.OwnTranscript;
-  watch::Child = watch::StartProgram(Path, watch::ProgramArgs(R, Options, W), Kept.c_str(), F.ErrorsFd);
+  std::vector<std::string> Args = watch::ProgramArgs(R, Options, W);
+  Args.insert(Args.begin(), Lead.begin(), Lead.end());
+  watch::Child = watch::StartProgram(Path, Args, Kept.c_str(), F.ErrorsFd);
   if (F.ErrorsFd < 0) return 1;
 
   const char Hide[] = "\x1b[?25l\x1b[H\x1b[2J";
