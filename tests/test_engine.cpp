@@ -1,0 +1,126 @@
+// The engine against the compiled programs: for each backprop shape of the
+// seven, the program's example and schedule in a description of the
+// engine's own (as a copy of the program is made), both run with the same
+// options; the curve's lines and the saved network's weights (and the
+// momentum's changes) are the same, bit for bit, on the path this machine
+// takes and on the baseline path. The engine's own refusals: a --shape of
+// other inputs, a description it cannot run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "experiments.h"
+#include "nnbkprop.h"
+#include "nndescfile.h"
+#include "testutil.h"
+
+namespace {
+
+using namespace testutil;
+
+// A folder holding the shipped example of Program.
+void CopyExample(const std::string& Program, const fs::path& Dir) {
+  for (const auto& Entry : fs::directory_iterator(SourceDir() / "examples" / Program))
+    if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename());
+}
+
+// The description of compiled experiment C, as the engine runs it.
+template <class C>
+std::string DescriptionOf() {
+  nn::DescFile D;
+  for (int L = 0; L < C::NUMLAYERS; L++) D.Shape.push_back(nn::ConfiguredUnits<C>(L));
+  D.Fields = C::NUMINPUTS + C::NUMOUTPUTS;
+  for (int k = 0; k < C::NUMINPUTS; k++) D.Inputs.push_back({k, "x" + std::to_string(k + 1)});
+  for (int k = 0; k < C::NUMOUTPUTS; k++) D.Goals.push_back({C::NUMINPUTS + k, "y" + std::to_string(k + 1)});
+  D.Linear = C::OUTPUTACTFN == 0;
+  D.Schedule = nn::DescSchedule{.Passes = C::NUMPASSES,
+                                .Random = C::ORDER == nn::Order::Random,
+                                .Test = C::TESTPASS ? C::NUMTESTPATTERNS : 0,
+                                .Drawn = C::ORDER == nn::Order::Drawn};
+  D.Rows = C::NUMPATTERNS, D.Presentations = C::PRESENTATIONS;
+  return nn::DescFileText(D);
+}
+
+// The lines of a record past its head: the curve's passes, the saved
+// network's blocks.
+std::string Body(const std::string& Text, const std::string& From) {
+  const size_t At = Text.find(From);
+  return At == std::string::npos ? "" : Text.substr(At);
+}
+
+template <class C>
+void ExpectTheSameBits(const char* Name) {
+  SCOPED_TRACE(Name);
+  TempDir Like;
+  WriteFile(Like / "description.txt", DescriptionOf<C>());
+  for (const char* Baseline : {"0", "1"}) {
+    setenv("NN_BASELINE", Baseline, 1);
+    for (const std::vector<std::string>& Options :
+         {std::vector<std::string>{"--passes", "40"},
+          {"--passes", "40", "--momentum", "0.9", "--seed", "3"},
+          {"--passes", "25", "--rate", "0.7", "--order", C::ORDER == nn::Order::Drawn ? "file" : "random"}}) {
+      std::vector<std::string> Args{"--quiet", "--curve", "c.tsv", "--save-net", "n.net"};
+      if (C::ORDER == nn::Order::Drawn && Options.size() > 4) continue;  // a drawn order takes no --order
+      Args.insert(Args.end(), Options.begin(), Options.end());
+      TempDir A, B;
+      CopyExample(Name, A.path);
+      CopyExample(Name, B.path);
+      const RunResult Compiled = RunProgram(Name, A.path, "/dev/null", Args);
+      std::vector<std::string> EngineArgs{Like.path.string()};
+      EngineArgs.insert(EngineArgs.end(), Args.begin(), Args.end());
+      const RunResult Engine = RunProgram("nnengine", B.path, "/dev/null", EngineArgs);
+      ASSERT_EQ(Compiled.status, 0) << Compiled.err;
+      ASSERT_EQ(Engine.status, 0) << Engine.err;
+      const std::string Curve = Body(ReadFile(A / "c.tsv"), "\npass\t");
+      EXPECT_FALSE(Curve.empty());
+      EXPECT_EQ(Body(ReadFile(B / "c.tsv"), "\npass\t"), Curve);
+      const std::string Net = Body(ReadFile(A / "n.net"), "\nlayer ");
+      EXPECT_FALSE(Net.empty());
+      EXPECT_EQ(Body(ReadFile(B / "n.net"), "\nlayer "), Net);
+    }
+  }
+  unsetenv("NN_BASELINE");
+}
+
+TEST(Engine, TrainsEachCompiledShapeToTheSameBits) {
+#define NN_ENGINE_CASE(Name, Config, Module) \
+  if (std::string(#Module) == "nnbackprop") ExpectTheSameBits<Config>(#Name);
+  NN_EACH_EXPERIMENT(NN_ENGINE_CASE)
+#undef NN_ENGINE_CASE
+}
+
+// What the engine refuses, in one line and before anything is written.
+TEST(Engine, RefusesWhatItCannotRun) {
+  TempDir Run, Old;
+  CopyExample("iris", Run.path);
+  const std::string Iris4 = Body(ReadFile(SourceDir() / "examples" / "iris" / "description.txt"), "shape\t");
+  WriteFile(Old / "description.txt", "version\t3\n" + Iris4.substr(0, Iris4.find("rows\t")));
+  const std::string Iris = (SourceDir() / "examples" / "iris").string();
+  const struct {
+    std::vector<std::string> Args;
+    std::string Told;
+  } Cases[] = {
+      {{Iris, "--shape", "5-8-3"},
+       "iris: --shape 5-8-3: the experiment's network has 4 inputs and 3 outputs (its shape is 4-8-3); only the "
+       "hidden layers change\n"},
+      {{Iris, "--shape", "4-8-x"}, "iris: --shape: '4-8-x' is not I-H...-O, 2 to 12 layers of 1 to 65536 units\n"},
+      {{},
+       "nnengine: usage: nnengine EXPDIR [OPTION...], in the run folder; EXPDIR holds the experiment's "
+       "description.txt\n"},
+  };
+  for (const auto& c : Cases) {
+    const RunResult r = RunProgram("nnengine", Run.path, "/dev/null", c.Args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.Told);
+  }
+  const RunResult Older = RunProgram("nnengine", Run.path, "/dev/null", {Old.path.string()});
+  EXPECT_EQ(Older.status, 2);
+  EXPECT_NE(Older.err.find("of the description records no rows"), std::string::npos) << Older.err;
+  // Another shape for one run: its banner and records say so.
+  const RunResult Wider = RunProgram("nnengine", Run.path, "/dev/null", {Iris, "--shape", "4-16-3", "--passes", "3"});
+  EXPECT_EQ(Wider.status, 0) << Wider.err;
+  EXPECT_EQ(Wider.out.rfind("iris: a 4-16-3 network; 120 training rows, 30 test rows\n", 0), 0u) << Wider.out;
+}
+
+}  // namespace
