@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What a newcomer does with a fresh copy of the tree (every file git tracks
 # or would track, as a clone of this work would hold): the README's first
-# command, its example commands, an experiment of one's own made and run,
-# and the generic tests taking that one in. The lab's builds run in
-# parallel here; the programs' own behaviour is the other tests' business.
+# command, its example commands, and an experiment of one's own made and
+# run. The lab's builds run in parallel here; the programs' own behaviour
+# is the other tests' business.
 #   lab_test.sh SOURCE_DIR
 set -euo pipefail
 source=$1
@@ -57,28 +57,15 @@ mv parity2.example examples/parity2
   fail "lab run with no example files: status $status: $(cat err)"
 rm -rf mine out err made link slash
 
-# The README's own experiment, made by its lines: the files written follow
-# the sources' style, and the generic tests of every experiment take it in
-# at once (what the README's second command, ./lab test, would find; its
-# ./lab run is among the example commands below).
+# The README's own experiment, made by its lines: ./lab new writes
+# experiments/xor3 and nothing else of the checkout (its ./lab run is among
+# the example commands below).
 steps=$(grep -E '^(printf .*>xor\.csv|\./lab new xor3 )' README.md | sed 's/  *# .*$//')
 [ "$(wc -l <<<"$steps")" -eq 2 ] || fail "the README no longer makes xor.csv and xor3 from it: $steps"
 bash -c "$steps" </dev/null >out 2>err || fail "the README's lab new xor3: $(cat err)"
-if command -v clang-format >/dev/null; then
-  clang-format --dry-run --Werror programs/xor3.h programs/xor3.cpp 2>/dev/null ||
-    fail "the files lab new wrote do not follow .clang-format"
-fi
-# (Built in parallel as ./lab test builds, with the viewer and the sweeps
-# the example commands use.)
-if cmake --build build --target nn_experiment_tests nnview nnsweep -j "$(nproc)" >build-tests.log 2>&1; then
-  build/bin/nn_experiment_tests --gtest_filter='*xor3*:ExampleReadmes.*' >tests.log 2>&1 ||
-    fail "the generic tests with xor3: $(grep -E '^\[  FAILED' tests.log | head -5)"
-  [ "$(grep -c '^\[       OK \].*xor3' tests.log)" -gt 10 ] || fail "the generic tests did not take xor3 in: $(tail -3 tests.log)"
-else
-  fail "building the generic tests with xor3: $(tail -5 build-tests.log)"
-fi
-rm -f xor.csv out err build-tests.log tests.log
-git add -A && git -c user.name=t -c user.email=t@t commit -qm xor3
+[ -f experiments/xor3/description.txt ] || fail "the README's lab new xor3 made no experiments/xor3"
+rm -f xor.csv out err
+[ -z "$(git status --porcelain)" ] || fail "the README's lab new xor3 left files in the checkout: $(git status --porcelain)"
 
 # The README's commands that run experiments or draw pictures: those
 # without a placeholder (NAME, DIR) work, and every file they make lands
@@ -122,4 +109,4 @@ cmake -S . -B build -G "Unix Makefiles" >/dev/null 2>&1 || fail "configuring wit
 grep -q '^CMAKE_GENERATOR:INTERNAL=Unix Makefiles$' build/CMakeCache.txt || fail "lab run changed the hand-made build's generator"
 
 if [ "$failures" -ne 0 ]; then exit 1; fi
-echo "a fresh copy: lab run parity2 built it alone and ran the example, edited files kept, xor3 made and taken in by the generic tests, the README's commands work and leave the tree clean"
+echo "a fresh copy: lab run parity2 built it alone and ran the example, edited files kept, xor3 made in experiments/ alone, the README's commands work and leave the tree clean"

@@ -1,11 +1,14 @@
-// ./lab new and ./lab data (the nnnew tool behind them): each mistake is one
-// line and exit status 2 with nothing written; what they write holds what
-// the CSV file says.
+// ./lab new, data, list, remove and predict (the nnnew tool behind them):
+// each mistake is one line and exit status 2 with nothing written; what
+// they write holds what the CSV file (or the program or experiment copied)
+// says, and the engine runs it; an experiment is made whole or not at all.
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -20,23 +23,29 @@ using namespace testutil;
 
 namespace {
 
-// A lab's top folder as nnnew sees it: the list of experiments, one of the
-// seven, and one made with ./lab new.
+// The description of the experiment "mine" of LabTop.
+const char* MINE =
+    "version\t4\nshape\t2-2-1\nfields\t3\ninput\t1\ta\tas-is\ninput\t2\tb\tas-is\ngoal\t3\tgoal\noutput\tlogistic\n"
+    "passes\t100\nrate\t0.25\norder\tfile\nmomentum\t0\nseed\t1\ntest\t1\nsplit-seed\t1\nrows\t3\npresentations\t3\n";
+
+// A lab's top folder as nnnew sees it: the list of compiled programs
+// (parity2, with its example's pattern files), an experiment made with
+// ./lab new (experiments/mine), CSV files, and the engine in build/bin.
 struct LabTop {
   TempDir dir;
   LabTop() {
-    fs::create_directories(dir / "programs");
-    fs::create_directories(dir / "examples");
-    fs::create_directories(dir / "core");
-    fs::create_directories(dir / "d");
-    WriteFile(dir / "programs" / "experiments.txt",
-              "# list\nparity2     parity2.cpp     nnbackprop  Parity2\nmine  mine.cpp  nnbackprop  Mine\n");
+    for (const char* Folder : {"programs", "examples/parity2", "experiments/mine", "d", "build/bin"})
+      fs::create_directories(dir / Folder);
+    WriteFile(dir / "programs" / "experiments.txt", "# list\nparity2     parity2.cpp     nnbackprop  Parity2\n");
     WriteFile(dir / "programs" / "parity2.h", "// parity2\n");
-    WriteFile(dir / "programs" / "mine.h", "// mine: a 2-2-1 network, made with ./lab new (...)\n");
-    fs::create_directories(dir / "examples" / "mine");
-    WriteFile(dir / "examples" / "mine" / "description.txt",
-              "shape\t2-2-1\nfields\t3\ninput\t1\ta\tas-is\ninput\t2\tb\tas-is\ngoal\t3\tgoal\noutput\tlogistic\n");
-    WriteFile(dir / "examples" / "mine" / "nnintest.dat", "0 1\n");  // made with a test pass
+    for (const char* File : {"nninputs.dat", "nnoutput.dat"})
+      fs::copy_file(SourceDir() / "examples" / "parity2" / File, dir / "examples" / "parity2" / File);
+    const fs::path Mine = dir / "experiments" / "mine";
+    WriteFile(Mine / "description.txt", MINE);
+    WriteFile(Mine / "nninputs.dat", "0 0\n0 1\n1 0\n");
+    WriteFile(Mine / "nnoutput.dat", "0\n1\n1\n");
+    WriteFile(Mine / "nnintest.dat", "1 1\n");
+    WriteFile(Mine / "nntestout.dat", "0\n");
     WriteFile(dir / "xor.csv", "a,b,goal\n0,0,0\n0,1,1\n1,0,1\n1,1,0\n");
     WriteFile(dir / "mixed.csv", "0,0\t0\n");
     WriteFile(dir / "decimal.csv", "0,5;1;1\n");
@@ -57,16 +66,14 @@ struct LabTop {
     WriteFile(dir / "noa.csv", "b,goal\n0,0\n");
     WriteFile(dir / "long.csv", "0,0," + std::string(70000, '1') + "\n");
     WriteFile(dir / "d" / "nninputs.dat", "0 0 0\n0 1 1\n");
-    // The lab's front door, whose commands are names no experiment takes,
-    // and the build's targets, likewise.
-    fs::copy_file(SourceDir() / "lab", dir / "lab");
-    fs::copy_file(SourceDir() / "CMakeLists.txt", dir / "CMakeLists.txt");
+    fs::create_symlink(BinDir() / "nnengine", dir / "build" / "bin" / "nnengine");
   }
-  // Every file below the top, with its contents.
+  // Every folder and file below the top, a file with its contents (the
+  // engine's link as a link).
   std::map<std::string, std::string> Files() const {
     std::map<std::string, std::string> Out;
     for (const auto& e : fs::recursive_directory_iterator(dir.path))
-      if (e.is_regular_file()) Out[e.path().string()] = ReadFile(e.path());
+      Out[e.path().string()] = e.is_symlink() ? "link" : e.is_regular_file() ? ReadFile(e.path()) : "folder";
     return Out;
   }
 };
@@ -75,13 +82,6 @@ void CopyExample(const std::string& Program, const fs::path& Dir) {
   for (const auto& e : fs::directory_iterator(SourceDir() / "examples" / Program))
     if (e.path().extension() == ".dat") fs::copy_file(e.path(), Dir / e.path().filename());
 }
-
-// PATH with a folder of stand-ins first, put back as it was at the end.
-struct StandInsFirst {
-  std::string Before = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-  explicit StandInsFirst(const fs::path& Folder) { setenv("PATH", (Folder.string() + ":" + Before).c_str(), 1); }
-  ~StandInsFirst() { setenv("PATH", Before.c_str(), 1); }
-};
 
 // Whether process Pid has ended (gone, or a zombie nobody reaps).
 bool Ended(pid_t Pid) {
@@ -93,6 +93,28 @@ bool Ended(pid_t Pid) {
 RunResult Nnnew(const LabTop& Top, std::vector<std::string> Args) {
   Args.insert(Args.begin() + 1, Top.dir.path.string());
   return RunProgram((BinDir() / "nnnew").string(), Top.dir.path, "/dev/null", Args);
+}
+
+// The engine run on experiment Folder in a new folder holding its pattern
+// files, as ./lab run runs it; Run, if given, is that folder.
+RunResult Engine(const fs::path& Folder, const std::vector<std::string>& Options, const fs::path& Run = {}) {
+  TempDir Own;
+  const fs::path Dir = Run.empty() ? Own.path : Run;
+  fs::create_directories(Dir);
+  for (const auto& e : fs::directory_iterator(Folder))
+    if (e.path().extension() == ".dat") fs::copy_file(e.path(), Dir / e.path().filename());
+  std::vector<std::string> Args{fs::absolute(Folder).string()};
+  Args.insert(Args.end(), Options.begin(), Options.end());
+  return RunProgram("nnengine", Dir, "/dev/null", Args);
+}
+
+// Each line "KEY\tVALUE" of a description, by key.
+std::map<std::string, std::string> Keys(const fs::path& File) {
+  std::map<std::string, std::string> Out;
+  for (const std::string& Line : Lines(ReadFile(File)))
+    if (Line.find('\t') != std::string::npos && Line[0] != '#')
+      Out[Line.substr(0, Line.find('\t'))] = Line.substr(Line.find('\t') + 1);
+  return Out;
 }
 
 }  // namespace
@@ -108,17 +130,30 @@ TEST(LabNew, EachMistakeIsOneLineAndNothingIsWritten) {
       {{"new", "x\");system(\"ls", "--shape", "2-3-1", "--data", "xor.csv"},
        "'x\");system(\"ls' is not a name for an experiment: a lower-case word of letters and digits, starting with a "
        "letter, up to 32"},
-      {{"new", "test", "--shape", "2-3-1", "--data", "xor.csv"},
-       "'test' is a command or a part of the lab: choose another name"},
-      {{"new", "core", "--shape", "2-3-1", "--data", "xor.csv"}, "'core' is a folder of the lab: choose another name"},
+      {{"new", "d/Bad", "--shape", "2-3-1", "--data", "xor.csv"},
+       "'d/Bad': its last part 'Bad' is not a name for an experiment: a lower-case word of letters and digits, "
+       "starting with a letter, up to 32"},
       {{"new", "parity2", "--shape", "2-3-1", "--data", "xor.csv", "--force"},
        "'parity2' is one of the lab's own experiments, which cannot be replaced or removed"},
+      {{"new", "d/parity2", "--shape", "2-3-1", "--data", "xor.csv"},
+       "'d/parity2': 'parity2' is the name of one of the lab's own experiments: name the folder otherwise"},
+      {{"new", "examples/fresh", "--shape", "2-3-1", "--data", "xor.csv"},
+       "examples/fresh lies in the lab's examples/, which holds the lab's own experiments: make it elsewhere"},
+      {{"new", "nowhere/x", "--shape", "2-3-1", "--data", "xor.csv"},
+       "nowhere/x: there is no folder nowhere to make it in"},
+      {{"new", "./d", "--shape", "2-3-1", "--data", "xor.csv", "--force"},
+       "./d exists and is not an experiment (it holds no description.txt): name another folder"},
+      {{"new", "d/nninputs.dat", "--shape", "2-3-1", "--data", "xor.csv"},
+       "'d/nninputs.dat': its last part 'nninputs.dat' is not a name for an experiment: a lower-case word of letters "
+       "and digits, starting with a letter, up to 32"},
       {{"new", "mine", "--shape", "2-3-1", "--data", "xor.csv"},
        "an experiment 'mine' exists (./lab new mine --force replaces it)"},
+      {{"new", "experiments/mine/", "--like", "parity2"},
+       "an experiment exists in experiments/mine/ (./lab new experiments/mine/ --force replaces it)"},
       {{"new", "xor", "--shape", "2-0-1", "--data", "xor.csv"},
-       "--shape: '2-0-1' is not I-H...-O with every layer 1 to 64 units"},
-      {{"new", "xor", "--shape", "2-65-1", "--data", "xor.csv"},
-       "--shape: '2-65-1' is not I-H...-O with every layer 1 to 64 units"},
+       "--shape: '2-0-1' is not I-H...-O with every layer 1 to 65536 units"},
+      {{"new", "xor", "--shape", "2-65537-1", "--data", "xor.csv"},
+       "--shape: '2-65537-1' is not I-H...-O with every layer 1 to 65536 units"},
       {{"new", "xor", "--shape", "2", "--data", "xor.csv"},
        "--shape: '2' needs an input and an output layer and at most ten hidden layers between them"},
       {{"new", "xor", "--shape", "2-3-1", "--data", "missing.csv"},
@@ -138,15 +173,7 @@ TEST(LabNew, EachMistakeIsOneLineAndNothingIsWritten) {
        "classes.csv:3: class 'c' is not one of --class-names (2 names; the file holds 3 classes)"},
       {{"new", "xor", "--shape", "1-3-2", "--data", "classes.csv", "--class-names", "0,0"},
        "--class-names names '0' twice"},
-      {{"new", "nncore", "--shape", "2-3-1", "--data", "xor.csv"},
-       "'nncore' is the name of a part the build makes: choose another name"},
-      {{"new", "nnexperiments", "--shape", "2-3-1", "--data", "xor.csv"},
-       "'nnexperiments' is the name of a part the build makes: choose another name"},
-      {{"new", "style", "--shape", "2-3-1", "--data", "xor.csv"},
-       "'style' is a command or a part of the lab: choose another name"},
-      {{"new", "predict", "--shape", "2-3-1", "--data", "xor.csv"},
-       "'predict' is a command or a part of the lab: choose another name"},
-      {{"new", "xor", "--shape", "2-3-1", "--data", "core"}, "core is a folder, not a CSV file"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "d"}, "d is a folder, not a CSV file"},
       {{"new", "xor", "--shape", "2-3-1", "--data", "big.csv"},
        "big.csv:2: field 1 '1e39' is beyond single precision (at most 3.4e38 either way)"},
       {{"new", "xor", "--shape", "2-3-1", "--data", "nul.csv"}, "nul.csv:2: holds a NUL byte: a CSV file is text"},
@@ -165,24 +192,54 @@ TEST(LabNew, EachMistakeIsOneLineAndNothingIsWritten) {
        "--goal: column 3 is named twice"},
       {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--test", "4"},
        "--test 4 leaves no training row of the 4"},
-      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--grid", "3x3"}, "--grid 3x3 is not 2 inputs"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--test", "2147483648"},
+       "--test: '2147483648' is not a whole number of rows from 0 to 2147483647"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--grid", "3x3"},
+       "--grid is taken no more: an experiment's description records no grid of its inputs; leave it out"},
       {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--colour"},
        "unknown option '--colour' (see ./lab new --help)"},
       {{"new", "xor", "--shape", "2-3-1", "--data"}, "--data needs a value (see ./lab new --help)"},
       {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--rate", "0"},
        "--rate: '0' is not a positive number single precision holds"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--order", "shuffled"},
+       "--order: 'shuffled' is not file, random or drawn"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--momentum", "1"},
+       "--momentum: '1' is not a number from 0 to below 1"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--seed", "65536"},
+       "--seed: '65536' is not a whole number from 0 to 65535"},
+      {{"new", "xor", "--like", "clusternet"},
+       "--like clusternet: clusternet learns by competition (a Hebbian rule), not by backpropagation: a copy is made "
+       "of hiddenmap, traintest, gridspot, parity2, unitfit5 or unitfit10"},
+      {{"new", "xor", "--like", "nosuch"},
+       "--like nosuch: there is no such program or experiment (./lab list tells them)"},
+      {{"new", "xor", "--like", "./d"}, "./d holds no description.txt: it is no experiment"},
+      {{"new", "xor", "--like", "parity2", "--data", "xor.csv"},
+       "--data is an option of an experiment made from a CSV file, not of --like (which takes --shape, --passes, "
+       "--rate, --order, --momentum, --seed, --force and --about)"},
+      {{"new", "xor", "--like", "mine", "--test", "1"},
+       "--test is an option of an experiment made from a CSV file, not of --like (which takes --shape, --passes, "
+       "--rate, --order, --momentum, --seed, --force and --about)"},
+      {{"new", "xor", "--like", "parity2", "--shape", "3-2-1"},
+       "--shape 3-2-1: a copy of parity2 keeps its 2 inputs and 1 outputs (its shape is 2-2-1); only the hidden "
+       "layers change"},
+      {{"data", "xor.csv", "--shape", "2-3-1", "--like", "parity2", "out"},
+       "--like is an option of ./lab new, not of ./lab data"},
       {{"data", "text.csv", "--shape", "2-3-1", "out"}, "text.csv:2: field 2 'x' is not a number"},
       {{"data", "xor.csv", "--shape", "2-3-1"},
        "name the folder for the pattern files: ./lab data FILE.csv --shape ... DIR"},
       {{"data", "d/nninputs.dat", "--shape", "2-2-1", "d"},
        "writing d/nninputs.dat would replace the CSV file d/nninputs.dat itself: name another folder for the pattern "
        "files"},
-      {{"remove", "nncore"}, "'nncore' is the name of a part the build makes: choose another name"},
+      {{"data", "xor.csv", "--shape", "2-3-1", "bare.csv"},
+       "bare.csv is a file, not a folder: name a folder for the pattern files"},
       {{"predict", "mine", "--data", "xor.csv"},
        "--load-net NET is needed: the network, saved with --save-net, to run on the rows"},
       {{"predict", "nosuch", "--load-net", "n.net", "--data", "xor.csv"}, "there is no experiment 'nosuch'"},
       {{"predict", "parity2", "--load-net", "n.net", "--data", "xor.csv"},
-       "examples/parity2/description.txt does not exist: predict needs the description ./lab new writes"},
+       "parity2 is a compiled program, with no description for predict to read: ./lab new NAME --like parity2 makes "
+       "an experiment of it"},
+      {{"predict", "./d", "--load-net", "n.net", "--data", "xor.csv"},
+       "./d holds no description.txt: it is no experiment"},
       {{"predict", "mine", "--load-net", "n.net", "--data", "short.csv"},
        "short.csv:2: holds 2 fields, not 3 (2 inputs and 1 goals)"},
       {{"predict", "mine", "--load-net", "n.net", "--data", "text.csv"}, "text.csv:2: field 2 'x' is not a number"},
@@ -190,9 +247,11 @@ TEST(LabNew, EachMistakeIsOneLineAndNothingIsWritten) {
        "--output xor.csv is the file --data reads; name another file"},
       {{"predict", "mine", "--load-net", "n.net", "--data", "xor.csv", "--output", "n.net"},
        "--output n.net is the file --load-net reads; name another file"},
-      {{"predict", "mine", "--load-net", "n.net", "--data", "xor.csv", "--output", "examples/mine/description.txt"},
-       "--output examples/mine/description.txt is examples/mine/description.txt, which predict reads; name another "
-       "file"},
+      {{"predict", "mine", "--load-net", "n.net", "--data", "xor.csv", "--output", "experiments/mine/description.txt"},
+       "--output experiments/mine/description.txt is experiments/mine/description.txt, which predict reads; name "
+       "another file"},
+      {{"predict", "mine", "--load-net", "n.net", "--data", "xor.csv", "--output", "build/bin/nnengine"},
+       "--output build/bin/nnengine is the program predict runs; name another file"},
       {{"predict", "mine", "--load-net", "n.net", "--data", "xor.csv", "--output"},
        "--output needs a value (see ./lab new --help)"},
       {{"predict", "mine", "--load-net", "n.net", "--data", "xor.csv", "--output="},
@@ -220,10 +279,13 @@ TEST(LabNew, EachMistakeIsOneLineAndNothingIsWritten) {
        "--goal: 'price' is no column of bare.csv (its first line is no header)"},
       {{"new", "xor", "--shape", "2-3-1", "--data", "named.csv", "--goal", "price"},
        "--goal: 'price' is no column of named.csv (its header has 2 names for rows of 3 fields)"},
-      {{"data", "xor.csv", "--shape", "2-3-1", "bare.csv"},
-       "bare.csv is a file, not a folder: name a folder for the pattern files"},
       {{"remove", "parity2"}, "'parity2' is one of the lab's own experiments, which cannot be replaced or removed"},
+      {{"remove", "examples/parity2"},
+       "'examples/parity2' is one of the lab's own experiments, which cannot be replaced or removed"},
       {{"remove", "nosuch"}, "there is no experiment 'nosuch'"},
+      {{"remove", "./d"}, "./d holds no description.txt: it is no experiment"},
+      {{"list", "mine"}, "unexpected argument 'mine' (./lab list takes none)"},
+      {{"convert", "parity2"}, "programs/parity2.h is no configuration the earlier ./lab new made: nothing to convert"},
       {{"snapshot", "nosuch"}, "there is no experiment 'nosuch'"},
   };
   for (const auto& c : Cases) {
@@ -238,124 +300,97 @@ TEST(LabNew, EachMistakeIsOneLineAndNothingIsWritten) {
   }
 }
 
-// The build's target names are known wherever the checkout lies, even in a
-// folder whose name begins "build"; the build folders at its top, which
-// hold copies of the lists, are what is passed over.
-TEST(LabNew, BuildTargetsAreFoundUnderAnyFolder) {
-  LabTop Top;
-  TempDir Outer;
-  const fs::path Lab = Outer / "build-x" / "lab";
-  fs::create_directories(Lab.parent_path());
-  fs::copy(Top.dir.path, Lab, fs::copy_options::recursive);
-  fs::create_directories(Lab / "build");
-  WriteFile(Lab / "build" / "CMakeLists.txt", "add_executable(cached cached.cpp)\n");
-  const auto New = [&](const std::string& Name) {
-    return RunProgram((BinDir() / "nnnew").string(), Lab, "/dev/null",
-                      {"new", Lab.string(), Name, "--shape", "2-3-1", "--data", "xor.csv"});
-  };
-  const RunResult Core = New("nncore");
-  EXPECT_EQ(Core.status, 2);
-  EXPECT_EQ(Core.err, "lab: 'nncore' is the name of a part the build makes: choose another name\n");
-  EXPECT_FALSE(fs::exists(Lab / "programs" / "nncore.h"));
-  const RunResult Cached = New("cached");
-  EXPECT_EQ(Cached.status, 0) << Cached.err;
+namespace {
+
+// The lock nnnew takes on a folder of experiments to put one in its place
+// there, held by the test: a ./lab new started meanwhile writes its
+// experiment beside its place and then waits for it.
+struct HeldLock {
+  int Fd;
+  explicit HeldLock(const fs::path& Dir) : Fd(open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    flock(Fd, LOCK_EX);
+  }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  ~HeldLock() { Release(); }
+  void Release() {
+    if (Fd >= 0) close(Fd);
+    Fd = -1;
+  }
+};
+
+// How many experiments named Name nnnew has written whole beside their
+// place in Dir and not yet put there.
+int Written(const fs::path& Dir, const std::string& Name) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(Dir))
+    n += e.path().filename().string().rfind("." + Name + ".new-", 0) == 0 && fs::exists(e.path() / "description.txt");
+  return n;
 }
 
-// ./lab new is all or nothing: a build that fails, or one that builds no
-// program to make the snapshot of, leaves every file as it was, for a new
-// experiment and for one replaced with --force. The build is a stand-in
-// cmake first on PATH, which tells what it was asked.
-TEST(LabNew, BuildThatFailsLeavesEveryFileAsItWas) {
-  TempDir Stub;
-  const StandInsFirst Path(Stub.path);
-  // The stand-ins: a build that fails, one that builds nothing, and one
-  // that builds a program that fails (which is taken away again).
-  const struct {
-    const char* says;
-    std::string script, told;  // told: the last line, after "lab: " and before ": nothing of NAME ..."
-  } Builds[] = {
-      {"fails", "echo \"asked: cmake $*\"; exit 1", "NAME did not build (above)"},
-      {"builds nothing", "echo \"asked: cmake $*\"; exit 0", "BIN/NAME is not built"},
-      {"builds a failing program",
-       "mkdir -p \"$2/bin\"; printf '#!/bin/sh\\nexit 3\\n' >\"$2/bin/$4\"; chmod +x \"$2/bin/$4\"",
-       "NAME stopped with exit status 3"},
-  };
-  const auto Named = [](std::string Text, const std::string& Name, const fs::path& Bin) {
-    for (const auto& [Word, By] : {std::pair<std::string, std::string>{"BIN", Bin.string()}, {"NAME", Name}})
-      for (size_t At; (At = Text.find(Word)) != std::string::npos;) Text.replace(At, Word.size(), By);
-    return Text;
-  };
-  for (const auto& b : Builds)
-    for (const std::string Name : {"unbuiltxor", "mine"}) {
-      SCOPED_TRACE(Name + ", a build that " + b.says);
-      WriteFile(Stub / "cmake", "#!/bin/sh\n" + b.script + "\n");
-      fs::permissions(Stub / "cmake", fs::perms::owner_all);
-      LabTop Top;
-      const auto Before = Top.Files();
-      const auto Made = fs::last_write_time(Top.dir / "programs" / "mine.h") - std::chrono::hours(1);
-      fs::last_write_time(Top.dir / "programs" / "mine.h", Made);
-      std::vector<std::string> Args{"build", Name, "--shape", "2-3-1", "--data", "xor.csv"};
-      if (Name == "mine") Args.push_back("--force");
-      const RunResult r = Nnnew(Top, Args);
-      EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.out, "");
-      const std::vector<std::string> Err = Lines(r.err);
-      ASSERT_FALSE(Err.empty());
-      const bool Asked = Err[0].rfind("asked:", 0) == 0;
-      if (b.told.rfind("NAME did not", 0) == 0) {
-        EXPECT_EQ(Err[0], "asked: cmake --build " + (Top.dir / "build").string() + " --target " + Name);
-      } else {
-        EXPECT_FALSE(Asked) << "a build that went well was shown";
-      }
-      EXPECT_EQ(Err.back(), "lab: " + Named(b.told, Name, Top.dir / "build" / "bin") + ": nothing of " + Name +
-                                " was made or changed");
-      EXPECT_TRUE(Top.Files() == Before) << "a file was left changed";
-      EXPECT_FALSE(fs::exists(Top.dir / "examples" / "unbuiltxor")) << "the new example's folder was left";
-      EXPECT_FALSE(fs::exists(Top.dir / "build" / "bin" / Name)) << "the program built from the undone files was left";
-      // Put back as new to the build, which may have built from what was
-      // written meanwhile: its old time would leave that build standing. A
-      // file the change never wrote is never touched.
-      if (Name == "mine") {
-        EXPECT_TRUE(fs::last_write_time(Top.dir / "programs" / "mine.h") > Made) << "mine.h has its old time back";
-      } else {
-        EXPECT_TRUE(fs::last_write_time(Top.dir / "programs" / "mine.h") == Made) << "mine.h, untouched, was touched";
-      }
-    }
+// Waits up to 10 s for Done.
+bool Within10s(const std::function<bool()>& Done) {
+  for (int Tries = 0; Tries < 500; Tries++) {
+    if (Done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return Done();
 }
 
-// Stopped while it builds, ./lab new puts every file back (here of the
-// experiment --force replaces), says so in one line and nothing on standard
-// output, ends by the signal (a quit by status 131, leaving no core), and
-// ends the whole build: the stop, sent to nnnew alone, reaches what the
-// build started too (a stand-in cmake whose child sleeps long; on SIGINT
-// the stand-in shell waits for that child, so the other rows are the ones
-// that show it reached), even where the build's group is stopped. A hangup
-// ignored when nnnew starts, as under nohup, stays ignored. nnnew is
-// started with the dispositions each row names, whatever the test's own.
-TEST(LabNew, StopWhileBuildingPutsEveryFileBack) {
-  TempDir Stub, Streams;
-  const StandInsFirst Path(Stub.path);
-  WriteFile(Stub / "cmake", "#!/bin/sh\nsh -c 'echo $$ >\"$NN_STARTED\"; exec sleep 30'\nexit 1\n");
-  fs::permissions(Stub / "cmake", fs::perms::owner_all);
-  const fs::path Started = Streams / "started";
-  setenv("NN_STARTED", Started.c_str(), 1);
+// The hidden entries of Dir: what nnnew made there and left.
+std::vector<std::string> Hidden(const fs::path& Dir) {
+  std::vector<std::string> Out;
+  for (const auto& e : fs::directory_iterator(Dir))
+    if (e.path().filename().string()[0] == '.') Out.push_back(e.path().filename().string());
+  return Out;
+}
+
+// A child nnnew started in Top with its output into Streams/NAME.out and
+// .err.
+pid_t StartNnnew(const LabTop& Top, const fs::path& Streams, const std::string& Name, std::vector<std::string> Args) {
+  Args.insert(Args.begin() + 1, Top.dir.path.string());
+  const int In = open("/dev/null", O_RDONLY);
+  const int Out = open((Streams / (Name + ".out")).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int Err = open((Streams / (Name + ".err")).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const pid_t Pid = Start((BinDir() / "nnnew").string(), Top.dir.path, In, Out, Err, Args);
+  close(In), close(Out), close(Err);
+  return Pid;
+}
+
+// Pid's wait status, once it has ended (within 10 s, else it is killed).
+int Reap(pid_t Pid) {
+  int Status = 0;
+  if (!Within10s([&] { return waitpid(Pid, &Status, WNOHANG) == Pid; })) {
+    kill(Pid, SIGKILL), waitpid(Pid, &Status, 0);
+    ADD_FAILURE() << "nnnew did not end within 10 s";
+  }
+  return Status;
+}
+
+}  // namespace
+
+// Stopped once its experiment is written but not yet in place (held there
+// by the lock the test takes), ./lab new leaves everything as it was (here
+// the experiment --force would replace), says so in one line and nothing
+// on standard output, and ends by the signal (a quit by status 131,
+// leaving no core). A hangup ignored when nnnew starts, as under nohup,
+// stays ignored. nnnew is started with the dispositions each row names.
+TEST(LabNew, StopLeavesEverythingAsItWas) {
+  TempDir Streams;
   const struct {
     int signal;
-    bool hangupIgnored, buildStopped;
+    bool hangupIgnored;
     int endedBy, status;  // the signal nnnew ends by, else its exit status
-  } Cases[] = {{SIGTERM, false, false, SIGTERM, 0},
-               {SIGINT, false, false, SIGINT, 0},
-               {SIGQUIT, false, false, 0, 128 + SIGQUIT},
-               {SIGHUP, true, false, SIGTERM, 0},
-               {SIGTERM, false, true, SIGTERM, 0}};
+  } Cases[] = {{SIGTERM, false, SIGTERM, 0},
+               {SIGINT, false, SIGINT, 0},
+               {SIGQUIT, false, 0, 128 + SIGQUIT},
+               {SIGHUP, true, SIGTERM, 0}};
   for (const auto& c : Cases) {
-    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.buildStopped ? ", the build stopped" : ""));
+    SCOPED_TRACE(strsignal(c.signal));
     LabTop Top;
     const auto Before = Top.Files();
-    fs::remove(Started);
-    const int In = open("/dev/null", O_RDONLY);
-    const int Out = open((Streams / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int Err = open((Streams / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const fs::path Experiments = Top.dir / "experiments";
+    HeldLock Lock(Experiments);
     struct sigaction Default {
     }, Ignored{}, Kept[4];
     Default.sa_handler = SIG_DFL, Ignored.sa_handler = SIG_IGN;
@@ -363,47 +398,82 @@ TEST(LabNew, StopWhileBuildingPutsEveryFileBack) {
     for (int k = 0; k < 4; k++)
       sigaction(Signals[k], Signals[k] == SIGHUP && c.hangupIgnored ? &Ignored : &Default, &Kept[k]);
     const pid_t Pid =
-        Start((BinDir() / "nnnew").string(), Top.dir.path, In, Out, Err,
-              {"build", Top.dir.path.string(), "mine", "--shape", "2-3-1", "--data", "xor.csv", "--force"});
+        StartNnnew(Top, Streams.path, "new", {"new", "mine", "--shape", "2-3-1", "--data", "xor.csv", "--force"});
     for (int k = 0; k < 4; k++) sigaction(Signals[k], &Kept[k], nullptr);
-    close(In), close(Out), close(Err);
     ASSERT_GT(Pid, 0);
-    // However the row ends, nnnew does not outlive it.
-    const std::unique_ptr<const pid_t, void (*)(const pid_t*)> Reaped(&Pid, [](const pid_t* p) {
-      if (waitpid(*p, nullptr, WNOHANG) == 0) kill(*p, SIGKILL), waitpid(*p, nullptr, 0);
-    });
-    for (int Tries = 0; Tries < 500 && ReadFile(Started).empty(); Tries++)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const pid_t Sleep = static_cast<pid_t>(std::atol(ReadFile(Started).c_str()));
-    ASSERT_GT(Sleep, 0) << "the stand-in build did not start";
-    if (c.buildStopped) kill(-getpgid(Sleep), SIGSTOP);
+    ASSERT_TRUE(Within10s([&] { return Written(Experiments, "mine") == 1; })) << "the experiment was not written";
     kill(Pid, c.signal);
-    int WaitStatus = 0;
     if (c.hangupIgnored) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      EXPECT_EQ(waitpid(Pid, &WaitStatus, WNOHANG), 0) << "nnnew ended on a hangup it was started to ignore";
+      EXPECT_EQ(waitpid(Pid, nullptr, WNOHANG), 0) << "nnnew ended on a hangup it was started to ignore";
       kill(Pid, SIGTERM);
     }
-    bool Over = false;
-    for (int Tries = 0; Tries < 500 && !(Over = waitpid(Pid, &WaitStatus, WNOHANG) == Pid); Tries++)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(Over) << "nnnew did not end within 10 s of the stop";
+    const int Status = Reap(Pid);
     if (c.endedBy != 0) {
-      EXPECT_TRUE(WIFSIGNALED(WaitStatus) && WTERMSIG(WaitStatus) == c.endedBy) << DecodeStatus(WaitStatus);
+      EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == c.endedBy) << DecodeStatus(Status);
     } else {
-      EXPECT_TRUE(WIFEXITED(WaitStatus) && WEXITSTATUS(WaitStatus) == c.status) << DecodeStatus(WaitStatus);
+      EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == c.status) << DecodeStatus(Status);
     }
-    EXPECT_EQ(Lines(ReadFile(Streams / "err")),
-              std::vector<std::string>{"lab: stopped: nothing of mine was made or changed"});
-    EXPECT_EQ(ReadFile(Streams / "out"), "") << "standard output told of an experiment made";
+    EXPECT_EQ(ReadFile(Streams / "new.err"), "lab: stopped: nothing of mine was made or changed\n");
+    EXPECT_EQ(ReadFile(Streams / "new.out"), "") << "standard output told of an experiment made";
     EXPECT_TRUE(Top.Files() == Before) << "a file was left changed";
-    bool Gone = false;
-    for (int Tries = 0; Tries < 100 && !(Gone = Ended(Sleep)); Tries++)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(Gone) << "the build's own child was left running";
-    if (!Gone) kill(Sleep, SIGKILL);
   }
-  unsetenv("NN_STARTED");
+}
+
+// Two ./lab new at the same time, each with its experiment written and
+// waiting for the lock the test holds: of one name, one makes it and the
+// other is refused in one line (with --force, each replaces in its turn);
+// of two names, both are made. Nothing is left half made or beside.
+TEST(LabNew, TwoAtOnceLoseAndBreakNothing) {
+  const struct {
+    std::string first, second;
+    bool force;
+  } Cases[] = {{"twin", "twin", false}, {"one", "two", false}, {"twin", "twin", true}};
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.first + " and " + c.second + (c.force ? ", --force" : ""));
+    LabTop Top;
+    TempDir Streams;
+    const fs::path Experiments = Top.dir / "experiments";
+    HeldLock Lock(Experiments);
+    pid_t Pids[2];
+    const std::string Names[2] = {c.first, c.second};
+    for (int k = 0; k < 2; k++) {
+      std::vector<std::string> Args{"new", Names[k], "--like", "parity2", "--passes", std::to_string(k + 7)};
+      if (c.force) Args.push_back("--force");
+      Pids[k] = StartNnnew(Top, Streams.path, std::to_string(k), Args);
+    }
+    ASSERT_TRUE(Within10s([&] {
+      return Written(Experiments, c.first) + (c.first == c.second ? 0 : Written(Experiments, c.second)) == 2;
+    })) << "the two experiments were not written";
+    Lock.Release();
+    int Made = 0;
+    for (int k = 0; k < 2; k++) {
+      const int Status = DecodeStatus(Reap(Pids[k]));
+      const std::string Out = ReadFile(Streams / (std::to_string(k) + ".out")),
+                        Err = ReadFile(Streams / (std::to_string(k) + ".err"));
+      if (Status == 0) {
+        Made++;
+        EXPECT_EQ(Out.rfind("lab: made " + Names[k] + ",", 0), 0u) << Out;
+        if (!c.force && c.first == c.second) {
+          EXPECT_EQ(Keys(Experiments / Names[k] / "description.txt")["passes"], std::to_string(k + 7));
+        }
+      } else {
+        EXPECT_EQ(Status, 2);
+        EXPECT_EQ(Err,
+                  "lab: an experiment '" + Names[k] + "' exists (./lab new " + Names[k] + " --force replaces it)\n");
+        EXPECT_EQ(Out, "");
+      }
+    }
+    EXPECT_EQ(Made, c.first == c.second && !c.force ? 1 : 2);
+    EXPECT_EQ(Hidden(Experiments), std::vector<std::string>{});
+    for (const std::string& Name : Names) {
+      nn::DescFile Back;
+      std::string Error;
+      EXPECT_TRUE(nn::ReadDescFile((Experiments / Name / "description.txt").string(), Name, Back, Error)) << Error;
+      EXPECT_EQ(ReadFile(Experiments / Name / "nninputs.dat"),
+                ReadFile(SourceDir() / "examples" / "parity2" / "nninputs.dat"));
+    }
+  }
 }
 
 // The folder ./lab run is given, as realpath -m takes it: each link
@@ -454,19 +524,32 @@ TEST(LabNew, SnapshotOfAFailingRunIsRefused) {
 // What ./lab new writes: the pattern files as the CSV file says (a header
 // passed over, classes one-hot in order of first appearance, the test rows
 // chosen by the split seed and kept in file order, inputs scaled by the
-// training rows), the configuration, and the line in the list. Column
-// names reach the README only, labels the configuration's class names too,
-// as string literals that hold them whole and run nothing, each control
-// character a space.
+// training rows) in experiments/NAME, and nothing else of the lab. Column
+// names reach the README and the description, labels the description's
+// class lines (escaped, each name's control characters a space); the
+// engine runs it; remove takes it away again.
 TEST(LabNew, WritesWhatTheDataSays) {
   LabTop Top;
   WriteFile(Top.dir / "flowers.csv",
             "size,weight,kind\n1,10,\"\"\"); system(\"\"ls; x\"\n3,20,b\x7f\xc2\x9b\n5,30,\"\"\"); system(\"\"ls; "
             "x\"\n7,40,b\x7f\xc2\x9b\n");
+  auto Before = Top.Files();
   const RunResult r = Nnnew(Top, {"new", "flowers", "--shape", "2-3-2", "--data", "flowers.csv", "--classes", "--test",
                                   "1", "--scale", "--split-seed", "1"});
   ASSERT_EQ(r.status, 0) << r.err;
-  const fs::path Ex = Top.dir / "examples" / "flowers";
+  EXPECT_EQ(r.out, "lab: made flowers, a 2-3-2 network: 3 training and 1 test rows\n");
+  EXPECT_EQ(r.err, "lab: run it with ./lab run flowers\n");
+  const fs::path Ex = Top.dir / "experiments" / "flowers";
+  // Nothing but the experiment's folder is new.
+  auto After = Top.Files();
+  for (auto At = After.begin(); At != After.end();)
+    At = At->first.rfind(Ex.string(), 0) == 0 ? After.erase(At) : std::next(At);
+  EXPECT_TRUE(After == Before) << "a file outside " << Ex << " was written";
+  std::vector<std::string> Made;
+  for (const auto& e : fs::directory_iterator(Ex)) Made.push_back(e.path().filename().string());
+  std::sort(Made.begin(), Made.end());
+  EXPECT_EQ(Made, (std::vector<std::string>{"README.md", "description.txt", "nninputs.dat", "nnintest.dat",
+                                            "nnoutput.dat", "nntestout.dat"}));
   // The split seed 1 sends one row to the test: which one the system's
   // generator says (a Fisher-Yates shuffle of rows 0..3, the first of them).
   std::vector<long> Order{0, 1, 2, 3};
@@ -491,24 +574,18 @@ TEST(LabNew, WritesWhatTheDataSays) {
     Row++;
   }
   EXPECT_EQ(Lines(ReadFile(Ex / "nntestout.dat")), std::vector<std::string>{Tested % 2 == 0 ? "1 0" : "0 1"});
-  const std::string Config = ReadFile(Top.dir / "programs" / "flowers.h");
-  EXPECT_NE(Config.find("struct Flowers {"), std::string::npos);
-  EXPECT_NE(Config.find("NUMINPUTS = 2;"), std::string::npos);
-  EXPECT_NE(Config.find("NUMTESTPATTERNS = 1;"), std::string::npos);
-  EXPECT_NE(Config.find("\n  static constexpr std::array<const char*, 2> CLASSNAMES{\"\\\"); system(\\\"ls; x\", "
-                        "\"b  \"};  // by output unit\n"),
-            std::string::npos)
-      << Config;
-  EXPECT_EQ(Config.find("system"), Config.rfind("system")) << "a label reached the source otherwise";
-  EXPECT_EQ(ReadFile(Top.dir / "programs" / "flowers.cpp").find("system"), std::string::npos);
+  const std::string Description = ReadFile(Ex / "description.txt");
+  EXPECT_NE(Description.find("\nclass\t\"); system(\"ls; x\t\"); system(\"ls; x\n"), std::string::npos) << Description;
+  EXPECT_NE(Description.find("\nclass\tb\\x7F\xc2\x9b\tb  \n"), std::string::npos) << Description;
   EXPECT_NE(ReadFile(Ex / "README.md").find("`\"); system(\"ls; x`"), std::string::npos);
-  EXPECT_NE(ReadFile(Top.dir / "programs" / "experiments.txt").find("\nflowers     flowers.cpp  nnbackprop  Flowers\n"),
-            std::string::npos);
-  // And it goes again: remove takes every file away, the list's line too.
-  ASSERT_EQ(Nnnew(Top, {"remove", "flowers"}).status, 0);
-  EXPECT_FALSE(fs::exists(Ex));
-  EXPECT_FALSE(fs::exists(Top.dir / "programs" / "flowers.h"));
-  EXPECT_EQ(ReadFile(Top.dir / "programs" / "experiments.txt").find("flowers"), std::string::npos);
+  const RunResult Ran = Engine(Ex, {"--quiet", "--no-wait"});
+  EXPECT_EQ(Ran.status, 0) << Ran.err;
+  EXPECT_NE(Ran.out.find("\ntest: right "), std::string::npos) << Ran.out;
+  // And it goes again: remove takes the folder away, and nothing is left.
+  const RunResult Removed = Nnnew(Top, {"remove", "flowers"});
+  ASSERT_EQ(Removed.status, 0) << Removed.err;
+  EXPECT_EQ(Removed.out, "lab: removed flowers\n");
+  EXPECT_TRUE(Top.Files() == Before) << "remove left a file";
 }
 
 // Where the data make a poor result likely, or a line was read otherwise
@@ -550,30 +627,33 @@ TEST(LabNew, WarningsAndNotesAreOneLineEachAndTheExperimentIsMade) {
     EXPECT_EQ(r.status, 0) << r.err;
     std::string Said;
     for (const std::string& Line : c.said) Said += "lab: " + Line + "\n";
-    EXPECT_EQ(r.err, Said);
-    EXPECT_TRUE(fs::exists(Top.dir / "programs" / "mine2.h"));
+    EXPECT_EQ(r.err, Said + "lab: run it with ./lab run mine2\n");
+    EXPECT_TRUE(fs::exists(Top.dir / "experiments" / "mine2" / "description.txt"));
   }
 }
 
 // --goal and --ignore choose the columns; the description records them,
-// each input's scaling exactly, the classes by output and the schedule;
-// the labels named by --class-names keep their sorted order.
+
+// --goal and --ignore choose the columns; the description records them,
+// each input's scaling exactly, the classes by output, the schedule and
+// the rows; the labels named by --class-names keep their sorted order.
 TEST(LabNew, GoalAndIgnoreChooseTheColumnsAndTheDescriptionRecordsThem) {
   LabTop Top;
   WriteFile(Top.dir / "plants.csv", "id,kind,height,width\np1,2,10,0.5\np2,0,30,0.25\np3,1,20,1\n");
   const RunResult r = Nnnew(Top, {"new", "plants", "--shape", "2-3-3", "--data", "plants.csv", "--goal", "kind",
                                   "--ignore", "id", "--class-names", "low,mid,high", "--scale"});
   ASSERT_EQ(r.status, 0) << r.err;
-  const fs::path Ex = Top.dir / "examples" / "plants";
+  const fs::path Ex = Top.dir / "experiments" / "plants";
   // Heights 10..30 and widths 0.25..1 scaled to 0..1; kind 2 is "high", the
   // third output.
   EXPECT_EQ(ReadFile(Ex / "nninputs.dat"), "0 0.333333343\n1 0\n0.5 1\n");
   EXPECT_EQ(ReadFile(Ex / "nnoutput.dat"), "0 0 1\n1 0 0\n0 1 0\n");
   EXPECT_EQ(Lines(ReadFile(Ex / "description.txt")),
             (std::vector<std::string>{
-                "# plants: how a row of a CSV file becomes the network's inputs and goals (written by ./lab new;",
-                "# ./lab predict reads it). Fields are separated by tabs; a column's number counts from 1.",
-                "version\t3",
+                "# plants: the experiment the lab's engine runs (its network, rows and schedule) and how a row",
+                "# of a CSV file becomes its inputs and goals (written by ./lab new; ./lab run and ./lab predict",
+                "# read it). Fields are separated by tabs; a column's number counts from 1.",
+                "version\t4",
                 "shape\t2-3-3",
                 "fields\t4",
                 "input\t3\theight\tscale\t10\t30\t1",
@@ -590,89 +670,314 @@ TEST(LabNew, GoalAndIgnoreChooseTheColumnsAndTheDescriptionRecordsThem) {
                 "seed\t1",
                 "test\t0",
                 "split-seed\t1",
+                "rows\t3",
+                "presentations\t3",
             }));
 }
 
-// The description records the schedule the configuration compiles: the
-// passes, the rate (the same text), the order, the test rows and their
-// split seed, and the run's own momentum and seed; predict's reader reads
-// it back.
-TEST(LabNew, TheDescriptionRecordsTheScheduleTheConfigurationCompiles) {
+// The description records the schedule the options give (the passes, the
+// rate as the float the step uses, the order, the momentum, the seed, the
+// test rows and their split seed) and the rows, in version 4; it reads
+// back, and the engine runs by it.
+TEST(LabNew, TheDescriptionRecordsTheScheduleTheEngineRuns) {
   LabTop Top;
   const struct {
     std::vector<std::string> Options;
-    const char* Passes;
-    const char* Order;
-    const char* Test;
-    const char* SplitSeed;
+    std::map<std::string, std::string> Keys;
+    std::string Quiet;  // the start of the engine's --quiet summary
   } Cases[] = {
-      {{"--data", "xor.csv", "--passes", "7", "--rate", "0.1", "--order", "random", "--test", "1", "--split-seed", "9"},
-       "7",
-       "random",
-       "1",
-       "9"},
-      {{"--data", "prices.csv", "--output", "linear"}, "1000", "file", "0", "1"},  // the linear default rate
+      {{"--data", "xor.csv", "--passes", "7", "--rate", "0.1", "--order", "random", "--test", "1", "--split-seed", "9",
+        "--momentum", "0.5", "--seed", "3"},
+       {{"passes", "7"},
+        {"rate", "0.100000001"},
+        {"order", "random"},
+        {"momentum", "0.5"},
+        {"seed", "3"},
+        {"test", "1"},
+        {"split-seed", "9"},
+        {"rows", "3"},
+        {"presentations", "3"}},
+       "training: 7 passes, "},
+      {{"--data", "prices.csv", "--output", "linear"},  // the linear default rate, 0.25 over 30 squared
+       {{"passes", "1000"},
+        {"rate", "0.000277777785"},
+        {"order", "file"},
+        {"momentum", "0"},
+        {"seed", "1"},
+        {"test", "0"},
+        {"output", "linear"},
+        {"rows", "2"}},
+       "training: 1000 passes, "},
+      {{"--data", "xor.csv", "--order", "drawn", "--passes", "20"},
+       {{"order", "drawn"}, {"rows", "4"}, {"presentations", "4"}},
+       "training: 20 passes, "},
   };
   for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Options[1]);
     std::vector<std::string> Args = {"new", "sched", "--shape", "2-2-1", "--force"};
     Args.insert(Args.end(), c.Options.begin(), c.Options.end());
     const RunResult r = Nnnew(Top, Args);
     ASSERT_EQ(r.status, 0) << r.err;
-    // Each constant of the configuration, its value's text.
-    std::map<std::string, std::string> Compiled;
-    for (const std::string& Line : Lines(ReadFile(Top.dir / "programs" / "sched.h"))) {
-      const size_t Equals = Line.find(" = "), Name = Line.rfind(' ', Equals - 1);
-      if (Line.rfind("  static constexpr ", 0) == 0 && Equals != std::string::npos)
-        Compiled[Line.substr(Name + 1, Equals - Name - 1)] = Line.substr(Equals + 3, Line.find(';') - Equals - 3);
-    }
-    std::map<std::string, std::string> Described;
-    const fs::path File = Top.dir / "examples" / "sched" / "description.txt";
-    for (const std::string& Line : Lines(ReadFile(File)))
-      if (Line.find('\t') != std::string::npos)
-        Described[Line.substr(0, Line.find('\t'))] = Line.substr(Line.find('\t') + 1);
-    EXPECT_EQ(Described["version"], "3");
-    EXPECT_EQ(Described["passes"], Compiled["NUMPASSES"]);
-    EXPECT_EQ(Described["passes"], c.Passes);
-    EXPECT_EQ(Described["rate"], Compiled["RATE"]);
-    EXPECT_EQ(Compiled["ORDER"], std::string("nn::Order::") + (c.Order[0] == 'r' ? "Random" : "File"));
-    EXPECT_EQ(Described["order"], c.Order);
-    EXPECT_EQ(Described["test"], c.Test);
-    EXPECT_EQ(Compiled["TESTPASS"], c.Test[0] == '0' ? "false" : "true");
-    if (c.Test[0] != '0') {
-      EXPECT_EQ(Described["test"], Compiled["NUMTESTPATTERNS"]);
-    }
-    EXPECT_EQ(Described["split-seed"], c.SplitSeed);
-    EXPECT_EQ(Described["momentum"], "0");
-    EXPECT_EQ(Described["seed"], "1");
+    const fs::path Ex = Top.dir / "experiments" / "sched";
+    std::map<std::string, std::string> Described = Keys(Ex / "description.txt");
+    EXPECT_EQ(Described["version"], "4");
+    for (const auto& [Key, Value] : c.Keys) EXPECT_EQ(Described[Key], Value) << Key;
     nn::DescFile Back;
     std::string Error;
-    EXPECT_TRUE(nn::ReadDescFile(File.string(), "description.txt", Back, Error)) << Error;
-    ASSERT_TRUE(Back.Schedule);
-    EXPECT_EQ(Back.Schedule->Rate, static_cast<float>(std::stod(Compiled["RATE"])));
+    EXPECT_TRUE(nn::ReadDescFile((Ex / "description.txt").string(), "description.txt", Back, Error)) << Error;
+    const RunResult Ran = Engine(Ex, {"--quiet", "--no-wait"});
+    EXPECT_EQ(Ran.status, 0) << Ran.err;
+    EXPECT_EQ(Ran.out.rfind(c.Quiet, 0), 0u) << Ran.out;
   }
 }
+
+// A copy of each of the six programs that learn by backpropagation, with
+// its numbers from the program's configuration, runs as the program runs:
+// the engine's learning curve is the program's to the bit, and so is its
+// summary (the test line too, with the test rows' goals). Any number
+// copied wrong (the rate, the passes, the order, the presentations of a
+// pass, the rows) would show.
+TEST(LabNew, ACopyOfAProgramLearnsAsTheProgram) {
+  LabTop Top;
+  for (const std::string Program : {"hiddenmap", "traintest", "gridspot", "parity2", "unitfit5", "unitfit10"}) {
+    SCOPED_TRACE(Program);
+    fs::create_directories(Top.dir / "examples" / Program);
+    if (Program != "parity2") CopyExample(Program, Top.dir / "examples" / Program);
+    const RunResult Made = Nnnew(Top, {"new", "copy", "--like", Program, "--force"});
+    ASSERT_EQ(Made.status, 0) << Made.err;
+    const fs::path Copy = Top.dir / "experiments" / "copy";
+    const bool Tested = Keys(Copy / "description.txt")["test"] != "0";
+    TempDir Run;
+    CopyExample(Program, Run.path);
+    std::vector<std::string> Options{"--quiet", "--no-wait", "--curve", "curve.tsv"};
+    const RunResult Ran = Engine(Copy, Options, Run / "engine");
+    if (Tested) Options.insert(Options.end(), {"--test-goals", "nntestout.dat"});
+    const RunResult Compiled = RunProgram(Program, Run.path, "/dev/null", Options);
+    ASSERT_EQ(Compiled.status, 0) << Compiled.err;
+    ASSERT_EQ(Ran.status, 0) << Ran.err;
+    // The summary's sse (a linear output's line goes on with its rmse in the
+    // engine's, the experiments' own), and the test line as it is.
+    const auto Sse = [](const std::string& Out) { return Out.substr(0, Out.find(", ", Out.find(" sse "))); };
+    EXPECT_EQ(Sse(Ran.out), Sse(Compiled.out));
+    EXPECT_EQ(Ran.out.substr(Ran.out.find('\n')), Compiled.out.substr(Compiled.out.find('\n')));
+    std::vector<std::string> Want = Lines(ReadFile(Run / "curve.tsv")),
+                             Got = Lines(ReadFile(Run / "engine" / "curve.tsv"));
+    ASSERT_FALSE(Want.empty());
+    ASSERT_FALSE(Got.empty());
+    EXPECT_EQ(Got[0], "# copy" + Want[0].substr(Want[0].find(' ', 2)));
+    Want.erase(Want.begin()), Got.erase(Got.begin());
+    EXPECT_TRUE(Got == Want) << "the copy's curve is not the program's";
+  }
+}
+
+// What a copy takes in place of the copied: other hidden layers, passes,
+// rate, order, momentum and seed, a pass of any order but drawn
+// presenting every row once; the inputs and goals of a program named x1..
+// and y1..; a copy of another experiment (by name or by path) its
+// description and pattern files as they are.
+TEST(LabNew, ACopyTakesTheOptionsInPlaceOfItsOwn) {
+  LabTop Top;
+  fs::create_directories(Top.dir / "examples" / "hiddenmap");
+  CopyExample("hiddenmap", Top.dir / "examples" / "hiddenmap");
+  const struct {
+    std::vector<std::string> Args;
+    std::map<std::string, std::string> Keys;
+  } Cases[] = {
+      {{"--like", "parity2", "--shape", "2-5-3-1", "--passes", "50", "--rate", "0.5", "--order", "random", "--momentum",
+        "0.9", "--seed", "7"},
+       {{"shape", "2-5-3-1"},
+        {"fields", "3"},
+        {"input", "2\tx2\tas-is"},
+        {"goal", "3\ty1"},
+        {"passes", "50"},
+        {"rate", "0.5"},
+        {"order", "random"},
+        {"momentum", "0.9"},
+        {"seed", "7"},
+        {"test", "0"},
+        {"rows", "4"},
+        {"presentations", "4"}}},
+      {{"--like", "hiddenmap"}, {{"order", "drawn"}, {"rows", "16"}, {"presentations", "10"}, {"passes", "1000"}}},
+      {{"--like", "hiddenmap", "--order", "file"}, {{"order", "file"}, {"rows", "16"}, {"presentations", "16"}}},
+      {{"--like", "mine"}, {}},
+      {{"--like", "experiments/mine", "--seed", "5"}, {{"seed", "5"}}},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Args[1] + (c.Args.size() > 2 ? " " + c.Args[2] : ""));
+    std::vector<std::string> Args{"new", "copy", "--force"};
+    Args.insert(Args.end(), c.Args.begin(), c.Args.end());
+    const RunResult r = Nnnew(Top, Args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const fs::path Copy = Top.dir / "experiments" / "copy";
+    std::map<std::string, std::string> Described = Keys(Copy / "description.txt");
+    for (const auto& [Key, Value] : c.Keys) EXPECT_EQ(Described[Key], Value) << Key;
+    if (c.Args[1].find("mine") != std::string::npos) {
+      // The copied's description, but for the head and the options given.
+      std::map<std::string, std::string> Want = Keys(Top.dir / "experiments" / "mine" / "description.txt");
+      for (const auto& [Key, Value] : c.Keys) Want[Key] = Value;
+      EXPECT_TRUE(Described == Want);
+      for (const char* File : {"nninputs.dat", "nnoutput.dat", "nnintest.dat", "nntestout.dat"})
+        EXPECT_EQ(ReadFile(Copy / File), ReadFile(Top.dir / "experiments" / "mine" / File)) << File;
+    }
+    const RunResult Ran = Engine(Copy, {"--quiet", "--no-wait"});
+    EXPECT_EQ(Ran.status, 0) << Ran.err;
+  }
+}
+
+// An experiment made in a PATH keeps its run folders (PATH/run, where ./lab
+// run runs it): remade with --force, the run folder is set aside in the new
+// one; removed, the folder stays holding only them, and a new experiment
+// may be made there again. A NAME's run folder, build/runs/NAME, is set
+// aside when it is made and when it is removed.
+TEST(LabNew, RunFoldersAreSetAsideNeverLost) {
+  LabTop Top;
+  fs::create_directories(Top.dir / "work");
+  const fs::path Exp = Top.dir / "work" / "exp";
+  const RunResult First = Nnnew(Top, {"new", "work/exp", "--like", "parity2"});
+  ASSERT_EQ(First.status, 0) << First.err;
+  EXPECT_EQ(First.err, "lab: run it with ./lab run work/exp\n");
+  fs::create_directories(Exp / "run");
+  WriteFile(Exp / "run" / "kept.tsv", "1\n");
+  const RunResult Again = Nnnew(Top, {"new", "work/exp", "--like", "parity2", "--passes", "9", "--force"});
+  ASSERT_EQ(Again.status, 0) << Again.err;
+  EXPECT_EQ(Again.err,
+            "lab: moved the old run folder work/exp/run aside to work/exp/run.before-1\nlab: run it with ./lab run "
+            "work/exp\n");
+  EXPECT_EQ(Keys(Exp / "description.txt")["passes"], "9");
+  EXPECT_EQ(ReadFile(Exp / "run.before-1" / "kept.tsv"), "1\n");
+  fs::create_directories(Exp / "run");
+  const RunResult Removed = Nnnew(Top, {"remove", "work/exp"});
+  ASSERT_EQ(Removed.status, 0) << Removed.err;
+  EXPECT_EQ(Removed.out, "lab: removed work/exp\n");
+  EXPECT_EQ(Removed.err, "lab: moved the old run folder work/exp/run aside to work/exp/run.before-2\n");
+  std::vector<std::string> Left;
+  for (const auto& e : fs::directory_iterator(Exp)) Left.push_back(e.path().filename().string());
+  std::sort(Left.begin(), Left.end());
+  EXPECT_EQ(Left, (std::vector<std::string>{"run.before-1", "run.before-2"}));
+  const RunResult Remade = Nnnew(Top, {"new", "work/exp", "--like", "parity2"});
+  ASSERT_EQ(Remade.status, 0) << Remade.err;
+  EXPECT_TRUE(fs::exists(Exp / "description.txt"));
+  EXPECT_EQ(ReadFile(Exp / "run.before-1" / "kept.tsv"), "1\n");
+  EXPECT_EQ(Hidden(Top.dir / "work"), std::vector<std::string>{});
+  // By name: build/runs/NAME.
+  fs::create_directories(Top.dir / "build" / "runs" / "mine");
+  const RunResult Mine = Nnnew(Top, {"remove", "mine"});
+  ASSERT_EQ(Mine.status, 0) << Mine.err;
+  EXPECT_EQ(Mine.err, "lab: moved the old run folder build/runs/mine aside to build/runs/mine.before-1\n");
+  fs::create_directories(Top.dir / "build" / "runs" / "mine");
+  const RunResult New = Nnnew(Top, {"new", "mine", "--like", "parity2"});
+  ASSERT_EQ(New.status, 0) << New.err;
+  EXPECT_EQ(Lines(New.err).at(0), "lab: moved the old run folder build/runs/mine aside to build/runs/mine.before-2");
+  EXPECT_EQ(Hidden(Top.dir / "experiments"), std::vector<std::string>{});
+}
+
+// ./lab list: a line for each experiment, in columns: the compiled
+// programs of the list, the shipped examples with a description, and the
+// experiments of experiments/ (a description that cannot be read shows no
+// shape; a folder without one, or hidden, is none).
+TEST(LabList, OneLineAnExperiment) {
+  LabTop Top;
+  fs::create_directories(Top.dir / "examples" / "shipped");
+  WriteFile(Top.dir / "examples" / "shipped" / "description.txt", MINE);
+  for (const char* Folder : {"broken", "bare", ".mine.new-x"}) fs::create_directories(Top.dir / "experiments" / Folder);
+  WriteFile(Top.dir / "experiments" / "broken" / "description.txt", "shape\tx\n");
+  WriteFile(Top.dir / "experiments" / ".mine.new-x" / "description.txt", MINE);
+  const RunResult r = Nnnew(Top, {"list"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "parity2  2-2-1  programs/parity2.cpp  program\n"
+            "shipped  2-2-1  examples/shipped      engine\n"
+            "broken   ?      experiments/broken    engine\n"
+            "mine     2-2-1  experiments/mine      engine\n");
+  EXPECT_EQ(r.err, "");
+}
+
+// An experiment the earlier ./lab new made (the fixture: its generated
+// configuration and main, its example folder without a description, as
+// the first ./lab new left them) is converted to experiments/NAME, which
+// the engine runs to the transcript its compiled program printed; its old
+// files are taken away, its line in the list too. Where experiments/NAME
+// exists, nothing is converted or changed.
+TEST(LabConvert, AnEarlierExperimentRunsAsItDid) {
+  const fs::path Fixture = SourceDir() / "tests" / "fixtures" / "earlier";
+  const auto Install = [&](const LabTop& Top) {
+    for (const char* File : {"oldline.h", "oldline.cpp"})
+      fs::copy_file(Fixture / "programs" / File, Top.dir / "programs" / File);
+    fs::copy(Fixture / "examples" / "oldline", Top.dir / "examples" / "oldline");
+    WriteFile(Top.dir / "programs" / "experiments.txt",
+              ReadFile(Top.dir / "programs" / "experiments.txt") + "oldline    oldline.cpp  nnbackprop  Oldline\n");
+    fs::create_directories(Top.dir / "tests" / "snapshots" / "oldline");
+    WriteFile(Top.dir / "tests" / "snapshots" / "oldline" / "stdout", "its transcript\n");
+  };
+  LabTop Clash;
+  Install(Clash);
+  fs::create_directories(Clash.dir / "experiments" / "oldline");
+  const auto Before = Clash.Files();
+  const RunResult Refused = Nnnew(Clash, {"convert", "oldline"});
+  EXPECT_EQ(Refused.status, 1);
+  EXPECT_EQ(Refused.err,
+            "lab: experiments/oldline exists, so oldline, made by the earlier ./lab new, is not converted: move "
+            "experiments/oldline aside and use oldline again\n");
+  EXPECT_TRUE(Clash.Files() == Before) << "something was changed";
+  LabTop Top;
+  Install(Top);
+  const RunResult r = Nnnew(Top, {"convert", "oldline"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "lab: converted oldline, made by the earlier ./lab new, to experiments/oldline, which the engine runs (its "
+            "files in programs/ and examples/ taken away)\n");
+  const fs::path Ex = Top.dir / "experiments" / "oldline";
+  std::map<std::string, std::string> Described = Keys(Ex / "description.txt");
+  EXPECT_EQ(Described["version"], "4");
+  EXPECT_EQ(Described["input"], "1\tx1\tas-is");
+  EXPECT_EQ(Described["output"], "linear");
+  EXPECT_EQ(Described["rows"], "12");
+  EXPECT_EQ(ReadFile(Ex / "README.md"), ReadFile(Fixture / "examples" / "oldline" / "README.md"));
+  const RunResult Ran = Engine(Ex, {});
+  EXPECT_EQ(Ran.status, 0) << Ran.err;
+  EXPECT_EQ(Ran.out, ReadFile(Fixture / "oldline.stdout"));
+  for (const char* Gone : {"programs/oldline.h", "programs/oldline.cpp", "examples/oldline", "tests/snapshots/oldline"})
+    EXPECT_FALSE(fs::exists(Top.dir / Gone)) << Gone;
+  EXPECT_EQ(ReadFile(Top.dir / "programs" / "experiments.txt"),
+            "# list\nparity2     parity2.cpp     nnbackprop  Parity2\n");
+}
+
+namespace {
+
+// The lab as predict sees it for iris: the shipped example (its
+// description of version 4), and a network the engine trained on it, in Run.
+struct IrisLab {
+  LabTop Top;
+  TempDir Run;
+  fs::path Ex = Top.dir / "examples" / "iris";
+  IrisLab() {
+    fs::copy(SourceDir() / "examples" / "iris", Ex);
+    const RunResult Trained = Engine(Ex, {"--quiet", "--save-net", "iris.net"}, Run.path);
+    EXPECT_EQ(Trained.status, 0) << Trained.err;
+  }
+  RunResult Predict(std::vector<std::string> More) {
+    std::vector<std::string> Args{"predict", "iris", "--load-net", (Run / "iris.net").string()};
+    Args.insert(Args.end(), More.begin(), More.end());
+    return Nnnew(Top, Args);
+  }
+};
+
+}  // namespace
 
 // ./lab predict on iris's test rows, as the CSV file held them (the test
 // table's numbers scaled back by the description; each class by its label
 // or its name), gives the classes its test pass gives, and then the score.
-// A write that fails, or the program failing, is one line and exit status 1.
+// A write that fails, or the engine failing, is one line and exit status 1.
 TEST(LabPredict, GivesTheClassesOfTheTestPass) {
-  TempDir Run;
-  CopyExample("iris", Run.path);
-  const RunResult Trained = RunProgram("iris", Run.path, "/dev/null", {"--quiet", "--save-net", "iris.net"});
-  ASSERT_EQ(Trained.status, 0) << Trained.err;
-  const RunResult Tried =
-      RunProgram("iris", Run.path, "/dev/null", {"--no-wait", "--load-net", "iris.net", "--passes", "0"});
+  IrisLab Lab;
+  LabTop& Top = Lab.Top;
+  const fs::path Run = Lab.Run.path;
+  const RunResult Tried = Engine(Lab.Ex, {"--no-wait", "--load-net", (Run / "iris.net").string(), "--passes", "0"});
   ASSERT_EQ(Tried.status, 0) << Tried.err;
-  // The lab as predict sees it: iris's example and the engine.
-  LabTop Top;
-  fs::copy(SourceDir() / "examples" / "iris", Top.dir / "examples" / "iris");
-  fs::create_directories(Top.dir / "build" / "bin");
-  fs::create_symlink(BinDir() / "nnengine", Top.dir / "build" / "bin" / "nnengine");
   const char* Names[] = {"setosa", "versicolor", "virginica"};
   // The test rows unscaled, each with its class's label or name.
   std::vector<std::array<double, 3>> Scale;  // least, largest, top
-  for (const std::string& Line : Lines(ReadFile(Top.dir / "examples" / "iris" / "description.txt")))
+  for (const std::string& Line : Lines(ReadFile(Lab.Ex / "description.txt")))
     if (Line.rfind("input\t", 0) == 0) {
       std::vector<std::string> F;
       std::stringstream Parts(Line);
@@ -745,30 +1050,6 @@ TEST(LabPredict, GivesTheClassesOfTheTestPass) {
   }
 }
 
-namespace {
-
-// The lab as predict sees it for iris (its list line, example and program)
-// and a network iris trained, in Run.
-struct IrisLab {
-  LabTop Top;
-  TempDir Run;
-  IrisLab() {
-    CopyExample("iris", Run.path);
-    const RunResult Trained = RunProgram("iris", Run.path, "/dev/null", {"--quiet", "--save-net", "iris.net"});
-    EXPECT_EQ(Trained.status, 0) << Trained.err;
-    fs::copy(SourceDir() / "examples" / "iris", Top.dir / "examples" / "iris");
-    fs::create_directories(Top.dir / "build" / "bin");
-    fs::create_symlink(BinDir() / "nnengine", Top.dir / "build" / "bin" / "nnengine");
-  }
-  RunResult Predict(std::vector<std::string> More) {
-    std::vector<std::string> Args{"predict", "iris", "--load-net", (Run / "iris.net").string()};
-    Args.insert(Args.end(), More.begin(), More.end());
-    return Nnnew(Top, Args);
-  }
-};
-
-}  // namespace
-
 // Columns are matched by the header's exact names, in any order: two
 // flowers with their columns reversed are named as in the right order; a
 // column iris does not know is left out with a note; --missing drop leaves
@@ -819,23 +1100,46 @@ TEST(LabPredict, ColumnsGoByTheHeadersNames) {
   EXPECT_EQ(Mixed.out, "");
 }
 
-// An experiment the engine runs is tested on any rows it is given: one made
-// without --test (no test pass of its own) predicts as well.
-TEST(LabPredict, ExperimentWithoutATestPassPredicts) {
-  IrisLab Lab;
-  fs::remove(Lab.Top.dir / "examples" / "iris" / "nnintest.dat");
-  WriteFile(Lab.Top.dir / "one.csv", "5.1,3.5,1.4,0.2\n");
-  const RunResult r = Lab.Predict({"--data", "one.csv"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.substr(r.out.find('\n') + 1, 20), "5.1,3.5,1.4,0.2,seto") << r.out;
+// An experiment made without --test has no test pass, and predict runs
+// its rows all the same (the engine takes --test-data for any): the
+// predictions are the outputs of the saved network tried on the same rows.
+TEST(LabPredict, WorksWithoutATestPass) {
+  LabTop Top;
+  ASSERT_EQ(Nnnew(Top, {"new", "plain", "--shape", "2-3-1", "--data", "xor.csv", "--passes", "3000"}).status, 0);
+  const fs::path Ex = Top.dir / "experiments" / "plain";
+  TempDir Run;
+  ASSERT_EQ(Engine(Ex, {"--quiet", "--save-net", "plain.net"}, Run.path).status, 0);
+  const RunResult Tried =
+      Engine(Ex, {"--quiet", "--load-net", (Run / "plain.net").string(), "--passes", "0", "--states", "states.tsv"},
+             Run / "t");
+  ASSERT_EQ(Tried.status, 0) << Tried.err;
+  std::vector<std::string> Want;  // the output of each row tried, as the states file holds it
+  for (const std::string& Line : Lines(ReadFile(Run / "t" / "states.tsv")))
+    if (Line.rfind("tried\t", 0) == 0) Want.push_back(Line.substr(Line.rfind('\t') + 1));
+  ASSERT_EQ(Want.size(), 4u);
+  const RunResult r = Nnnew(Top, {"predict", "plain", "--load-net", (Run / "plain.net").string(), "--data", "xor.csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> Out = Lines(r.out);
+  ASSERT_EQ(Out.size(), 5u) << r.out;
+  EXPECT_EQ(Out[0], "a,b,predicted goal,goal,error goal");
+  long Right = 0;
+  for (size_t Row = 0; Row < 4; Row++) {
+    std::vector<std::string> F;
+    std::stringstream Parts(Out[Row + 1]);
+    for (std::string Part; std::getline(Parts, Part, ',');) F.push_back(Part);
+    ASSERT_EQ(F.size(), 5u) << Out[Row + 1];
+    EXPECT_EQ(F[2], Want[Row]) << "row " << Row;
+    Right += std::fabs(std::stod(F[4])) < 0.5;
+  }
+  EXPECT_EQ(r.err, "lab: right " + std::to_string(Right) + " of 4\n");
 }
 
 // A class label holding a tab or a backslash is written escaped in the
 // description, so predict on the experiment's own CSV file finds every
-// class (here labels of an experiment run by iris's program); names holding
-// a semicolon or a tab are quoted in what predict writes, which reads back.
+// class; names holding a semicolon or a tab are quoted in what predict
+// writes, which reads back.
 TEST(LabPredict, LabelsWithTabsAndBackslashesAreFound) {
-  IrisLab Lab;
+  LabTop Top;
   std::string Csv = "\"a;x\",\"b\ty\",c,d,kind\n";
   const char* Labels[] = {"\"se\ttosa\"", "vers\\icolor", "virginica"};
   for (const std::string& Line : Lines(ReadFile(SourceDir() / "examples" / "iris" / "nninputs.dat")))
@@ -844,36 +1148,28 @@ TEST(LabPredict, LabelsWithTabsAndBackslashesAreFound) {
       std::replace(Row.begin(), Row.end(), ' ', ',');
       Csv += Row + "," + Labels[Csv.size() % 3] + "\n";
     }
-  WriteFile(Lab.Top.dir / "tabs.csv", Csv);
-  ASSERT_EQ(Nnnew(Lab.Top, {"new", "tabbed", "--shape", "4-8-3", "--data", "tabs.csv", "--classes"}).status, 0);
-  const std::string Description = ReadFile(Lab.Top.dir / "examples" / "tabbed" / "description.txt");
+  WriteFile(Top.dir / "tabs.csv", Csv);
+  ASSERT_EQ(Nnnew(Top, {"new", "tabbed", "--shape", "4-8-3", "--data", "tabs.csv", "--classes"}).status, 0);
+  const fs::path Ex = Top.dir / "experiments" / "tabbed";
+  const std::string Description = ReadFile(Ex / "description.txt");
   EXPECT_NE(Description.find("\nclass\tse\\ttosa\tse tosa\n"), std::string::npos) << Description;
   EXPECT_NE(Description.find("\nclass\tvers\\\\icolor\tvers\\\\icolor\n"), std::string::npos) << Description;
-  // Its description as the engine runs it (the training rows counted), and a
-  // network of its own, trained on iris's tables.
-  const fs::path Tabbed = Lab.Top.dir / "examples" / "tabbed";
-  std::string Engine = ReadFile(Tabbed / "description.txt");
-  Engine.replace(Engine.find("version\t3"), 9, "version\t4");
-  const std::string Rows = std::to_string(Lines(ReadFile(Tabbed / "nninputs.dat")).size());
-  WriteFile(Tabbed / "description.txt", Engine + "rows\t" + Rows + "\npresentations\t" + Rows + "\n");
-  const RunResult Trained =
-      RunProgram("nnengine", Tabbed, "/dev/null", {Tabbed.string(), "--quiet", "--save-net", "t.net"});
-  ASSERT_EQ(Trained.status, 0) << Trained.err;
-  const RunResult r = Nnnew(Lab.Top, {"predict", "tabbed", "--load-net", (Tabbed / "t.net").string(), "--data",
-                                      "tabs.csv", "--output", "out.csv"});
+  TempDir Run;
+  ASSERT_EQ(Engine(Ex, {"--quiet", "--passes", "50", "--save-net", "tabbed.net"}, Run.path).status, 0);
+  const std::string Net = (Run / "tabbed.net").string();
+  const RunResult r = Nnnew(Top, {"predict", "tabbed", "--load-net", Net, "--data", "tabs.csv", "--output", "out.csv"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
   EXPECT_EQ(r.err.rfind("lab: right ", 0), 0u) << r.err;
-  EXPECT_EQ(ReadFile(Lab.Top.dir / "out.csv").rfind("\"a;x\",\"b\ty\",c,d,class,", 0), 0u);
-  const RunResult Again =
-      Nnnew(Lab.Top, {"predict", "tabbed", "--load-net", (Tabbed / "t.net").string(), "--data", "out.csv"});
+  EXPECT_EQ(ReadFile(Top.dir / "out.csv").rfind("\"a;x\",\"b\ty\",c,d,class,", 0), 0u);
+  const RunResult Again = Nnnew(Top, {"predict", "tabbed", "--load-net", Net, "--data", "out.csv"});
   EXPECT_EQ(Again.status, 0) << Again.err;
 }
 
 // House-price rows (the first of scikit-learn's boston_house_prices.csv, as
 // Debian's python3-sklearn ships it, BSD-3-Clause; its header a line of
 // counts and a line of names) with two columns swapped, the header saying
-// so, give what they give in the right order. The program is a stand-in
+// so, give what they give in the right order. The engine is a stand-in
 // whose output is 1 x input 1 + 2 x input 2 + ..., so the order the inputs
 // reach it shows.
 TEST(LabPredict, SwappedHousePriceColumnsGiveWhatTheRightOrderGives) {
@@ -882,15 +1178,13 @@ TEST(LabPredict, SwappedHousePriceColumnsGiveWhatTheRightOrderGives) {
                          "DIS",  "RAD", "TAX",   "PTRATIO", "B",   "LSTAT"};
   std::string Description = "version\t2\nshape\t13-8-1\nfields\t14\n";
   for (int k = 0; k < 13; k++) Description += "input\t" + std::to_string(k + 1) + "\t" + Names[k] + "\tas-is\n";
-  WriteFile(Top.dir / "programs" / "experiments.txt", "houses  houses.cpp  nnbackprop  Houses\n");
-  fs::create_directories(Top.dir / "examples" / "houses");
-  WriteFile(Top.dir / "examples" / "houses" / "description.txt", Description + "goal\t14\tMEDV\noutput\tlinear\n");
-  WriteFile(Top.dir / "examples" / "houses" / "nnintest.dat", "");
-  fs::create_directories(Top.dir / "build" / "bin");
-  WriteFile(Top.dir / "build" / "bin" / "houses",
+  fs::create_directories(Top.dir / "experiments" / "houses");
+  WriteFile(Top.dir / "experiments" / "houses" / "description.txt", Description + "goal\t14\tMEDV\noutput\tlinear\n");
+  fs::remove(Top.dir / "build" / "bin" / "nnengine");
+  WriteFile(Top.dir / "build" / "bin" / "nnengine",
             "#!/bin/sh\nawk '{ s = 0; printf \"test\\t%d\", NR - 1; for (i = 1; i <= NF; i++) { s += i * $i; "
             "printf \"\\t%s\", $i }; printf \"\\t%.9g\\n\", s }' rows.dat >states.tsv\n");
-  fs::permissions(Top.dir / "build" / "bin" / "houses", fs::perms::owner_all);
+  fs::permissions(Top.dir / "build" / "bin" / "nnengine", fs::perms::owner_all);
   // RM (6) and AGE (7) swapped in every line, the header's too.
   std::string Swapped;
   for (const std::string& Line : Lines(ReadFile(SourceDir() / "tests" / "fixtures" / "houses.csv"))) {
@@ -919,19 +1213,19 @@ TEST(LabPredict, SwappedHousePriceColumnsGiveWhatTheRightOrderGives) {
   EXPECT_EQ(Right.err.rfind("lab: root-mean-square error ", 0), 0u) << Right.err;
 }
 
-// Interrupted while the program runs, predict takes its scratch folder
-// away, ends the program and ends by the signal.
+// Interrupted while the engine runs, predict takes its scratch folder
+// away, ends the engine and ends by the signal.
 TEST(LabPredict, InterruptLeavesNoScratchFolder) {
   TempDir Streams;
   const fs::path Started = Streams / "started";
   for (const int Signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
     SCOPED_TRACE(strsignal(Signal));
     LabTop Top;
-    fs::create_directories(Top.dir / "build" / "bin");
-    WriteFile(Top.dir / "build" / "bin" / "mine", "#!/bin/sh\necho \"$$ $PWD\" >" + Started.string() + ".new\nmv " +
-                                                      Started.string() + ".new " + Started.string() +
-                                                      "\nexec sleep 30\n");
-    fs::permissions(Top.dir / "build" / "bin" / "mine", fs::perms::owner_all);
+    fs::remove(Top.dir / "build" / "bin" / "nnengine");
+    WriteFile(Top.dir / "build" / "bin" / "nnengine", "#!/bin/sh\necho \"$$ $PWD\" >" + Started.string() + ".new\nmv " +
+                                                          Started.string() + ".new " + Started.string() +
+                                                          "\nexec sleep 30\n");
+    fs::permissions(Top.dir / "build" / "bin" / "nnengine", fs::perms::owner_all);
     fs::remove(Started);
     const int In = open("/dev/null", O_RDONLY), Out = open("/dev/null", O_WRONLY);
     const pid_t Pid = Start((BinDir() / "nnnew").string(), Top.dir.path, In, Out, Out,

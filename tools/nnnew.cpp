@@ -1,26 +1,33 @@
-// nnnew: what ./lab new, ./lab data, ./lab remove and ./lab predict do. It
-// turns a CSV file into pattern files and, for a new experiment, writes its
-// configuration, its short main, its example folder with a README and the
-// description of its columns, and its line in programs/experiments.txt;
-// predict turns new rows into a test table with that description and runs
-// the experiment's program on them.
+// nnnew: what ./lab new, ./lab data, ./lab remove, ./lab list and ./lab
+// predict do. It turns a CSV file into pattern files and, for a new
+// experiment, writes its folder: the pattern files, a README recording the
+// command, and its description (how a row of the CSV file becomes the
+// network's inputs and goals, the network's shape, its rows and its
+// schedule), which the lab's engine runs; or it makes one like one of the
+// lab's programs or another experiment. predict turns new rows into a test
+// table with that description and runs the engine on them.
 //
-//   nnnew new TOP NAME --shape I-H...-O --data FILE.csv [OPTION...]
-//   nnnew build TOP NAME --shape I-H...-O --data FILE.csv [OPTION...]
+//   nnnew new TOP NAME|PATH --shape I-H...-O --data FILE.csv [OPTION...]
+//   nnnew new TOP NAME|PATH --like PROGRAM|NAME|PATH [OPTION...]
 //   nnnew data TOP FILE.csv --shape I-H...-O [OPTION...] DIR
-//   nnnew remove TOP NAME
+//   nnnew remove TOP NAME|PATH
+//   nnnew list TOP
+//   nnnew predict TOP NAME|PATH --load-net NET --data FILE.csv [--output FILE] [--missing drop]
+//   nnnew convert TOP NAME
 //   nnnew snapshot TOP NAME
-//   nnnew predict TOP NAME --load-net NET --data FILE.csv [--output FILE] [--missing drop]
 //
-// new writes the files; build (what ./lab new runs) writes them, builds the
-// program in TOP/build and makes its snapshot, all or nothing. Everything
-// is checked before anything is written: a mistake is one line
-// on standard error and exit status 2, with nothing written. Nothing from
-// the CSV file or the command line reaches the generated source but the
-// checked name and checked numbers; class labels, column names and the file
-// name go only into text files (the README, the description).
+// A NAME is the experiment TOP/experiments/NAME; a PATH (an argument with a
+// slash) is that folder, named by its last part. Everything is checked
+// before anything is written: a mistake is one line on standard error and
+// exit status 2, with nothing written. An experiment is written in a folder
+// of its own beside its place and renamed into place whole, so that a stop
+// or a second ./lab new at the same time leaves nothing half made. convert
+// turns an experiment the earlier ./lab new made (a configuration and a
+// main in programs/, an example folder) into one of experiments/; snapshot
+// stores the transcript and files of one of the lab's compiled programs.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +43,10 @@
 #include <set>
 #include <sstream>
 
+#include "clusternet.h"
+#include "gridspot.h"
+#include "hiddenmap.h"
+#include "nnbkprop.h"
 #include "nncsv.h"
 #include "nndescfile.h"
 #include "nnfiles.h"
@@ -44,6 +55,9 @@
 #include "nnstreams.h"
 #include "nnstruct.h"
 #include "nnundo.h"
+#include "parity2.h"
+#include "traintest.h"
+#include "unitfit.h"
 
 extern char** environ;
 
@@ -61,34 +75,34 @@ struct Broken : std::runtime_error {
 };
 [[noreturn]] void Broke(const std::string& Message) { throw Broken(Message); }
 
-// Names the build tool keeps for its own targets.
-const std::set<std::string> BUILDTOOLS = {"all",     "clean",  "help",       "install",       "test",
-                                          "package", "depend", "edit_cache", "rebuild_cache", "tests"};
-// The text every generated configuration carries, by which remove and
-// --force know an experiment of one's own.
+// The text every configuration the earlier ./lab new generated carries, by
+// which convert knows one.
 const char* MARK = "made with ./lab new";
 // The rate an experiment of logistic outputs learns at by default.
 const double LOGISTICRATE = 0.25;
+// The options a copy (--like) takes: what it may change of the copied.
+const std::set<std::string> LIKEOPTIONS = {"--like",     "--shape", "--passes", "--rate", "--order",
+                                           "--momentum", "--seed",  "--force",  "--about"};
 
 struct Request {
-  std::string Command, Top, Name, Csv, Dir, LoadNet, Output;
+  std::string Command, Top, Arg, Name, Csv, Dir, LoadNet, Output, Like;
   std::vector<int> Shape;
   bool Linear = false, Classes = false, Scale = false, Force = false, MissingDrop = false;
-  bool Build = false;  // nnnew build: the program built and its snapshot made too
   std::vector<std::string> ClassNames, Goal, Ignore;
-  long Test = 0, SplitSeed = 1, Passes = 1000;
+  long Test = 0, SplitSeed = 1, Passes = 1000, Seed = 1;
   double ScaleMax = 1.0;  // --scale maps each input column to 0..ScaleMax
   std::string ScaleMaxText = "1";
   double Rate = LOGISTICRATE;
   std::string RateText;  // empty: the output's default
-  bool Random = false;
-  int GridRows = 0, GridColumns = 0;
+  double Momentum = 0;
+  std::string Order = "file";  // file, random or drawn
   std::string About;
-  std::string Line;  // the command, as the README records it
+  std::string Line;             // the command, as the README records it
+  std::set<std::string> Given;  // the options given, by name
 };
 
 bool ParseWhole(const std::string& Text, long Min, long Max, long& Value) {
-  if (Text.empty() || Text.size() > 9 || Text.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (Text.empty() || Text.size() > 10 || Text.find_first_not_of("0123456789") != std::string::npos) return false;
   Value = std::strtol(Text.c_str(), nullptr, 10);
   return Value >= Min && Value <= Max;
 }
@@ -101,14 +115,17 @@ std::vector<std::string> CommaList(const std::string& Text) {
   return Items;
 }
 
+// A layer of an experiment holds 1 to 65,536 units (the engine builds its
+// network at run time, and says so where the machine lacks the memory).
 std::vector<int> ParseShape(const std::string& Text) {
   std::vector<int> Sizes;
   std::stringstream In(Text);
   std::string Part;
   while (std::getline(In, Part, '-')) {
     long Size = 0;
-    if (!ParseWhole(Part, 1, nn::MAXUNITS, Size))
-      Fail("--shape: '" + Text + "' is not I-H...-O with every layer 1 to " + std::to_string(nn::MAXUNITS) + " units");
+    if (!ParseWhole(Part, 1, nn::DESCUNITS4, Size))
+      Fail("--shape: '" + Text + "' is not I-H...-O with every layer 1 to " + std::to_string(nn::DESCUNITS4) +
+           " units");
     Sizes.push_back(static_cast<int>(Size));
   }
   if (Sizes.size() < 2 || Sizes.size() > 12 || Text.back() == '-')
@@ -141,13 +158,11 @@ void SetRate(Request& R, const std::string& Value) {
   R.RateText = Value;
 }
 
-void SetGrid(Request& R, const std::string& Value) {
-  const size_t x = Value.find('x');
-  long Rows = 0, Columns = 0;
-  if (x == std::string::npos || !ParseWhole(Value.substr(0, x), 1, 64, Rows) ||
-      !ParseWhole(Value.substr(x + 1), 1, 64, Columns))
-    Fail("--grid: '" + Value + "' is not RxC (8x8, say)");
-  R.GridRows = static_cast<int>(Rows), R.GridColumns = static_cast<int>(Columns);
+void SetMomentum(Request& R, const std::string& Value) {
+  double v = 0;
+  if (!nncsv::Number(Value, v) || !(v >= 0.0 && v < 1.0) || Value.find_first_of("xXnNiI") != std::string::npos)
+    Fail("--momentum: '" + Value + "' is not a number from 0 to below 1");
+  R.Momentum = v;
 }
 
 // The options: name, whether a value follows, what it sets, and its help.
@@ -160,10 +175,14 @@ struct OptionRow {
 
 const OptionRow OPTIONS[] = {
     {"--shape", true, [](Request& R, const std::string& V) { R.Shape = ParseShape(V); },
-     "I-H1-...-O: the layer sizes, 1 to 64 units each, up to ten hidden layers of logistic units"},
+     "I-H1-...-O: the layer sizes, 1 to 65536 units each, up to ten hidden layers of logistic units"},
     {"--data", true, [](Request& R, const std::string& V) { R.Csv = V; },
      "FILE.csv: each row holds the inputs and the goals (or, with --classes, a class); fields separated by "
      "commas, semicolons, tabs or spaces, one way in a file; the first lines that cannot be rows are a header"},
+    {"--like", true, [](Request& R, const std::string& V) { R.Like = V; },
+     "PROGRAM|NAME|PATH: in place of --data, a copy of hiddenmap, traintest, gridspot, parity2, unitfit5 or "
+     "unitfit10, or of an experiment: its shape, pattern files and schedule; --shape (other hidden layers), "
+     "--passes, --rate, --order, --momentum and --seed change them"},
     {"--goal", true, [](Request& R, const std::string& V) { R.Goal = CommaList(V); },
      "COLUMN[,...]: the goal columns, by header name or number from 1 (default the last O, or the last one with "
      "--classes); the other columns are the inputs, in their order"},
@@ -183,8 +202,8 @@ const OptionRow OPTIONS[] = {
      "drop|refuse: a row with an empty, NA or ? field is left out (and counted), or refused (the default)"},
     {"--test", true,
      [](Request& R, const std::string& V) {
-       if (!ParseWhole(V, 0, nn::MAXROWS, R.Test))
-         Fail("--test: '" + V + "' is not a whole number of rows from 0 to 32767");
+       if (!ParseWhole(V, 0, nn::DESCROWS4, R.Test))
+         Fail("--test: '" + V + "' is not a whole number of rows from 0 to " + std::to_string(nn::DESCROWS4));
      },
      "N: N rows, chosen with the system's generator from --split-seed S (default 1), test; the rest train"},
     {"--split-seed", true,
@@ -204,7 +223,6 @@ const OptionRow OPTIONS[] = {
      },
      "M: with --scale, to 0..M instead: many inputs into few units want small ones, since every starting weight "
      "is positive (digits: 64 inputs, 0..0.1)"},
-    {"--grid", true, SetGrid, "RxC: how the inputs lie (8x8 for digits), for nnview"},
     {"--output", true,
      [](Request& R, const std::string& V) {
        if (V != "logistic" && V != "linear") Fail("--output: '" + V + "' is not logistic or linear");
@@ -221,14 +239,21 @@ const OptionRow OPTIONS[] = {
      "R: the experiment's rate by default (logistic outputs 0.25; linear outputs a rate from the goals' spread)"},
     {"--order", true,
      [](Request& R, const std::string& V) {
-       if (V != "file" && V != "random") Fail("--order: '" + V + "' is not file or random");
-       R.Random = V == "random";
+       if (V != "file" && V != "random" && V != "drawn") Fail("--order: '" + V + "' is not file, random or drawn");
+       R.Order = V;
      },
-     "file|random: the order of each pass (default file)"},
+     "file|random|drawn: each pass every row in file order (the default), every row once in a fresh order, or each "
+     "presentation a row drawn at random"},
+    {"--momentum", true, SetMomentum, "M: the experiment's momentum by default, below 1 (0, the system's step)"},
+    {"--seed", true,
+     [](Request& R, const std::string& V) {
+       if (!ParseWhole(V, 0, 65535, R.Seed)) Fail("--seed: '" + V + "' is not a whole number from 0 to 65535");
+     },
+     "S: the experiment's seed of its starting weights by default (1)"},
     {"--about", true, [](Request& R, const std::string& V) { R.About = V; },
      "TEXT: a paragraph for the README (where the data is from)"},
     {"--force", false, [](Request& R, const std::string&) { R.Force = true; },
-     "replace an experiment made with ./lab new before (its run folder is set aside, not deleted)"},
+     "replace an experiment made before (its run folder is set aside, not deleted)"},
     {"--load-net", true, [](Request& R, const std::string& V) { R.LoadNet = V; },
      "NET: (predict) the network saved with --save-net to run on the rows"},
     {"--output-file", true,
@@ -241,18 +266,20 @@ const OptionRow OPTIONS[] = {
 
 void PrintHelp() {
   std::fputs(
-      "Usage: ./lab new NAME --shape I-H1[-H2...]-O --data FILE.csv [OPTION...]\n"
+      "Usage: ./lab new NAME|PATH --shape I-H1[-H2...]-O --data FILE.csv [OPTION...]\n"
+      "       ./lab new NAME|PATH --like PROGRAM|NAME|PATH [OPTION...]\n"
       "       ./lab data FILE.csv --shape I-H...-O [OPTION...] DIR\n"
-      "       ./lab remove NAME\n"
-      "       ./lab predict NAME --load-net NET --data FILE.csv [--output FILE] [--missing drop]\n\n"
-      "./lab new makes a working experiment of your own: its configuration and main in\n"
-      "programs/, its example folder examples/NAME/ (the pattern files, a README\n"
-      "recording this command, and description.txt: how a row of the CSV file becomes\n"
-      "the network's inputs and goals), its line in programs/experiments.txt and its\n"
-      "snapshot; then ./lab run NAME runs it. ./lab data writes only the pattern files,\n"
-      "in DIR. ./lab predict runs a saved network of the experiment on new rows and\n"
-      "writes a CSV file: the rows' inputs (by the header's names), the predictions and,\n"
-      "where the rows hold their goals, how far off each is.\n\n",
+      "       ./lab list\n"
+      "       ./lab remove NAME|PATH\n"
+      "       ./lab predict NAME|PATH --load-net NET --data FILE.csv [--output FILE] [--missing drop]\n\n"
+      "./lab new makes an experiment of your own in experiments/NAME/ (a PATH, a name\n"
+      "with a slash: that folder): the pattern files, a README recording this command\n"
+      "and description.txt (the network, its rows and schedule, and how a row of the\n"
+      "CSV file becomes its inputs and goals). Nothing is compiled: ./lab run NAME runs\n"
+      "it with the lab's engine. ./lab data writes only the pattern files, in DIR;\n"
+      "./lab list tells every experiment; ./lab predict runs a saved network on new\n"
+      "rows and writes a CSV file of their inputs, the predictions and, where the rows\n"
+      "hold their goals, how far off each is.\n\n",
       stdout);
   for (const OptionRow& O : OPTIONS) {
     if (O.Help == nullptr) continue;
@@ -273,11 +300,11 @@ void PrintHelp() {
     std::printf("%s\n", Out.c_str());
   }
   std::fputs(
-      "\nThe name: a lower-case word of letters and digits that is not a lab command, a\n"
-      "part the build makes, an experiment or a folder of the lab. The lab's own seven\n"
-      "are never replaced or removed. A mistake is one line and exit status 2, with\n"
-      "nothing written; a warning (inputs that want --scale, say) is one line and the\n"
-      "experiment is made all the same.\n",
+      "\nThe name (of a PATH, its last part): a lower-case word of letters and digits\n"
+      "that is not one of the lab's own experiments, which are never replaced or\n"
+      "removed. A mistake is one line and exit status 2, with nothing written; a\n"
+      "warning (inputs that want --scale, say) is one line and the experiment is made\n"
+      "all the same.\n",
       stdout);
 }
 
@@ -310,6 +337,8 @@ std::vector<std::string> ParseOptions(Request& R, const std::vector<std::string>
     const std::string Typed = Option;  // as the user wrote it, for what is told
     // predict's --output names the file written, not the output units.
     if (R.Command == "predict" && Option == "--output") Option = "--output-file";
+    if (Option == "--grid")
+      Fail("--grid is taken no more: an experiment's description records no grid of its inputs; leave it out");
     const OptionRow* Row = nullptr;
     for (const OptionRow& O : OPTIONS)
       if (Option == O.Name && (O.Help != nullptr || R.Command == "predict")) Row = &O;
@@ -321,6 +350,7 @@ std::vector<std::string> ParseOptions(Request& R, const std::vector<std::string>
            "--missing)");
     if (R.Command != "predict" && Option == "--load-net")
       Fail("--load-net is an option of ./lab predict, not of ./lab " + R.Command);
+    if (R.Command != "new" && Option == "--like") Fail("--like is an option of ./lab new, not of ./lab " + R.Command);
     if (Row->TakesValue && Equals == std::string::npos) {
       if (i + 1 >= Args.size()) Fail(Typed + " needs a value (see ./lab new --help)");
       Value = Args[++i];
@@ -328,9 +358,20 @@ std::vector<std::string> ParseOptions(Request& R, const std::vector<std::string>
       Fail(Typed + " takes no value (see ./lab new --help)");
     }
     Row->Set(R, Value);
+    R.Given.insert(Row->Name);
   }
   return Plain;
 }
+
+// A folder as given, without a trailing slash or "." parts.
+fs::path Normal(const std::string& Arg) {
+  fs::path Path = fs::path(Arg).lexically_normal();
+  if (Path.filename().empty() && Path.has_parent_path() && Path != Path.root_path()) Path = Path.parent_path();
+  return Path;
+}
+
+// NAME as given, or of a PATH its last part.
+std::string NameOf(const std::string& Arg) { return Normal(Arg).filename().string(); }
 
 Request Parse(int argc, char** argv) {
   Request R;
@@ -338,22 +379,22 @@ Request Parse(int argc, char** argv) {
     PrintHelp();
     std::exit(nn::StandardOutputChecked(0, "lab"));
   }
-  if (argc < 3) Fail("usage: nnnew new|build|data|remove|predict|snapshot TOP ... (see ./lab new --help)");
+  if (argc < 3) Fail("usage: nnnew new|data|list|remove|predict|convert|snapshot TOP ... (see ./lab new --help)");
   R.Command = argv[1];
-  if (R.Command == "build") {
-    R.Command = "new";
-    R.Build = true;
-  }
   R.Top = argv[2];
   const std::vector<std::string> Args(argv + 3, argv + argc);
   R.Line = CommandLine(R.Command, Args);
   const std::vector<std::string> Plain = ParseOptions(R, Args);
   const std::string What = R.Command == "data" ? "the CSV file" : "the experiment";
-  if (R.Command != "new" && R.Command != "remove" && R.Command != "data" && R.Command != "predict" &&
-      R.Command != "snapshot")
-    Fail("unknown command '" + R.Command + "'");
+  const std::set<std::string> Commands = {"new", "data", "list", "remove", "predict", "convert", "snapshot"};
+  if (!Commands.count(R.Command)) Fail("unknown command '" + R.Command + "'");
+  if (R.Command == "list") {
+    if (!Plain.empty()) Fail("unexpected argument '" + Plain[0] + "' (./lab list takes none)");
+    return R;
+  }
   if (Plain.empty()) Fail("name " + What + " (see ./lab new --help)");
-  (R.Command == "data" ? R.Csv : R.Name) = Plain[0];
+  (R.Command == "data" ? R.Csv : R.Arg) = Plain[0];
+  R.Name = NameOf(R.Arg);
   const size_t Most = R.Command == "data" ? 2 : 1;
   if (Plain.size() > Most) Fail("unexpected argument '" + Plain[Most] + "'");
   if (R.Command == "data") {
@@ -363,90 +404,137 @@ Request Parse(int argc, char** argv) {
   return R;
 }
 
-// The lab's commands, read from the dispatch of its front door (the case
-// labels of the `lab` script), so that a new command is reserved at once.
-std::set<std::string> LabCommands(const std::string& Top) {
-  std::ifstream In(fs::path(Top) / "lab");
-  std::set<std::string> Names;
-  const std::regex Label("^  ([a-z-]+( \\| [a-z-]+)*)\\)$");
-  std::smatch Match;
-  for (std::string Line; std::getline(In, Line);) {
-    if (!std::regex_match(Line, Match, Label)) continue;
-    std::stringstream Words(Match[1].str());
-    for (std::string Word; Words >> Word;)
-      if (Word != "|") Names.insert(Word);
-  }
-  return Names;
+// The lab's compiled programs, as their configurations (programs/NAME.h)
+// give them: the shape, the rows, the schedule and, for a copy, whether
+// they learn by backpropagation.
+struct Program {
+  std::string Name;
+  std::vector<int> Shape;
+  bool Backprop = true, Linear = false;
+  long Rows = 0, Passes = 0, Presentations = 0, Test = 0;
+  double Rate = 0;
+  nn::Order Order = nn::Order::File;
+};
+
+template <class C>
+Program ProgramOf(bool Backprop) {
+  Program P{.Name = C::NAME,
+            .Shape = {C::NUMINPUTS},
+            .Backprop = Backprop,
+            .Linear = C::OUTPUTACTFN == 0,
+            .Rows = C::NUMPATTERNS,
+            .Passes = C::NUMPASSES,
+            .Presentations = C::PRESENTATIONS,
+            .Test = C::TESTPASS ? C::NUMTESTPATTERNS : 0,
+            .Rate = nn::LEARNRATE,
+            .Order = C::ORDER};
+  for (int L = 1; L + 1 < C::NUMLAYERS; L++) P.Shape.push_back(C::HIDDENNODES[L]);
+  P.Shape.push_back(C::NUMOUTPUTS);
+  if constexpr (requires { C::RATE; }) P.Rate = C::RATE;
+  return P;
 }
 
-// The targets the build makes besides the experiments (nncore, nnview,
-// programs, ...): an experiment of that name would be a second target.
-std::set<std::string> BuildTargets(const std::string& Top) {
-  std::set<std::string> Names;
-  const std::regex Target("add_(executable|library|custom_target)\\(\\s*([A-Za-z0-9_]+)");
-  // The build folders at the top (build/, build-sanitize/, ...) hold
-  // copies, not the lab's own lists: they are not searched.
-  for (auto Entry = fs::recursive_directory_iterator(Top, fs::directory_options::skip_permission_denied);
-       Entry != fs::recursive_directory_iterator(); ++Entry) {
-    if (Entry.depth() == 0 && Entry->is_directory() && Entry->path().filename().string().rfind("build", 0) == 0) {
-      Entry.disable_recursion_pending();
-      continue;
-    }
-    if (Entry->path().filename() != "CMakeLists.txt") continue;
-    std::ifstream In(Entry->path());
-    const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-    for (std::sregex_iterator m(Text.begin(), Text.end(), Target), End; m != End; ++m) Names.insert((*m)[2].str());
-  }
-  return Names;
+const std::vector<Program>& Programs() {
+  static const std::vector<Program> All = {
+      ProgramOf<HiddenMap>(true), ProgramOf<TrainTest>(true), ProgramOf<GridSpot>(true),   ProgramOf<Parity2>(true),
+      ProgramOf<UnitFit5>(true),  ProgramOf<UnitFit10>(true), ProgramOf<ClusterNet>(false)};
+  return All;
 }
 
-// The experiments of the list, and whether NAME is one made with ./lab new.
-std::vector<std::string> ListedExperiments(const std::string& Top) {
+const Program* ProgramNamed(const std::string& Name) {
+  for (const Program& P : Programs())
+    if (P.Name == Name) return &P;
+  return nullptr;
+}
+
+// The experiments of the list of compiled programs (programs/experiments.txt),
+// each with its main source.
+std::vector<std::pair<std::string, std::string>> ListedPrograms(const std::string& Top) {
   std::ifstream In(Top + "/programs/experiments.txt");
-  std::vector<std::string> Names;
-  for (std::string Line; std::getline(In, Line);)
-    if (!Line.empty() && Line[0] >= 'a' && Line[0] <= 'z') Names.push_back(Line.substr(0, Line.find_first_of(" \t")));
-  return Names;
+  std::vector<std::pair<std::string, std::string>> Listed;
+  for (std::string Line; std::getline(In, Line);) {
+    if (Line.empty() || Line[0] < 'a' || Line[0] > 'z') continue;
+    std::stringstream Words(Line);
+    std::string Name, Source;
+    Words >> Name >> Source;
+    Listed.emplace_back(Name, Source);
+  }
+  return Listed;
 }
 
+bool Listed(const std::string& Top, const std::string& Name) {
+  for (const auto& [Listed, Source] : ListedPrograms(Top))
+    if (Listed == Name) return true;
+  return false;
+}
+
+// Whether programs/NAME.h is a configuration the earlier ./lab new
+// generated: its first line "// NAME: a SHAPE network, made with ./lab new
+// (...)".
 bool MadeWithLabNew(const std::string& Top, const std::string& Name) {
   std::ifstream In(Top + "/programs/" + Name + ".h");
-  std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-  return Text.find(MARK) != std::string::npos;
+  std::string First;
+  std::getline(In, First);
+  return First.rfind("// " + Name + ": a ", 0) == 0 && First.find(MARK) != std::string::npos;
 }
 
-void CheckName(const Request& R) {
-  const std::string& n = R.Name;
+// The lab's own experiments: its compiled programs and its shipped
+// examples; never replaced or removed.
+bool IsOwn(const std::string& Top, const std::string& Name) {
+  return Listed(Top, Name) || fs::is_directory(fs::path(Top) / "examples" / Name);
+}
+
+void CheckWord(const std::string& Name, const std::string& Arg) {
+  const std::string& n = Name;
   if (n.empty() || n.size() > 32 || !(n[0] >= 'a' && n[0] <= 'z') ||
       n.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos)
-    Fail(
-        "'" + n +
-        "' is not a name for an experiment: a lower-case word of letters and digits, starting with a letter, up to 32");
-  const std::vector<std::string> Listed = ListedExperiments(R.Top);
-  const bool Exists = std::find(Listed.begin(), Listed.end(), n) != Listed.end();
-  if (R.Command == "predict" || R.Command == "snapshot") {
-    // (or a shipped example the engine runs, from its description)
-    if (!Exists && !fs::exists(fs::path(R.Top) / "examples" / n / "description.txt"))
-      Fail("there is no experiment '" + n + "'");
-    return;
+    Fail((Arg != Name ? "'" + Arg + "': its last part " : std::string()) + "'" + n +
+         "' is not a name for an experiment: a lower-case word of letters and digits, starting with a letter, up to "
+         "32");
+}
+
+// Where an experiment lives: its folder, its name and the folder as it is
+// told (experiments/NAME, or the PATH as given).
+struct Place {
+  fs::path Folder;
+  std::string Name, Told;
+  bool IsPath = false;
+};
+
+bool IsPath(const std::string& Arg) { return Arg.find('/') != std::string::npos; }
+
+Place PlaceOf(const std::string& Top, const std::string& Arg) {
+  if (!IsPath(Arg)) return {fs::path(Top) / "experiments" / Arg, Arg, "experiments/" + Arg, false};
+  return {Normal(Arg), NameOf(Arg), Arg, true};
+}
+
+bool Described(const fs::path& Folder) { return fs::is_regular_file(Folder / "description.txt"); }
+
+// An experiment with a description, by name (experiments/NAME, then the
+// shipped examples/NAME) or by path; none where there is no such folder.
+std::optional<Place> FindExperiment(const std::string& Top, const std::string& Arg) {
+  if (IsPath(Arg)) {
+    if (!Described(Arg)) Fail(Arg + " holds no description.txt: it is no experiment");
+    return PlaceOf(Top, Arg);
   }
-  // The experiments of the list not made with ./lab new are the lab's own:
-  // never replaced or removed.
-  if (Exists && !MadeWithLabNew(R.Top, n))
-    Fail("'" + n + "' is one of the lab's own experiments, which cannot be replaced or removed");
-  if (LabCommands(R.Top).count(n) || BUILDTOOLS.count(n) || n == "lab")
-    Fail("'" + n + "' is a command or a part of the lab: choose another name");
-  if (!Exists && BuildTargets(R.Top).count(n))
-    Fail("'" + n + "' is the name of a part the build makes: choose another name");
-  if (R.Command == "remove") {
-    if (!Exists) Fail("there is no experiment '" + n + "'");
-    return;
-  }
-  if (Exists && !R.Force) Fail("an experiment '" + n + "' exists (./lab new " + n + " --force replaces it)");
-  if (!Exists && fs::exists(fs::path(R.Top) / n)) Fail("'" + n + "' is a folder of the lab: choose another name");
-  if (!Exists &&
-      (fs::exists(fs::path(R.Top) / "programs" / (n + ".cpp")) || fs::exists(fs::path(R.Top) / "examples" / n)))
-    Fail("'" + n + "' has files in programs/ or examples/ already: choose another name");
+  const Place Own = PlaceOf(Top, Arg);
+  if (Described(Own.Folder)) return Own;
+  const fs::path Shipped = fs::path(Top) / "examples" / Arg;
+  if (Described(Shipped)) return Place{Shipped, Arg, "examples/" + Arg, false};
+  return std::nullopt;
+}
+
+// Whether Folder lies in the checkout's examples/ (the lab's own).
+bool InExamples(const std::string& Top, const fs::path& Folder) {
+  std::error_code Error;
+  const fs::path Examples = fs::weakly_canonical(fs::path(Top) / "examples", Error);
+  const fs::path Parent = fs::weakly_canonical(fs::absolute(Folder).parent_path(), Error);
+  return !Error && Parent == Examples;
+}
+
+std::string ReadText(const fs::path& File) {
+  std::ifstream In(File, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
 }
 
 // Where the fields of a row go: the columns (from 0) of the inputs and of
@@ -774,26 +862,6 @@ std::string RawColumnName(const Data& D, int c) {
 }
 std::string ColumnName(const Data& D, int c) { return Spaced(RawColumnName(D, c)); }
 
-// Text as a C++ string literal: quotes and backslashes escaped, every byte
-// beyond ASCII in octal (three digits, so the next character never joins it).
-std::string Literal(const std::string& Text) {
-  std::string Out = "\"";
-  for (const char ch : Text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      Out += '\\';
-      Out += ch;
-    } else if (c < 32 || c >= 127) {
-      char Octal[8];
-      std::snprintf(Octal, sizeof Octal, "\\%03o", static_cast<unsigned>(c));
-      Out += Octal;
-    } else {
-      Out += ch;
-    }
-  }
-  return Out + "\"";
-}
-
 // Warnings (the experiment is still made) and refusals where the data make
 // a poor result likely.
 void Guide(const Request& R, const Layout& L, Data& D) {
@@ -887,21 +955,11 @@ void Scale(const Scaling& S, Data& D) {
     for (size_t c = 0; c < Row.size(); c++) Row[c] = Scaled(S, c, Row[c]);
 }
 
-int Widest(const std::vector<int>& Shape) { return *std::max_element(Shape.begin(), Shape.end()); }
-
-void CheckRows(const std::string& What, size_t Rows, int Wide) {
-  if (Rows > static_cast<size_t>(nn::MAXROWS)) Fail("the " + What + " has more than 32,767 rows");
-  if (static_cast<long>(Rows) * Wide > nn::MAXCELLS)
-    Fail("the " + What + " of " + std::to_string(Rows) + " rows by the widest layer's " + std::to_string(Wide) +
-         " is more than 131,072 numbers; use fewer rows or narrower layers");
-}
-
-void CheckLimits(const Request& R, const Data& Train, const Data& Test) {
-  CheckRows("training table", Train.Inputs.size(), Widest(R.Shape));
-  CheckRows("test table", Test.Inputs.size(), Widest(R.Shape));
-  if (R.GridRows * R.GridColumns != 0 && R.GridRows * R.GridColumns != R.Shape.front())
-    Fail("--grid " + std::to_string(R.GridRows) + "x" + std::to_string(R.GridColumns) + " is not " +
-         std::to_string(R.Shape.front()) + " inputs");
+// The rows of a table: as many as a description holds (the engine reads
+// them at run time, and says so where the machine lacks the memory).
+void CheckRows(const std::string& What, size_t Rows) {
+  if (Rows > static_cast<size_t>(nn::DESCROWS4))
+    Fail("the " + What + " has more than " + std::to_string(nn::DESCROWS4) + " rows");
 }
 
 // The rate a linear output learns at by default: the logistic rate over
@@ -930,7 +988,7 @@ std::string Table(const std::vector<std::vector<double>>& Rows) {
 void Write(const fs::path& File, const std::string& Text) {
   std::ofstream Out(File, std::ios::binary | std::ios::trunc);
   Out << Text;
-  if (!Out.flush()) Fail("cannot write " + File.string() + ": " + std::strerror(errno));
+  if (!Out.flush()) Broke("cannot write " + File.string() + ": " + std::strerror(errno));
 }
 
 const char* PATTERNFILES[] = {"nninputs.dat", "nnoutput.dat", "nnintest.dat", "nntestout.dat"};
@@ -955,184 +1013,6 @@ void WritePatterns(const fs::path& Dir, const Data& Train, const Data& Test) {
   }
 }
 
-// The configuration's type: the name as a capitalised word, as the lab's
-// own are spelled (Parity2, ClusterNet).
-std::string ConfigType(const std::string& Name) { return static_cast<char>(Name[0] - 'a' + 'A') + Name.substr(1); }
-
-std::string Config(const Request& R, const Data& D, const Data& Train, const Data& Test) {
-  std::string Hidden = "{0";
-  for (size_t k = 1; k + 1 < R.Shape.size(); k++) Hidden += ", " + std::to_string(R.Shape[k]);
-  Hidden += "}";
-  const bool Tested = !Test.Inputs.empty();
-  char Rate[40];
-  std::snprintf(Rate, sizeof Rate, "%.9g", static_cast<double>(static_cast<float>(R.Rate)));
-  std::string Text = "// " + R.Name + ": a " + ShapeText(R.Shape) + " network, " + MARK +
-                     " (the command is in examples/" + R.Name +
-                     "/README.md).\n#pragma once\n\n#include <array>\n\n"
-                     "#include \"nnfiles.h\"\n#include \"nnschedule.h\"\n\nstruct " +
-                     ConfigType(R.Name) + " {\n";
-  auto Line = [&](const std::string& Type, const std::string& Name, const std::string& Value) {
-    Text += "  static constexpr " + Type + " " + Name + " = " + Value + ";\n";
-  };
-  Line("const char*", "NAME", "\"" + R.Name + "\"");
-  Line("short", "NUMLAYERS", std::to_string(R.Shape.size()));
-  Line("short", "MAXNODES", std::to_string(Widest(R.Shape)));
-  Line("short", "NUMPATTERNS", std::to_string(Train.Inputs.size()));
-  Line("short", "NUMINPUTS", std::to_string(R.Shape.front()));
-  Text += "  static constexpr std::array<short, 11> HIDDENNODES" + Hidden + ";  // entry k: hidden layer k\n";
-  Line("short", "NUMOUTPUTS", std::to_string(R.Shape.back()));
-  Line("short", "OUTPUTACTFN", R.Linear ? "0" : "1");
-  Line("double", "RATE", Rate);
-  Line("long", "NUMPASSES", std::to_string(R.Passes));
-  Line("nn::Order", "ORDER", R.Random ? "nn::Order::Random" : "nn::Order::File");
-  Line("short", "PRESENTATIONS", "NUMPATTERNS");
-  Line("bool", "EVERYPASSSHOWN", "false");
-  Line("nn::WaitsAt", "WAITS", "nn::WaitsAt::EachShownPass");
-  Line("bool", "TESTPASS", Tested ? "true" : "false");
-  Line("short", "NUMTESTPATTERNS", Tested ? std::to_string(Test.Inputs.size()) : "NUMPATTERNS");
-  Line("bool", "CLASSES", R.Classes ? "true" : "false");
-  if (R.Classes) {
-    std::string Names;
-    for (const std::string& Name : D.ClassNames) Names += (Names.empty() ? "" : ", ") + Literal(ShownName(Name));
-    Text += "  static constexpr std::array<const char*, " + std::to_string(D.ClassNames.size()) + "> CLASSNAMES{" +
-            Names + "};  // by output unit\n";
-  }
-  Text += "  static constexpr short GRIDROWS = " + std::to_string(R.GridRows) +
-          ", GRIDCOLUMNS = " + std::to_string(R.GridColumns) + ";  // how the inputs lie\n";
-  Text += std::string("  static constexpr nn::FileList FILESREAD{\"nninputs.dat\", \"nnoutput.dat\"") +
-          (Tested ? ", \"nnintest.dat\", \"nntestout.dat\"" : "") + "};\n";
-  Text += "  static constexpr nn::FileList FILESWRITTEN{};\n};\n";
-  return Text;
-}
-
-std::string Main(const Request& R) {
-  // Laid out as .clang-format lays it out: the configuration's header first.
-  return "// " + R.Name + ": an experiment " + MARK +
-         "; its transcript is the one every such\n"
-         "// experiment shares (ownexperiment.h).\n#include \"" +
-         R.Name +
-         ".h\"\n\n#include \"ownexperiment.h\"\n"
-         "\nint main(int argc, char** argv) {\n  using C = " +
-         ConfigType(R.Name) + ";\n  return nn::RunExperiment<C, nn::OwnExperiment<C>>(argc, argv);\n}\n";
-}
-
-std::string Readme(const Request& R, const Data& D, const Data& Train, const Data& Test) {
-  const std::string File = fs::path(R.Csv).filename().string();
-  std::string Text = "# " + R.Name + ": a " + ShapeText(R.Shape) + " network on " + File + "\n\n";
-  if (!R.About.empty()) Text += R.About + "\n\n";
-  Text += "Made in the lab's source tree with\n\n```sh\n" + R.Line + "\n```\n\n";
-  Text += "from " + std::to_string(D.Inputs.size()) + " rows of `" + File +
-          "`: " + std::to_string(Train.Inputs.size()) + " train (`nninputs.dat`, goals in `nnoutput.dat`)";
-  if (!Test.Inputs.empty())
-    Text += ", " + std::to_string(Test.Inputs.size()) +
-            " test (`nnintest.dat`, goals in `nntestout.dat`), chosen with split seed " + std::to_string(R.SplitSeed);
-  Text += ". ";
-  if (R.Scale)
-    Text += "Each input column is scaled to 0.." + R.ScaleMaxText +
-            " by its least and largest value over the training rows. ";
-  char Rate[40];
-  std::snprintf(Rate, sizeof Rate, "%.3g", R.Rate);
-  Text += "The network has logistic hidden units and " + std::string(R.Linear ? "linear" : "logistic") +
-          " outputs, and trains for " + std::to_string(R.Passes) + " passes at rate " + Rate +
-          (R.Random ? ", in a fresh random order each pass" : ", in file order") + ".\n\n";
-  if (!D.Names.empty()) {
-    Text += "Columns of the data:";
-    for (const std::string& Name : D.Names) Text += " `" + Name + "`";
-    Text += "\n\n";
-  }
-  if (R.Classes) {
-    Text += "Classes, by output unit (a row is right when its highest output is its class's):\n\n";
-    for (size_t k = 0; k < D.ClassNames.size(); k++) Text += "- " + std::to_string(k) + ": `" + D.ClassNames[k] + "`\n";
-    Text += "\n";
-  }
-  Text +=
-      "`description.txt` says how a row of the CSV file becomes the network's inputs and goals; the lab's "
-      "`predict` command uses it on new rows (in the lab's source tree, `./lab predict " +
-      R.Name + " --load-net NET --data new.csv`).\n\n";
-  Text += "Run it in a folder holding these pattern files: `" + R.Name + "` (in the lab's source tree, `./lab run " +
-          R.Name + "`).\n";
-  return Text;
-}
-
-// The description: how a row of the CSV file becomes the network's inputs
-// and goals (the shape, the fields of a row, each input's column, name and
-// scaling, the goal columns, the classes by output as the label in the file
-// and the name, the output units), and the schedule the configuration
-// compiles, with the test rows as they were chosen.
-std::string DescriptionText(const Request& R, const Layout& L, const Data& D, const Scaling& S) {
-  nn::DescFile F;
-  F.Shape = R.Shape, F.Fields = L.Fields, F.Linear = R.Linear;
-  for (size_t k = 0; k < L.Inputs.size(); k++)
-    F.Inputs.push_back(
-        {L.Inputs[k], RawColumnName(D, L.Inputs[k]), S.On, S.On ? S.Low[k] : 0.0, S.On ? S.High[k] : 0.0, S.Max});
-  for (int c : L.Goals) F.Goals.push_back({c, RawColumnName(D, c)});
-  for (size_t k = 0; k < D.ClassNames.size(); k++)
-    F.Classes.push_back({k < D.ClassLabels.size() ? D.ClassLabels[k] : D.ClassNames[k], ShownName(D.ClassNames[k])});
-  nn::DescSchedule& Schedule = F.Schedule.emplace();
-  Schedule.Passes = R.Passes, Schedule.Rate = R.Rate, Schedule.Random = R.Random;
-  Schedule.Test = R.Test, Schedule.SplitSeed = static_cast<int>(R.SplitSeed);
-  return "# " + R.Name +
-         ": how a row of a CSV file becomes the network's inputs and goals (written by ./lab new;\n"
-         "# ./lab predict reads it). Fields are separated by tabs; a column's number counts from 1.\n" +
-         nn::DescFileText(F);
-}
-
-void Remove(const Request& R) {
-  const fs::path Top = R.Top;
-  for (const fs::path& p : {Top / "programs" / (R.Name + ".h"), Top / "programs" / (R.Name + ".cpp")}) fs::remove(p);
-  for (const fs::path& p : {Top / "examples" / R.Name, Top / "tests" / "snapshots" / R.Name}) fs::remove_all(p);
-  std::ifstream In(Top / "programs" / "experiments.txt");
-  std::string Kept;
-  for (std::string Line; std::getline(In, Line);)
-    if (Line.substr(0, Line.find_first_of(" \t")) != R.Name) Kept += Line + "\n";
-  In.close();
-  Write(Top / "programs" / "experiments.txt", Kept);
-  fs::remove(Top / "build" / "bin" / R.Name);
-  nnrunfolder::SetAside(Top, R.Name);
-}
-
-// ./lab new: the experiment's files, after every check (BeforeWriting, if
-// given, is called once they are all made and nothing is yet written); the
-// line that tells what was made, for the caller to print.
-std::string MakeExperiment(Request R, const std::function<void()>& BeforeWriting = nullptr) {
-  if (R.Shape.empty()) Fail("--shape I-H...-O is needed (see ./lab new --help)");
-  if (R.Csv.empty()) Fail("--data FILE.csv is needed (see ./lab new --help)");
-  Layout L;
-  Data D = ReadCsv(R, L);
-  Guide(R, L, D);
-  Data Train, Test;
-  Split(R, D, Train, Test);
-  const Scaling S = ScalingOf(R, Train);
-  Scale(S, Train), Scale(S, Test);
-  CheckLimits(R, Train, Test);
-  if (R.RateText.empty()) R.Rate = R.Linear ? LinearRate(Train) : LOGISTICRATE;
-  for (const std::string& Note : D.Notes) std::fprintf(stderr, "lab: %s\n", Note.c_str());
-  if (R.Command == "data") {
-    if (fs::exists(R.Dir) && !fs::is_directory(R.Dir))
-      Fail(R.Dir + " is a file, not a folder: name a folder for the pattern files");
-    RefuseOverwriting(R.Dir, R.Csv);
-    WritePatterns(R.Dir, Train, Test);
-    return "lab: " + std::to_string(Train.Inputs.size()) + " training and " + std::to_string(Test.Inputs.size()) +
-           " test rows written in " + R.Dir + "\n";
-  }
-  const fs::path Top = R.Top, Example = Top / "examples" / R.Name;
-  if (BeforeWriting) BeforeWriting();
-  if (R.Force) fs::remove_all(Example);
-  WritePatterns(Example, Train, Test);
-  Write(Example / "README.md", Readme(R, D, Train, Test));
-  Write(Example / "description.txt", DescriptionText(R, L, D, S));
-  Write(Top / "programs" / (R.Name + ".h"), Config(R, D, Train, Test));
-  Write(Top / "programs" / (R.Name + ".cpp"), Main(R));
-  const std::vector<std::string> Listed = ListedExperiments(R.Top);
-  if (std::find(Listed.begin(), Listed.end(), R.Name) == Listed.end()) {
-    std::ofstream List(Top / "programs" / "experiments.txt", std::ios::app);
-    List << R.Name << std::string(R.Name.size() < 12 ? 12 - R.Name.size() : 1, ' ') << R.Name << ".cpp  nnbackprop  "
-         << ConfigType(R.Name) << "\n";
-  }
-  return "lab: made " + R.Name + ", a " + ShapeText(R.Shape) + " network: " + std::to_string(Train.Inputs.size()) +
-         " training and " + std::to_string(Test.Inputs.size()) + " test rows\n";
-}
-
 // An experiment's description, as ./lab predict reads it.
 struct Description {
   nn::DescFile File;
@@ -1140,12 +1020,14 @@ struct Description {
   Layout L;
   std::vector<std::string> InputNames, GoalNames, ClassLabels, ClassNames;
   bool Linear = false;
+  std::string Told;  // the file, as it is told
 };
 
 // The description at Path, File as it is told.
 Description ReadDescription(const fs::path& Path, const std::string& File) {
   if (!fs::exists(Path)) Fail(File + " does not exist: predict needs the description ./lab new writes");
   Description E;
+  E.Told = File;
   std::string Error;
   if (!nn::ReadDescFile(Path.string(), File, E.File, Error)) Fail(Error);
   E.Shape = E.File.Shape, E.L.Fields = E.File.Fields, E.Linear = E.File.Linear;
@@ -1209,7 +1091,6 @@ bool ByName(const Request& R, const Description& E, const std::vector<nncsv::Lin
 // rows hold its fields, or its fields but the goals; a note says so.
 Layout ByPosition(const Request& R, const Description& E, const std::vector<nncsv::Line>& Lines, size_t& Header,
                   Data& D) {
-  const std::string Described = "examples/" + R.Name + "/description.txt";
   for (const Layout& L : {E.L, WithoutGoals(E.L)}) {
     Header = HeaderLines(Lines, L);
     if (Header >= Lines.size() || static_cast<int>(Lines[Header].Fields.size()) != L.Fields) continue;
@@ -1217,7 +1098,7 @@ Layout ByPosition(const Request& R, const Description& E, const std::vector<nncs
         R.Csv +
         (Header == 0 ? ": no header"
                      : ":" + std::to_string(Lines[0].Number) + ": no name of its header is an input of " + R.Name) +
-        ": its columns are taken by position, as " + Described + " numbers them");
+        ": its columns are taken by position, as " + E.Told + " numbers them");
     return L;
   }
   Header = std::min(LikelyHeader(Lines), Lines.size() - 1);
@@ -1256,7 +1137,7 @@ Data ReadNewRows(const Request& R, const Description& E) {
   }
   if (!D.HasGoals)
     for (auto& Goal : D.Goals) Goal.assign(E.Shape.back(), 0.0);
-  CheckRows("table of " + R.Csv, D.Inputs.size(), Widest(E.Shape));
+  CheckRows("table of " + R.Csv, D.Inputs.size());
   return D;
 }
 
@@ -1373,7 +1254,6 @@ std::string PredictedCsv(const Description& E, const Data& D, const std::vector<
   Score = Line;
   return Text;
 }
-
 fs::path Scratch;  // the folder of a program's run for predict or a snapshot, taken away at the end
 void TakeScratchAway() {
   std::error_code Error;
@@ -1423,13 +1303,13 @@ void EndIfStopped() {
 
 // Fails where predict's --output names a file the run reads, as a record
 // of the programs may not: the network, the CSV file, the description, the
-// example's pattern files or the program.
-void RefuseOutputRead(const Request& R, const fs::path& Example, const fs::path& Program) {
+// experiment's pattern files or the engine.
+void RefuseOutputRead(const Request& R, const fs::path& Folder, const std::string& Told, const fs::path& Program) {
   if (R.Output.empty()) return;
   std::vector<std::pair<std::string, std::string>> Read = {{R.LoadNet, "the file --load-net reads"},
                                                            {R.Csv, "the file --data reads"}};
   for (const std::string Name : {"description.txt", "nninputs.dat", "nnoutput.dat", "nnintest.dat", "nntestout.dat"})
-    Read.push_back({(Example / Name).string(), "examples/" + R.Name + "/" + Name + ", which predict reads"});
+    Read.push_back({(Folder / Name).string(), Told + "/" + Name + ", which predict reads"});
   Read.push_back({Program.string(), "the program predict runs"});
   for (const auto& [File, What] : Read)
     if (nn::SameFile(R.Output.c_str(), File.c_str()))
@@ -1452,42 +1332,610 @@ void WritePredictions(const Request& R, const std::string& Text) {
   if (Reason != 0) Broke("cannot write " + R.Output + ": " + std::strerror(Reason));
 }
 
-// ./lab predict: the experiment's program on new rows, with a saved network.
+// The head of every description ./lab new writes.
+std::string DescriptionHead(const std::string& Name) {
+  return "# " + Name +
+         ": the experiment the lab's engine runs (its network, rows and schedule) and how a row\n"
+         "# of a CSV file becomes its inputs and goals (written by ./lab new; ./lab run and ./lab predict\n"
+         "# read it). Fields are separated by tabs; a column's number counts from 1.\n";
+}
+
+// The order of a pass as --order names it, into the schedule.
+void SetOrder(nn::DescSchedule& S, const std::string& Order) {
+  S.Random = Order == "random";
+  S.Drawn = Order == "drawn";
+}
+
+// The sentence of a README that tells the network and its schedule.
+std::string TrainsText(const nn::DescFile& F) {
+  const nn::DescSchedule& S = *F.Schedule;
+  char Rate[40];
+  std::snprintf(Rate, sizeof Rate, "%.3g", S.Rate);
+  std::string Text = std::string("The network has ") +
+                     (F.Shape.size() > 2 ? "logistic hidden units and " : "no hidden layer and ") +
+                     (F.Linear ? "linear" : "logistic") + " outputs, and trains for " + std::to_string(S.Passes) +
+                     " passes at rate " + Rate;
+  Text += S.Drawn    ? ", each pass " + std::to_string(F.Presentations) + " presentations of rows drawn at random"
+          : S.Random ? ", in a fresh random order each pass"
+                     : ", in file order";
+  if (S.Momentum > 0) {
+    std::snprintf(Rate, sizeof Rate, "%g", S.Momentum);
+    Text += std::string(", with momentum ") + Rate;
+  }
+  if (S.Seed != 1) Text += ", from seed " + std::to_string(S.Seed);
+  return Text + ".";
+}
+
+// The README's end: what the description is, and how the lab runs it.
+std::string RunsText(const Request& R) {
+  return "`description.txt` says the network, its rows and its schedule, and how a row of a CSV file becomes the "
+         "network's inputs and goals: the lab's engine runs it (in the lab's source tree, `./lab run " +
+         R.Arg + "`), and its `predict` command uses it on new rows (`./lab predict " + R.Arg +
+         " --load-net NET --data new.csv`).\n";
+}
+
+std::string Readme(const Request& R, const nn::DescFile& F, const Data& D, const Data& Train, const Data& Test) {
+  const std::string File = fs::path(R.Csv).filename().string();
+  std::string Text = "# " + R.Name + ": a " + ShapeText(R.Shape) + " network on " + File + "\n\n";
+  if (!R.About.empty()) Text += R.About + "\n\n";
+  Text += "Made in the lab's source tree with\n\n```sh\n" + R.Line + "\n```\n\n";
+  Text += "from " + std::to_string(D.Inputs.size()) + " rows of `" + File +
+          "`: " + std::to_string(Train.Inputs.size()) + " train (`nninputs.dat`, goals in `nnoutput.dat`)";
+  if (!Test.Inputs.empty())
+    Text += ", " + std::to_string(Test.Inputs.size()) +
+            " test (`nnintest.dat`, goals in `nntestout.dat`), chosen with split seed " + std::to_string(R.SplitSeed);
+  Text += ". ";
+  if (R.Scale)
+    Text += "Each input column is scaled to 0.." + R.ScaleMaxText +
+            " by its least and largest value over the training rows. ";
+  Text += TrainsText(F) + "\n\n";
+  if (!D.Names.empty()) {
+    Text += "Columns of the data:";
+    for (const std::string& Name : D.Names) Text += " `" + Name + "`";
+    Text += "\n\n";
+  }
+  if (R.Classes) {
+    Text += "Classes, by output unit (a row is right when its highest output is its class's):\n\n";
+    for (size_t k = 0; k < D.ClassNames.size(); k++) Text += "- " + std::to_string(k) + ": `" + D.ClassNames[k] + "`\n";
+    Text += "\n";
+  }
+  return Text + RunsText(R);
+}
+
+// The description: the network, its rows and its schedule, and how a row
+// of the CSV file becomes the network's inputs and goals (the fields of a
+// row, each input's column, name and scaling, the goal columns, the classes
+// by output as the label in the file and the name, the output units), with
+// the test rows as they were chosen.
+nn::DescFile DescriptionOf(const Request& R, const Layout& L, const Data& D, const Scaling& S, long Rows) {
+  nn::DescFile F;
+  F.Shape = R.Shape, F.Fields = L.Fields, F.Linear = R.Linear;
+  for (size_t k = 0; k < L.Inputs.size(); k++)
+    F.Inputs.push_back(
+        {L.Inputs[k], RawColumnName(D, L.Inputs[k]), S.On, S.On ? S.Low[k] : 0.0, S.On ? S.High[k] : 0.0, S.Max});
+  for (int c : L.Goals) F.Goals.push_back({c, RawColumnName(D, c)});
+  for (size_t k = 0; k < D.ClassNames.size(); k++)
+    F.Classes.push_back({k < D.ClassLabels.size() ? D.ClassLabels[k] : D.ClassNames[k], ShownName(D.ClassNames[k])});
+  nn::DescSchedule& Schedule = F.Schedule.emplace();
+  Schedule.Passes = R.Passes, Schedule.Rate = R.Rate, Schedule.Momentum = R.Momentum;
+  Schedule.Seed = static_cast<int>(R.Seed);
+  SetOrder(Schedule, R.Order);
+  Schedule.Test = R.Test, Schedule.SplitSeed = static_cast<int>(R.SplitSeed);
+  F.Rows = F.Presentations = Rows;
+  return F;
+}
+
+// Whether Name is a run folder of an experiment made in a PATH: run (the
+// default folder ./lab run gives it), or one set aside, run.before-N.
+bool IsRunFolder(const std::string& Name) {
+  const std::string Aside = "run.before-";
+  return Name == "run" || (Name.size() > Aside.size() && Name.rfind(Aside, 0) == 0 &&
+                           Name.find_first_not_of("0123456789", Aside.size()) == std::string::npos);
+}
+
+// What stands where an experiment is to be made: nothing, an experiment
+// (a folder with its description), a folder free for one (empty, or
+// holding only the run folders of one removed), another folder, or a file
+// (or a link).
+enum class Standing { Absent, Experiment, Free, Other, File };
+
+Standing StandingOf(const fs::path& Folder) {
+  const fs::file_status Status = fs::symlink_status(Folder);
+  if (!fs::exists(Status)) return Standing::Absent;
+  if (!fs::is_directory(Status)) return Standing::File;
+  if (Described(Folder)) return Standing::Experiment;
+  for (const auto& Entry : fs::directory_iterator(Folder))
+    if (!IsRunFolder(Entry.path().filename().string())) return Standing::Other;
+  return Standing::Free;
+}
+
+// Fails where an experiment may not be made at P over what stands there.
+void CheckTarget(const Request& R, const Place& P, Standing S) {
+  if (S == Standing::Experiment && !R.Force)
+    Fail(P.IsPath ? "an experiment exists in " + P.Told + " (./lab new " + P.Told + " --force replaces it)"
+                  : "an experiment '" + P.Name + "' exists (./lab new " + P.Name + " --force replaces it)");
+  if (S == Standing::Other)
+    Fail(P.Told + " exists and is not an experiment (it holds no description.txt): name another folder");
+  if (S == Standing::File) Fail(P.Told + " exists and is not a folder: name another for the experiment");
+}
+
+fs::path ParentOf(const fs::path& Folder) { return Folder.has_parent_path() ? Folder.parent_path() : "."; }
+
+// A new folder beside Folder, hidden: .NAME.WHAT-XXXXXX.
+fs::path FolderBeside(const fs::path& Folder, const char* What) {
+  std::string Template = (ParentOf(Folder) / ("." + Folder.filename().string() + "." + What + "-XXXXXX")).string();
+  if (mkdtemp(Template.data()) == nullptr)
+    Broke("cannot make a folder in " + ParentOf(Folder).string() + ": " + std::strerror(errno));
+  return Template;
+}
+
+// A folder taken away, with all it holds, unless it is given up (Dir
+// cleared): an experiment written but not put in its place, or one put
+// aside to be taken away.
+struct Scrap {
+  fs::path Dir;
+  explicit Scrap(fs::path Folder) : Dir(std::move(Folder)) {}
+  Scrap(const Scrap&) = delete;
+  Scrap& operator=(const Scrap&) = delete;
+  ~Scrap() { Away(); }
+  void Away() {
+    std::error_code Error;
+    if (!Dir.empty()) fs::remove_all(Dir, Error);
+    Dir.clear();
+  }
+};
+
+// The lock of a folder of experiments (flock on the folder itself), held
+// while an experiment is put in its place there or taken away: two ./lab
+// new or remove at the same time take their turns, and the second sees
+// what the first did. The system lets it go when nnnew ends, however it
+// ends, and it leaves no file.
+class Locked {
+ public:
+  explicit Locked(const fs::path& Dir) : Fd(open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (Fd < 0) Broke("cannot open " + Dir.string() + ": " + std::strerror(errno));
+    while (flock(Fd, LOCK_EX) != 0)
+      if (errno != EINTR || nnundo::Stop != 0) break;
+  }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+  ~Locked() { close(Fd); }
+
+ private:
+  int Fd;
+};
+
+// The run folder of a PATH experiment, Folder/run, moved to run.before-N
+// (the first N free) if it exists, and told.
+void SetRunAside(const Place& P) {
+  if (!fs::exists(fs::symlink_status(P.Folder / "run"))) return;
+  int n = 1;
+  while (fs::exists(fs::symlink_status(P.Folder / ("run.before-" + std::to_string(n))))) n++;
+  const std::string Aside = "run.before-" + std::to_string(n);
+  fs::rename(P.Folder / "run", P.Folder / Aside);
+  std::fprintf(stderr, "lab: moved the old run folder %s/run aside to %s/%s\n", P.Told.c_str(), P.Told.c_str(),
+               Aside.c_str());
+}
+
+// The files of an experiment to be made: each file's name and its text, or
+// the file it copies.
+struct Contents {
+  std::vector<std::pair<std::string, std::string>> Texts;
+  std::vector<std::pair<std::string, fs::path>> Copies;
+};
+
+// The end of a change a stop interrupted: nothing of it left, told, then
+// nnnew ends by the signal (EndByStop).
+[[noreturn]] void Stopped(const std::string& Name, Scrap& Made) {
+  Made.Away();
+  std::fprintf(stderr, "lab: stopped: nothing of %s was made or changed\n", Name.c_str());
+  EndByStop();
+}
+
+// The experiment's files written into a new folder beside P, which is then
+// renamed into its place, under the lock of the folder it lies in; what
+// stood there (an experiment --force replaces, or a folder free for one)
+// is taken away, but for the run folders of a PATH, which are carried
+// over, the last one set aside. FreshRun: a NAME's run folder
+// build/runs/NAME is set aside too, so that the next run starts from the
+// new pattern files. A stop (SIGINT, SIGTERM, SIGHUP, SIGQUIT) before the
+// rename leaves nothing; one after it waits for the end.
+void Put(const Request& R, const Place& P, const Contents& C, bool FreshRun) {
+  const fs::path Parent = ParentOf(P.Folder);
+  if (!P.IsPath) fs::create_directories(Parent);
+  nnundo::CatchStops();
+  Scrap Made{FolderBeside(P.Folder, "new")};
+  for (const auto& [Name, Text] : C.Texts) {
+    Write(Made.Dir / Name, Text);
+    if (nnundo::Stop != 0) Stopped(P.Name, Made);
+  }
+  for (const auto& [Name, From] : C.Copies) {
+    fs::copy_file(From, Made.Dir / Name);
+    if (nnundo::Stop != 0) Stopped(P.Name, Made);
+  }
+  const Locked Lock(Parent);
+  if (nnundo::Stop != 0) Stopped(P.Name, Made);
+  const Standing Before = StandingOf(P.Folder);
+  CheckTarget(R, P, Before);  // made meanwhile by another ./lab new
+  Scrap Old{Before == Standing::Absent ? fs::path() : FolderBeside(P.Folder, "old")};
+  if (!Old.Dir.empty()) fs::rename(P.Folder, Old.Dir);
+  try {
+    fs::rename(Made.Dir, P.Folder);
+  } catch (...) {
+    if (!Old.Dir.empty()) fs::rename(Old.Dir, P.Folder), Old.Dir.clear();
+    throw;
+  }
+  Made.Dir.clear();
+  if (!Old.Dir.empty())
+    for (const auto& Entry : fs::directory_iterator(Old.Dir))
+      if (IsRunFolder(Entry.path().filename().string())) fs::rename(Entry.path(), P.Folder / Entry.path().filename());
+  if (P.IsPath) SetRunAside(P);
+  if (!P.IsPath && FreshRun) nnrunfolder::SetAside(R.Top, P.Name);
+}
+
+// Fails where ./lab new may not make P: a name that is no word or is one
+// of the lab's own, a PATH among the shipped examples or in no folder, or
+// what stands there.
+void CheckNew(const Request& R, const Place& P) {
+  CheckWord(P.Name, R.Arg);
+  if (IsOwn(R.Top, P.Name))
+    Fail(P.IsPath ? "'" + R.Arg + "': '" + P.Name +
+                        "' is the name of one of the lab's own experiments: name the folder otherwise"
+                  : "'" + P.Name + "' is one of the lab's own experiments, which cannot be replaced or removed");
+  if (P.IsPath && InExamples(R.Top, P.Folder))
+    Fail(P.Told + " lies in the lab's examples/, which holds the lab's own experiments: make it elsewhere");
+  if (P.IsPath && !fs::is_directory(ParentOf(P.Folder)))
+    Fail(P.Told + ": there is no folder " + ParentOf(P.Folder).string() + " to make it in");
+  CheckTarget(R, P, StandingOf(P.Folder));
+}
+
+// ./lab new and ./lab data from a CSV file: the pattern files (data: in
+// R.Dir), and for new the experiment's folder; the line that tells what
+// was made, for the caller to print.
+std::string MakeExperiment(Request R, const Place& P) {
+  if (R.Shape.empty()) Fail("--shape I-H...-O is needed (see ./lab new --help)");
+  if (R.Csv.empty()) Fail("--data FILE.csv is needed (see ./lab new --help)");
+  Layout L;
+  Data D = ReadCsv(R, L);
+  Guide(R, L, D);
+  Data Train, Test;
+  Split(R, D, Train, Test);
+  const Scaling S = ScalingOf(R, Train);
+  Scale(S, Train), Scale(S, Test);
+  CheckRows("training table", Train.Inputs.size());
+  if (R.RateText.empty()) R.Rate = R.Linear ? LinearRate(Train) : LOGISTICRATE;
+  for (const std::string& Note : D.Notes) std::fprintf(stderr, "lab: %s\n", Note.c_str());
+  const std::string Rows =
+      std::to_string(Train.Inputs.size()) + " training and " + std::to_string(Test.Inputs.size()) + " test rows";
+  if (R.Command == "data") {
+    if (fs::exists(R.Dir) && !fs::is_directory(R.Dir))
+      Fail(R.Dir + " is a file, not a folder: name a folder for the pattern files");
+    RefuseOverwriting(R.Dir, R.Csv);
+    WritePatterns(R.Dir, Train, Test);
+    return "lab: " + Rows + " written in " + R.Dir + "\n";
+  }
+  const nn::DescFile F = DescriptionOf(R, L, D, S, static_cast<long>(Train.Inputs.size()));
+  Contents C;
+  C.Texts = {{"nninputs.dat", Table(Train.Inputs)},
+             {"nnoutput.dat", Table(Train.Goals)},
+             {"README.md", Readme(R, F, D, Train, Test)},
+             {"description.txt", DescriptionHead(R.Name) + nn::DescFileText(F)}};
+  if (!Test.Inputs.empty())
+    C.Texts.insert(C.Texts.begin() + 2, {{"nnintest.dat", Table(Test.Inputs)}, {"nntestout.dat", Table(Test.Goals)}});
+  Put(R, P, C, true);
+  return "lab: made " + R.Name + ", a " + ShapeText(R.Shape) + " network: " + Rows + "\n";
+}
+
+// The description of a copy of a compiled program: its shape and schedule,
+// its inputs x1..xI and goals y1..yO taken as they are, a row of the CSV
+// file of predict being the I inputs and the O goals.
+nn::DescFile DescriptionOfProgram(const Program& P) {
+  nn::DescFile F;
+  const int I = P.Shape.front(), O = P.Shape.back();
+  F.Shape = P.Shape, F.Fields = I + O, F.Linear = P.Linear;
+  for (int k = 0; k < I; k++) F.Inputs.push_back({k, "x" + std::to_string(k + 1)});
+  for (int k = 0; k < O; k++) F.Goals.push_back({I + k, "y" + std::to_string(k + 1)});
+  nn::DescSchedule& S = F.Schedule.emplace();
+  S.Passes = P.Passes, S.Rate = P.Rate, S.Test = P.Test;
+  S.Random = P.Order == nn::Order::Random, S.Drawn = P.Order == nn::Order::Drawn;
+  F.Rows = P.Rows, F.Presentations = P.Presentations;
+  return F;
+}
+
+// ./lab new --like: a copy of a compiled program that learns by
+// backpropagation (its configuration's shape and schedule, its example's
+// pattern files) or of another experiment (its description and pattern
+// files), with the options given in place of what they name.
+std::string MakeLike(const Request& R, const Place& P) {
+  for (const std::string& Option : R.Given)
+    if (!LIKEOPTIONS.count(Option))
+      Fail(Option +
+           " is an option of an experiment made from a CSV file, not of --like (which takes --shape, --passes, "
+           "--rate, --order, --momentum, --seed, --force and --about)");
+  nn::DescFile F;
+  fs::path From;   // the folder of the pattern files copied
+  std::string Of;  // the same, as it is told
+  const Program* Compiled = ProgramNamed(R.Like);
+  if (Compiled != nullptr) {
+    if (!Compiled->Backprop)
+      Fail("--like " + R.Like + ": " + R.Like +
+           " learns by competition (a Hebbian rule), not by backpropagation: a copy is made of hiddenmap, traintest, "
+           "gridspot, parity2, unitfit5 or unitfit10");
+    F = DescriptionOfProgram(*Compiled);
+    From = fs::path(R.Top) / "examples" / R.Like, Of = "examples/" + R.Like;
+  } else {
+    const std::optional<Place> Found = FindExperiment(R.Top, R.Like);
+    if (!Found) Fail("--like " + R.Like + ": there is no such program or experiment (./lab list tells them)");
+    const std::string Told = Found->Told + "/description.txt";
+    std::string Error;
+    if (!nn::ReadDescFile((Found->Folder / "description.txt").string(), Told, F, Error)) Fail(Error);
+    if (F.Version < 4)
+      Fail("--like " + R.Like + ": " + Told + " is of version " + std::to_string(F.Version) +
+           ", which records no rows; a copy is made of an experiment of version 4");
+    From = Found->Folder, Of = Found->Told;
+  }
+  if (R.Given.count("--shape")) {
+    if (R.Shape.front() != F.Shape.front() || R.Shape.back() != F.Shape.back())
+      Fail("--shape " + ShapeText(R.Shape) + ": a copy of " + R.Like + " keeps its " + std::to_string(F.Shape.front()) +
+           " inputs and " + std::to_string(F.Shape.back()) + " outputs (its shape is " + ShapeText(F.Shape) +
+           "); only the hidden layers change");
+    F.Shape = R.Shape;
+  }
+  nn::DescSchedule& S = *F.Schedule;
+  const bool WasDrawn = S.Drawn;
+  if (R.Given.count("--passes")) S.Passes = R.Passes;
+  if (R.Given.count("--rate")) S.Rate = R.Rate;
+  if (R.Given.count("--order")) SetOrder(S, R.Order);
+  if (R.Given.count("--momentum")) S.Momentum = R.Momentum;
+  if (R.Given.count("--seed")) S.Seed = static_cast<int>(R.Seed);
+  if (!(S.Drawn && WasDrawn)) F.Presentations = F.Rows;  // a pass of any other order presents every row once
+  Contents C;
+  std::vector<std::string> Files = {"nninputs.dat", "nnoutput.dat"};
+  if (S.Test > 0) Files.insert(Files.end(), {"nnintest.dat", "nntestout.dat"});
+  for (const std::string& Name : Files) {
+    if (!fs::is_regular_file(From / Name))
+      Broke("--like " + R.Like + ": " + Of + "/" + Name + " is missing, which a copy of it takes");
+    C.Copies.push_back({Name, From / Name});
+  }
+  const std::string Test =
+      S.Test > 0 ? ", " + std::to_string(S.Test) + " test (`nnintest.dat`, goals in `nntestout.dat`)" : "";
+  std::string Text = "# " + R.Name + ": a " + ShapeText(F.Shape) + " network like " + R.Like + "\n\n";
+  if (!R.About.empty()) Text += R.About + "\n\n";
+  Text += "Made in the lab's source tree with\n\n```sh\n" + R.Line + "\n```\n\nfrom the pattern files of `" + Of +
+          "`: " + std::to_string(F.Rows) + " train (`nninputs.dat`, goals in `nnoutput.dat`)" + Test + ". " +
+          TrainsText(F) + "\n\n";
+  if (Compiled != nullptr)
+    Text +=
+        "Its inputs are named x1, x2, ... and its goals y1, y2, ...: a CSV file of new rows for `predict` holds "
+        "them in that order, or names them in its header.\n\n";
+  C.Texts = {{"README.md", Text + RunsText(R)}, {"description.txt", DescriptionHead(R.Name) + nn::DescFileText(F)}};
+  Put(R, P, C, true);
+  return "lab: made " + R.Name + ", a " + ShapeText(F.Shape) + " network like " + R.Like + ": " +
+         std::to_string(F.Rows) + " training and " + std::to_string(S.Test) + " test rows\n";
+}
+
+// ./lab new: the experiment made, told on standard output, and how to run
+// it on standard error.
+void New(const Request& R) {
+  const Place P = PlaceOf(R.Top, R.Arg);
+  CheckNew(R, P);
+  const std::string Made = R.Like.empty() ? MakeExperiment(R, P) : MakeLike(R, P);
+  std::fputs(Made.c_str(), stdout);
+  std::fprintf(stderr, "lab: run it with ./lab run %s\n", R.Arg.c_str());
+}
+
+// ./lab remove: an experiment's folder taken away, its run folder set
+// aside (a NAME's build/runs/NAME; a PATH's run folders stay in PATH, the
+// last one set aside, and PATH with them).
+void Remove(const Request& R) {
+  const Place P = PlaceOf(R.Top, R.Arg);
+  CheckWord(P.Name, R.Arg);
+  if ((!P.IsPath && IsOwn(R.Top, P.Name)) || (P.IsPath && InExamples(R.Top, P.Folder)))
+    Fail("'" + R.Arg + "' is one of the lab's own experiments, which cannot be replaced or removed");
+  const auto Refuse = [&] {
+    Fail(P.IsPath ? P.Told + " holds no description.txt: it is no experiment"
+                  : "there is no experiment '" + P.Name + "'");
+  };
+  if (StandingOf(P.Folder) != Standing::Experiment) Refuse();
+  nnundo::CatchStops();  // a stop waits for the end: the removal is short
+  const Locked Lock(ParentOf(P.Folder));
+  if (StandingOf(P.Folder) != Standing::Experiment) Refuse();  // removed meanwhile
+  if (P.IsPath) {
+    for (const auto& Entry : fs::directory_iterator(P.Folder))
+      if (!IsRunFolder(Entry.path().filename().string())) fs::remove_all(Entry.path());
+    SetRunAside(P);
+    if (fs::is_empty(P.Folder)) fs::remove(P.Folder);
+  } else {
+    const Scrap Gone{FolderBeside(P.Folder, "gone")};
+    fs::rename(P.Folder, Gone.Dir);
+    nnrunfolder::SetAside(R.Top, P.Name);
+  }
+  std::printf("lab: removed %s\n", R.Arg.c_str());
+}
+
+// The constants of a configuration the earlier ./lab new generated: each
+// "static constexpr TYPE NAME = VALUE;", and HIDDENNODES's entries.
+std::map<std::string, std::string> Constants(const std::string& Text) {
+  std::map<std::string, std::string> Out;
+  const std::regex Line("static constexpr [^=;{]* ([A-Z]+) = ([^;]*);"), Hidden("HIDDENNODES\\{([^}]*)\\}");
+  for (std::sregex_iterator m(Text.begin(), Text.end(), Line), End; m != End; ++m) Out[(*m)[1]] = (*m)[2];
+  std::smatch Found;
+  if (std::regex_search(Text, Found, Hidden)) Out["HIDDENNODES"] = Found[1];
+  return Out;
+}
+
+// NAME's line taken out of the list of compiled programs, which is
+// written whole.
+void Unlist(const fs::path& Top, const std::string& Name) {
+  const fs::path List = Top / "programs" / "experiments.txt";
+  std::ifstream In(List);
+  std::string Kept;
+  for (std::string Line; std::getline(In, Line);)
+    if (Line.substr(0, Line.find_first_of(" \t")) != Name) Kept += Line + "\n";
+  In.close();
+  const int Reason =
+      nn::WrittenWhole(List.string(), [&](std::FILE* File) { std::fwrite(Kept.data(), 1, Kept.size(), File); });
+  if (Reason != 0) Broke("cannot write " + List.string() + ": " + std::strerror(Reason));
+}
+
+// nnnew convert: an experiment the earlier ./lab new made (its generated
+// configuration programs/NAME.h and main, its example folder, its line in
+// programs/experiments.txt and its snapshot) made an experiment of
+// experiments/NAME: its description of version 4 (the columns of the old
+// description, or x1.. and y1.. where it had none; the shape, rows, test
+// rows and schedule of the configuration), its pattern files and README.
+// Then the old files are taken away, the list's line first, so that the
+// build never meets a line without its source; its run folder stays.
+void Convert(const Request& R) {
+  const std::string& n = R.Name;
+  if (IsPath(R.Arg)) Fail("convert takes the name of an experiment the earlier ./lab new made, not a path");
+  CheckWord(n, n);
+  const fs::path Top = R.Top, Header = Top / "programs" / (n + ".h"), Example = Top / "examples" / n;
+  const std::string Told = "programs/" + n + ".h";
+  if (!MadeWithLabNew(R.Top, n)) Fail(Told + " is no configuration the earlier ./lab new made: nothing to convert");
+  const Place P = PlaceOf(R.Top, n);
+  if (StandingOf(P.Folder) != Standing::Absent)
+    Broke(P.Told + " exists, so " + n + ", made by the earlier ./lab new, is not converted: move " + P.Told +
+          " aside and use " + n + " again");
+  const std::map<std::string, std::string> K = Constants(ReadText(Header));
+  const auto Whole = [&](const std::string& Key) {
+    long Value = 0;
+    const auto At = K.find(Key);
+    if (At == K.end() || !ParseWhole(At->second, 0, nn::DESCROWS4, Value))
+      Broke(Told + ": no " + Key + " of a configuration, so " + n + " is not converted");
+    return Value;
+  };
+  std::vector<int> Shape{static_cast<int>(Whole("NUMINPUTS"))};
+  const std::vector<std::string> Hidden = CommaList(K.count("HIDDENNODES") ? K.at("HIDDENNODES") : "");
+  for (long k = 1; k + 1 < Whole("NUMLAYERS"); k++) {
+    long Units = 0;
+    if (k >= static_cast<long>(Hidden.size()) || !ParseWhole(Hidden[k], 1, nn::DESCUNITS4, Units))
+      Broke(Told + ": no HIDDENNODES of a configuration, so " + n + " is not converted");
+    Shape.push_back(static_cast<int>(Units));
+  }
+  Shape.push_back(static_cast<int>(Whole("NUMOUTPUTS")));
+  nn::DescFile F;
+  const std::string Described = "examples/" + n + "/description.txt";
+  if (fs::exists(Example / "description.txt")) {
+    std::string Error;
+    if (!nn::ReadDescFile((Example / "description.txt").string(), Described, F, Error)) Broke(Error);
+    if (F.Shape != Shape)
+      Broke(Described + ": shape " + ShapeText(F.Shape) + ", where " + Told + " has " + ShapeText(Shape) + ", so " + n +
+            " is not converted");
+  } else {
+    Program Plain;
+    Plain.Shape = Shape;
+    F = DescriptionOfProgram(Plain);
+  }
+  const std::optional<nn::DescSchedule> Old = F.Schedule;
+  nn::DescSchedule& S = F.Schedule.emplace();
+  S.Passes = Whole("NUMPASSES");
+  S.Rate = K.count("RATE") ? std::strtod(K.at("RATE").c_str(), nullptr) : LOGISTICRATE;
+  S.Random = K.count("ORDER") && K.at("ORDER").find("Random") != std::string::npos;
+  S.Test = K.count("TESTPASS") && K.at("TESTPASS") == "true" ? Whole("NUMTESTPATTERNS") : 0;
+  if (Old) {
+    S.Momentum = Old->Momentum, S.Seed = Old->Seed, S.SplitSeed = Old->SplitSeed;
+  } else {  // the README of an experiment made before the description told its split seed
+    std::smatch Found;
+    const std::string Text = ReadText(Example / "README.md");
+    if (std::regex_search(Text, Found, std::regex("chosen with split seed ([0-9]+)")))
+      S.SplitSeed = std::atoi(Found[1].str().c_str());
+  }
+  F.Shape = Shape;
+  F.Linear = K.count("OUTPUTACTFN") && K.at("OUTPUTACTFN") == "0";
+  F.Rows = F.Presentations = Whole("NUMPATTERNS");
+  Contents C;
+  C.Texts = {{"description.txt", DescriptionHead(n) + nn::DescFileText(F)}};
+  if (fs::is_directory(Example))
+    for (const auto& Entry : fs::directory_iterator(Example))
+      if (Entry.is_regular_file() && Entry.path().filename() != "description.txt")
+        C.Copies.push_back({Entry.path().filename().string(), Entry.path()});
+  Put(R, P, C, false);
+  Unlist(Top, n);
+  for (const fs::path& File : {Top / "programs" / (n + ".cpp"), Header, Top / "build" / "bin" / n}) fs::remove(File);
+  for (const fs::path& Folder : {Top / "tests" / "snapshots" / n, Example}) fs::remove_all(Folder);
+  const bool Runs = fs::exists(Top / "build" / "runs" / n);
+  std::fprintf(stderr,
+               "lab: converted %s, made by the earlier ./lab new, to experiments/%s, which the engine runs (its "
+               "files in programs/ and examples/ taken away%s)\n",
+               n.c_str(), n.c_str(), Runs ? (", its run folder build/runs/" + n + " kept").c_str() : "");
+}
+
+// ./lab list: a line for each experiment, its name, shape, where it lives
+// and its kind: the compiled programs of the list, then the shipped
+// examples with a description and the experiments of experiments/, which
+// the engine runs.
+void List(const Request& R) {
+  struct Entry {
+    std::string Name, Shape, Where, Kind;
+  };
+  const fs::path Top = R.Top;
+  const auto ShapeIn = [](const fs::path& Folder) {
+    nn::DescFile F;
+    std::string Error;
+    const std::string File = (Folder / "description.txt").string();
+    return nn::ReadDescFile(File, File, F, Error) ? ShapeText(F.Shape) : std::string("?");
+  };
+  std::vector<Entry> All;
+  std::set<std::string> Seen;
+  for (const auto& [Name, Source] : ListedPrograms(R.Top)) {
+    const Program* P = ProgramNamed(Name);
+    All.push_back({Name, P ? ShapeText(P->Shape) : ShapeIn(Top / "examples" / Name), "programs/" + Source, "program"});
+    Seen.insert(Name);
+  }
+  for (const std::string Dir : {"examples", "experiments"}) {
+    std::vector<std::string> Names;
+    if (fs::is_directory(Top / Dir))
+      for (const auto& Found : fs::directory_iterator(Top / Dir)) {
+        const std::string Name = Found.path().filename().string();
+        if (Name[0] != '.' && Found.is_directory() && Described(Found.path()) && !Seen.count(Name))
+          Names.push_back(Name);
+      }
+    std::sort(Names.begin(), Names.end());
+    for (const std::string& Name : Names) All.push_back({Name, ShapeIn(Top / Dir / Name), Dir + "/" + Name, "engine"});
+  }
+  size_t Wide[3] = {0, 0, 0};
+  for (const Entry& E : All)
+    Wide[0] = std::max(Wide[0], E.Name.size()), Wide[1] = std::max(Wide[1], E.Shape.size()),
+    Wide[2] = std::max(Wide[2], E.Where.size());
+  for (const Entry& E : All)
+    std::printf("%-*s  %-*s  %-*s  %s\n", static_cast<int>(Wide[0]), E.Name.c_str(), static_cast<int>(Wide[1]),
+                E.Shape.c_str(), static_cast<int>(Wide[2]), E.Where.c_str(), E.Kind.c_str());
+}
+
+// ./lab predict: the engine on new rows, with a saved network of the
+// experiment, as the experiment's test rows (any experiment of the engine
+// takes --test-data, with a test pass of its own or without).
 void Predict(const Request& R) {
   if (R.LoadNet.empty()) Fail("--load-net NET is needed: the network, saved with --save-net, to run on the rows");
   if (R.Csv.empty()) Fail("--data FILE.csv is needed: the rows to run the network on");
-  const fs::path Example = fs::path(R.Top) / "examples" / R.Name;
-  const Description E = ReadDescription(Example / "description.txt", "examples/" + R.Name + "/description.txt");
-  // An experiment of version 4 is run by the engine, which tests any
-  // experiment on the rows it is given; an earlier one by its program.
-  const bool ByEngine = E.File.Version >= 4;
-  const fs::path Program = fs::path(R.Top) / "build" / "bin" / (ByEngine ? "nnengine" : R.Name);
-  RefuseOutputRead(R, Example, Program);
+  if (!IsPath(R.Arg)) CheckWord(R.Name, R.Arg);
+  const std::optional<Place> Found = FindExperiment(R.Top, R.Arg);
+  if (!Found && Listed(R.Top, R.Arg)) {
+    const Program* Compiled = ProgramNamed(R.Arg);
+    Fail(R.Arg + " is a compiled program, with no description for predict to read" +
+         (Compiled != nullptr && Compiled->Backprop ? ": ./lab new NAME --like " + R.Arg + " makes an experiment of it"
+                                                    : std::string()));
+  }
+  if (!Found) Fail("there is no experiment '" + R.Name + "'");
+  const fs::path Folder = Found->Folder, Engine = fs::path(R.Top) / "build" / "bin" / "nnengine";
+  const Description E = ReadDescription(Folder / "description.txt", Found->Told + "/description.txt");
+  RefuseOutputRead(R, Folder, Found->Told, Engine);
   const Data D = ReadNewRows(R, E);
-  if (!fs::exists(Program)) Fail(Program.string() + " is not built (./lab predict builds it)");
-  // The rows are run as the program's test pass, which an experiment made
-  // without --test does not have.
-  if (!ByEngine && !fs::exists(Example / "nnintest.dat"))
-    Fail(R.Name +
-         " was made without a test pass, which predict runs the rows through: make it again with --test N "
-         "(./lab new " +
-         R.Name + " --force ... --test N)");
+  if (!fs::exists(Engine)) Fail(Engine.string() + " is not built (./lab predict builds it)");
   for (const std::string& Note : D.Notes) std::fprintf(stderr, "lab: %s\n", Note.c_str());
   // From here a stop takes the scratch folder away before nnnew ends.
   nnundo::CatchStops({SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE});
   const fs::path Run = MakeScratch("predict");
   for (const char* Name : PATTERNFILES)
-    if (fs::exists(Example / Name)) LinkInto(Run, Example / Name);
+    if (fs::exists(Folder / Name)) LinkInto(Run, Folder / Name);
   Write(Run / "rows.dat", Table(D.Inputs));
   Write(Run / "goals.dat", Table(D.Goals));
-  std::vector<std::string> Args{"--load-net",   fs::absolute(R.LoadNet).string(),
-                                "--passes",     "0",
-                                "--test-data",  "rows.dat",
-                                "--test-goals", "goals.dat",
-                                "--quiet",      "--states",
-                                "states.tsv"};
-  if (ByEngine) Args.insert(Args.begin(), Example.string());
-  const int Status = RunIn(Run, Program.string(), Args, Scratch);
+  const int Status =
+      RunIn(Run, Engine.string(),
+            {fs::absolute(Folder).string(), "--load-net", fs::absolute(R.LoadNet).string(), "--passes", "0",
+             "--test-data", "rows.dat", "--test-goals", "goals.dat", "--quiet", "--states", "states.tsv"},
+            Scratch);
   EndIfStopped();
   if (Status != 0)
     Broke(R.Name + " stopped with exit status " + std::to_string(Status) + " (above): nothing predicted");
@@ -1502,23 +1950,14 @@ void Predict(const Request& R) {
   std::fputs(Score.c_str(), stderr);
 }
 
-// The command, done; its exit status.
-// ./lab snapshot (and ./lab new, and the snapshot tests' refresh): the
-// experiment's program, built beside nnnew, run on its example's pattern
-// files as ./lab run first runs it, with no option and no key pressed; its
-// transcript and every file it wrote become tests/snapshots/NAME/. An
-// experiment made with ./lab new also gets the end of its transcript in its
-// README, once.
-std::string ReadText(const fs::path& File) {
-  std::ifstream In(File, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-}
+// nnnew snapshot (the snapshot tests' refresh): the compiled program,
+// built beside nnnew, run on its example's pattern files as ./lab run first
+// runs it, with no option and no key pressed; its transcript and every file
+// it wrote become tests/snapshots/NAME/. An experiment the earlier ./lab
+// new made also gets the end of its transcript in its README, once.
 
-// Bin: where the program is (nnnew snapshot: beside nnnew, in the build
-// being tested; ./lab new: TOP/build/bin, where it was built); Kept: what a
-// run that fails leaves, as it is told.
-void Snapshot(const Request& R, const fs::path& Bin,
-              const std::string& Kept = "its snapshot is not made, the one stored is kept") {
+// Bin: where the program is (beside nnnew, in the build being tested).
+void Snapshot(const Request& R, const fs::path& Bin) {
   const fs::path Top(R.Top), Example = Top / "examples" / R.Name, Stored = Top / "tests" / "snapshots" / R.Name;
   const fs::path Program = Bin / R.Name;
   if (!fs::exists(Program)) Broke(Program.string() + " is not built");
@@ -1534,7 +1973,7 @@ void Snapshot(const Request& R, const fs::path& Bin,
   if (Status != 0) {
     std::fputs(Errors.c_str(), stderr);
     Broke(R.Name + " stopped with exit status " + std::to_string(Status) + (Errors.empty() ? "" : " (above)") +
-          (Kept.empty() ? "" : ": " + Kept));
+          ": its snapshot is not made, the one stored is kept");
   }
   if (!Errors.empty())
     std::fprintf(stderr, "%slab: %s ran with the messages above; its snapshot is made all the same\n", Errors.c_str(),
@@ -1554,94 +1993,24 @@ void Snapshot(const Request& R, const fs::path& Bin,
   Write(Example / "README.md", Text + "```\n");
 }
 
-// The experiment's program built in TOP/build (the build configured
-// before, as ./lab configures it), with the build's output shown only when
-// it fails or warns.
-void BuildProgram(const Request& R) {
-  std::string Log = "/tmp/nnnew-build.XXXXXX";
-  if (mkdtemp(Log.data()) == nullptr) Broke(std::string("cannot make a folder in /tmp: ") + std::strerror(errno));
-  std::error_code Ignored;
-  int Status = 0;
-  try {
-    Status = RunIn(R.Top, "cmake", {"--build", (fs::path(R.Top) / "build").string(), "--target", R.Name}, Log,
-                   Errors::WithOutput);
-  } catch (...) {
-    fs::remove_all(Log, Ignored);
-    throw;
-  }
-  const std::string Said = ReadText(fs::path(Log) / "stdout");
-  fs::remove_all(Log, Ignored);
-  std::string Lower = Said;
-  for (char& c : Lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (nnundo::Stop != 0) return;  // the build's own words of the interrupt are noise
-  if (Status != 0 || Lower.find("warning") != std::string::npos) std::fputs(Said.c_str(), stderr);
-  if (Status != 0) Broke(R.Name + " did not build (above)");
-}
-
-// The end of a change the signal Stop stopped, after every file is put
-// back: told, then nnnew ends by that signal (EndByStop).
-[[noreturn]] void Stopped(const std::string& Name) {
-  std::fprintf(stderr, "lab: stopped: nothing of %s was made or changed\n", Name.c_str());
-  EndByStop();
-}
-
-// ./lab new: the experiment's files written, its program built and its
-// snapshot made; or, when any of it fails or is interrupted once a file is
-// written, every file as it was before (for --force, the experiment it
-// replaced). Its old run folder is then set aside, so that the next run has
-// the new data. A mistake found before anything is written is told as
-// nnnew new tells it.
-void MakeAndBuild(const Request& R) {
-  nnundo::CatchStops();
-  std::optional<nnundo::Saved> Before;
-  const fs::path Program = fs::path(R.Top) / "build" / "bin" / R.Name;
-  const bool Built = fs::exists(Program);  // a program built before, which the build replaces
-  // Every file put back, then the end; Why: what went wrong, as it is told.
-  const auto Undo = [&](const std::string& Why) {
-    try {
-      if (Before) Before->Restore();
-      if (!Built) fs::remove(Program);  // built from files no longer there
-    } catch (const std::exception& Error) {
-      Broke(Why + "; and " + Error.what());
-    }
-    if (nnundo::Stop != 0) Stopped(R.Name);
-    Broke(Why + ": nothing of " + R.Name + " was made or changed");
-  };
-  std::string Made;
-  try {
-    Made = MakeExperiment(R, [&] {
-      Before.emplace(
-          R.Top, std::vector<fs::path>{"programs/" + R.Name + ".h", "programs/" + R.Name + ".cpp", "examples/" + R.Name,
-                                       "tests/snapshots/" + R.Name, "programs/experiments.txt"});
-    });
-    if (nnundo::Stop == 0) BuildProgram(R);
-    if (nnundo::Stop == 0) Snapshot(R, fs::path(R.Top) / "build" / "bin", "");
-  } catch (const std::exception& Fault) {
-    if (!Before && nnundo::Stop == 0) throw;  // a mistake found before anything was written
-    Undo(Fault.what());
-  }
-  if (nnundo::Stop != 0) Undo("stopped");
-  if (Before) Before->Drop();
-  std::fputs(Made.c_str(), stdout);
-  nnrunfolder::SetAside(R.Top, R.Name);
-  std::fprintf(stderr, "lab: built %s and made its snapshot; run it with ./lab run %s\n", R.Name.c_str(),
-               R.Name.c_str());
-}
-
 int Run(int argc, char** argv) {
   const Request R = Parse(argc, argv);
-  if (R.Command != "data") CheckName(R);
-  if (R.Command == "remove") {
+  if (R.Command == "list") {
+    List(R);
+  } else if (R.Command == "remove") {
     Remove(R);
-    std::printf("lab: removed %s\n", R.Name.c_str());
   } else if (R.Command == "predict") {
     Predict(R);
+  } else if (R.Command == "convert") {
+    Convert(R);
   } else if (R.Command == "snapshot") {
+    CheckWord(R.Name, R.Arg);
+    if (IsPath(R.Arg) || !Listed(R.Top, R.Name)) Fail("there is no experiment '" + R.Arg + "'");
     Snapshot(R, fs::read_symlink("/proc/self/exe").parent_path());
-  } else if (R.Build) {
-    MakeAndBuild(R);
+  } else if (R.Command == "data") {
+    std::fputs(MakeExperiment(R, Place{}).c_str(), stdout);
   } else {
-    std::fputs(MakeExperiment(R).c_str(), stdout);
+    New(R);
   }
   return 0;
 }
