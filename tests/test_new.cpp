@@ -521,6 +521,20 @@ TEST(LabNew, SnapshotOfAFailingRunIsRefused) {
   EXPECT_TRUE(Top.Files() == Before) << "something was written";
 }
 
+// A shipped example with a description has its snapshot made by the
+// engine: its transcript as a run of it prints it.
+TEST(LabNew, SnapshotOfAShippedExampleIsTheEngines) {
+  LabTop Top;
+  const fs::path Shipped = Top.dir / "examples" / "shipped";
+  fs::copy(Top.dir / "experiments" / "mine", Shipped);
+  const RunResult r = Nnnew(Top, {"snapshot", "shipped"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const RunResult Ran = Engine(Shipped, {});
+  ASSERT_EQ(Ran.status, 0) << Ran.err;
+  EXPECT_NE(Ran.out.find("\ntest: right "), std::string::npos) << Ran.out;
+  EXPECT_EQ(ReadFile(Top.dir / "tests" / "snapshots" / "shipped" / "stdout"), Ran.out);
+}
+
 // What ./lab new writes: the pattern files as the CSV file says (a header
 // passed over, classes one-hot in order of first appearance, the test rows
 // chosen by the split seed and kept in file order, inputs scaled by the

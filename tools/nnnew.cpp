@@ -1950,16 +1950,19 @@ void Predict(const Request& R) {
   std::fputs(Score.c_str(), stderr);
 }
 
-// nnnew snapshot (the snapshot tests' refresh): the compiled program,
-// built beside nnnew, run on its example's pattern files as ./lab run first
-// runs it, with no option and no key pressed; its transcript and every file
-// it wrote become tests/snapshots/NAME/. An experiment the earlier ./lab
+// nnnew snapshot (the snapshot tests' refresh): the compiled program (or,
+// for a shipped example with a description, the engine), built beside
+// nnnew, run on its example's pattern files as ./lab run first runs it,
+// with no option and no key pressed; its transcript and every file it wrote
+// become tests/snapshots/NAME/. An experiment the earlier ./lab
 // new made also gets the end of its transcript in its README, once.
 
 // Bin: where the program is (beside nnnew, in the build being tested).
 void Snapshot(const Request& R, const fs::path& Bin) {
   const fs::path Top(R.Top), Example = Top / "examples" / R.Name, Stored = Top / "tests" / "snapshots" / R.Name;
-  const fs::path Program = Bin / R.Name;
+  // A shipped example with a description is run by the engine.
+  const bool Engine = !Listed(R.Top, R.Name);
+  const fs::path Program = Bin / (Engine ? "nnengine" : R.Name);
   if (!fs::exists(Program)) Broke(Program.string() + " is not built");
   const fs::path Run = MakeScratch("snapshot");
   std::set<fs::path> Given;
@@ -1968,7 +1971,10 @@ void Snapshot(const Request& R, const fs::path& Bin) {
   // Every shipped example runs cleanly (exit status 0); a run that fails or
   // is killed would store a broken transcript, which the snapshot test
   // then holds as right.
-  const int Status = RunIn(Run, Program.string(), {}, Scratch, Errors::Apart);
+  const int Status =
+      RunIn(Run, Program.string(),
+            Engine ? std::vector<std::string>{fs::absolute(Example).string()} : std::vector<std::string>{}, Scratch,
+            Errors::Apart);
   const std::string Errors = ReadText(Scratch / "stderr");
   if (Status != 0) {
     std::fputs(Errors.c_str(), stderr);
@@ -2005,7 +2011,8 @@ int Run(int argc, char** argv) {
     Convert(R);
   } else if (R.Command == "snapshot") {
     CheckWord(R.Name, R.Arg);
-    if (IsPath(R.Arg) || !Listed(R.Top, R.Name)) Fail("there is no experiment '" + R.Arg + "'");
+    if (IsPath(R.Arg) || (!Listed(R.Top, R.Name) && !Described(fs::path(R.Top) / "examples" / R.Name)))
+      Fail("there is no experiment '" + R.Arg + "'");
     Snapshot(R, fs::read_symlink("/proc/self/exe").parent_path());
   } else if (R.Command == "data") {
     std::fputs(MakeExperiment(R, Place{}).c_str(), stdout);
