@@ -36,7 +36,6 @@
 #include <cmath>
 #include <csignal>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -1141,9 +1140,8 @@ Data ReadNewRows(const Request& R, const Description& E) {
   return D;
 }
 
-// Where a child's standard error goes: to nnnew's, to Streams/stderr, or
-// with its standard output to Streams/stdout.
-enum class Errors { Shown, Apart, WithOutput };
+// Where a child's standard error goes: to nnnew's, or to Streams/stderr.
+enum class Errors { Shown, Apart };
 
 // Runs Program (a path, or a name found on PATH) with Args in Dir, its
 // standard input /dev/null and its standard output into Streams/stdout,
@@ -1158,7 +1156,6 @@ int RunIn(const fs::path& Dir, const std::string& Program, const std::vector<std
   posix_spawn_file_actions_addopen(&Actions, 1, (Streams / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (E == Errors::Apart)
     posix_spawn_file_actions_addopen(&Actions, 2, (Streams / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (E == Errors::WithOutput) posix_spawn_file_actions_adddup2(&Actions, 1, 2);
   std::vector<char*> Argv{const_cast<char*>(Program.c_str())};
   for (const std::string& Arg : Args) Argv.push_back(const_cast<char*>(Arg.c_str()));
   Argv.push_back(nullptr);
