@@ -138,11 +138,23 @@ template <class V>
 // then its inputs in order. The units are independent, so the order of the
 // loops changes no sum: with the counts known when the program is built,
 // input by input (the accumulators stay in registers); with counts known
-// only at run time (BYUNIT, the engine), unit by unit along its weight row.
+// only at run time (BYUNIT, the engine), along the weight rows, four units
+// at a time (their accumulators in registers), then one at a time.
 template <bool BYUNIT = false, class V, class B>
 [[gnu::always_inline]] inline void Sums(const V& Row, const B& Below, int U, int I, float* act) {
   if constexpr (BYUNIT) {
-    for (int u = 0; u < U; u++) {
+    int u = 0;
+    for (; u + 4 <= U; u += 4) {  // four units side by side, their sums independent
+      const float *const w0 = Row.Row(u), *const w1 = Row.Row(u + 1), *const w2 = Row.Row(u + 2),
+                         *const w3 = Row.Row(u + 3);
+      float a0 = Row.Thresh(u), a1 = Row.Thresh(u + 1), a2 = Row.Thresh(u + 2), a3 = Row.Thresh(u + 3);
+      for (int v = 0; v < I; v++) {
+        const double s = Below.State(v);
+        a0 = SumTerm(a0, s, w0[v]), a1 = SumTerm(a1, s, w1[v]), a2 = SumTerm(a2, s, w2[v]), a3 = SumTerm(a3, s, w3[v]);
+      }
+      act[u] = a0, act[u + 1] = a1, act[u + 2] = a2, act[u + 3] = a3;
+    }
+    for (; u < U; u++) {
       const float* const w = Row.Row(u);
       float a = Row.Thresh(u);
       for (int v = 0; v < I; v++) a = SumTerm(a, Below.State(v), w[v]);

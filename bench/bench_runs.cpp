@@ -50,12 +50,29 @@ fs::path Working() {
   return Dir;
 }
 
+// The wine experiment, made by nnnew as a student makes it (./lab new wine
+// --shape 13-8-3 --data wine_data.csv --classes --scale --test 36), in the
+// working folder: its folder, or empty where the CSV file is not installed.
+const char* const WINECSV = "/usr/lib/python3/dist-packages/sklearn/datasets/data/wine_data.csv";
+fs::path Wine() {
+  static const fs::path Made = [] {
+    const fs::path Dir = Working() / "experiments" / "wine";
+    if (!fs::exists(WINECSV)) return fs::path();
+    fs::create_directories(Dir.parent_path());
+    const std::string Command = std::string(NN_BIN_DIR) + "/nnnew new " + NN_SOURCE_DIR + " " + Dir.string() +
+                                " --shape 13-8-3 --data " + WINECSV + " --classes --scale --test 36 >/dev/null 2>&1";
+    return std::system(Command.c_str()) == 0 ? Dir : fs::path();
+  }();
+  return Made;
+}
+
 // A working folder per program holding its example's pattern files.
 fs::path Folder(const std::string& Program) {
   const fs::path Dir = Working() / Program;
   if (!fs::exists(Dir)) {
     fs::create_directories(Dir);
-    for (const auto& Entry : fs::directory_iterator(fs::path(NN_SOURCE_DIR) / "examples" / Program))
+    for (const auto& Entry :
+         fs::directory_iterator(Program == "wine" ? Wine() : fs::path(NN_SOURCE_DIR) / "examples" / Program))
       if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename());
   }
   return Dir;
@@ -101,8 +118,10 @@ std::vector<std::string> ExperimentNames() {
 
 // The engine and the folder of a shipped experiment it runs (iris, digits).
 const std::string Engine = std::string(NN_BIN_DIR) + "/nnengine";
-std::string Example(const std::string& Name) { return std::string(NN_SOURCE_DIR) + "/examples/" + Name; }
-const char* const ENGINEEXAMPLES[] = {"iris", "digits"};
+std::string Example(const std::string& Name) {
+  return Name == "wine" ? Wine().string() : std::string(NN_SOURCE_DIR) + "/examples/" + Name;
+}
+const char* const ENGINEEXAMPLES[] = {"iris", "digits", "wine"};
 
 // Registers the whole runs: this build's, another build's when asked for,
 // and the outside comparison where it exists.
@@ -126,10 +145,11 @@ int RegisterWholeRuns() {
           ->UseRealTime();
   }
   for (const std::string Name : ENGINEEXAMPLES)
-    benchmark::RegisterBenchmark(("WholeRun/" + Name + "/engine").c_str(), WholeRun, Engine,
-                                 std::vector<std::string>{Example(Name)}, Name)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    if (Name != "wine" || !Wine().empty())
+      benchmark::RegisterBenchmark(("WholeRun/" + Name + "/engine").c_str(), WholeRun, Engine,
+                                   std::vector<std::string>{Example(Name)}, Name)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
   return 0;
 }
 const int Registered = RegisterWholeRuns();
@@ -257,10 +277,11 @@ void BM_AgainstFann(benchmark::State& State, std::string Program) {
 }
 int RegisterAgainstFann() {
   if (!fs::exists(std::string(NN_BIN_DIR) + "/fann_compare")) return 0;
-  for (const char* p : {"digits", "gridspot", "hiddenmap", "iris", "parity2"})
-    benchmark::RegisterBenchmark((std::string("WholeRuns/AgainstFann/") + p).c_str(), BM_AgainstFann, std::string(p))
-        ->Iterations(40)
-        ->Unit(benchmark::kMillisecond);
+  for (const char* p : {"digits", "gridspot", "hiddenmap", "iris", "parity2", "wine"})
+    if (std::string(p) != "wine" || !Wine().empty())
+      benchmark::RegisterBenchmark((std::string("WholeRuns/AgainstFann/") + p).c_str(), BM_AgainstFann, std::string(p))
+          ->Iterations(40)
+          ->Unit(benchmark::kMillisecond);
   return 0;
 }
 const int FannRegistered = RegisterAgainstFann();

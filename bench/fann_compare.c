@@ -7,8 +7,9 @@
  *                       test rows of nnintest.dat where it has a test pass;
  *                       print one output, so that nothing is left out
  *   NAME is parity2 (2-2-1, file order), hiddenmap (16-10-4, rows drawn),
- *   gridspot (25-9, file order), iris (4-8-3, a fresh order each pass) or
- *   digits (64-16-10, a fresh order each pass).
+ *   gridspot (25-9, file order), iris (4-8-3, a fresh order each pass),
+ *   digits (64-16-10, a fresh order each pass) or wine (13-8-3, file order:
+ *   the experiment ./lab new makes of wine_data.csv with --test 36).
  * Rows are ordered with the lab's own generator, seeded as the lab seeds it.
  * Built only for the benchmarks, and only where the library is installed. */
 #include <floatfann.h>
@@ -32,6 +33,7 @@ static const struct Mode MODES[] = {
     {"gridspot", 2, {25, 9, 0}, 72, 100, 72, 0, FILEORDER, 0.25f},
     {"iris", 3, {4, 8, 3}, 120, 500, 120, 30, SHUFFLED, 0.25f},
     {"digits", 3, {64, 16, 10}, 1500, 30, 1500, 297, SHUFFLED, 1.0f},
+    {"wine", 3, {13, 8, 3}, 142, 1000, 142, 36, FILEORDER, 0.25f},
 };
 
 static int Read(const char* Name, float* Values, int Count) {
@@ -97,6 +99,6 @@ static int Train(const struct Mode* M) {
 int main(int argc, char** argv) {
   for (size_t m = 0; argc == 2 && m < sizeof MODES / sizeof MODES[0]; m++)
     if (strcmp(argv[1], MODES[m].Name) == 0) return Train(&MODES[m]);
-  fprintf(stderr, "usage: fann_compare parity2 | hiddenmap | gridspot | iris | digits\n");
+  fprintf(stderr, "usage: fann_compare parity2 | hiddenmap | gridspot | iris | digits | wine\n");
   return 2;
 }
