@@ -57,6 +57,9 @@ class LineReader {
   // may not, where its writer was stopped in the middle of it).
   bool LineEnded() const { return Ended; }
   const std::string& Name() const { return File; }
+  // A longer line allowed from here on, where what was read says the file
+  // holds one (a saved network of wide layers).
+  void AllowLines(std::size_t Most) { Limit = Most; }
 
  private:
   bool Refuse(std::string& Error, const std::string& What);

@@ -5,7 +5,9 @@
 namespace nn {
 
 void WriteNetHead(std::FILE* File, const NetFileHead& Head) {
-  std::fprintf(File, "nnlab-network 2\nprogram %s\nsizes", Head.Program);
+  bool Wide = false;
+  for (int L = 0; L < Head.Layers; L++) Wide = Wide || Head.Sizes[L] > NETFILEUNITS;
+  std::fprintf(File, "nnlab-network %d\nprogram %s\nsizes", Wide ? 3 : 2, Head.Program);
   for (int L = 0; L < Head.Layers; L++) std::fprintf(File, " %d", Head.Sizes[L]);
   std::fputs("\nactivations", File);
   for (int L = 0; L < Head.Layers; L++) std::fprintf(File, " %s", Head.Activations[L]);
@@ -34,13 +36,14 @@ namespace netfile {
 int Version(const std::string& Line, std::string& Error, const std::string& Where) {
   const std::vector<std::string> w = Words(Line);
   int Version = 0;
-  if (w.size() == 2 && w[0] == "nnlab-network" && ParseCount(w[1], 1000000, Version) && Version > 2) {
+  if (w.size() == 2 && w[0] == "nnlab-network" && ParseCount(w[1], 1000000, Version) && Version > 3) {
     Error = Where + "a network saved in version " + w[1] +
-            " of the format, later than this program reads (versions 1 and 2): load it with a later lab";
+            " of the format, later than this program reads (versions 1 to 3): load it with a later lab";
     return 0;
   }
-  if (w.size() != 2 || w[0] != "nnlab-network" || (w[1] != "1" && w[1] != "2")) {
-    Error = Where + "not a network saved with --save-net (it begins 'nnlab-network 1' or 'nnlab-network 2')";
+  if (w.size() != 2 || w[0] != "nnlab-network" || (w[1] != "1" && w[1] != "2" && w[1] != "3")) {
+    Error = Where +
+            "not a network saved with --save-net (it begins 'nnlab-network 1', 'nnlab-network 2' or 'nnlab-network 3')";
     return 0;
   }
   return w[1][0] - '0';
@@ -70,8 +73,9 @@ bool ReadShape(LineReader& In, NetFile& Out, std::string& Error) {
   if (!Keyed(In, "sizes", 0, w, Error)) return false;
   for (std::size_t k = 1; k < w.size(); k++) {
     int n = 0;
-    if (!ParseCount(w[k], NETFILEUNITS, n))
-      return Fault(Error, In, "'" + w[k] + "' is not a layer size (0 to 64 live units)");
+    const int Most = Out.Version >= 3 ? NETFILEUNITS3 : NETFILEUNITS;
+    if (!ParseCount(w[k], Most, n))
+      return Fault(Error, In, "'" + w[k] + "' is not a layer size (0 to " + std::to_string(Most) + " live units)");
     Out.Sizes.push_back(n);
   }
   if (Out.Sizes.size() < 2 || Out.Sizes.size() > NETFILELAYERS)
@@ -173,7 +177,7 @@ bool ReadBlocks(LineReader& In, NetFile& Out, bool Finite, std::string& Error) {
         !ReadUnits(In, Out, L, Finite, Out.Layers[L - 1], Error))
       return false;
   if (!In.Next(Line, Error) && !Error.empty()) return false;
-  if (Out.Version == 2 && Line.rfind("changes ", 0) == 0) {
+  if (Out.Version >= 2 && Line.rfind("changes ", 0) == 0) {
     Out.Changes.resize(Layers - 1);
     for (int L = 1; L < Layers; L++) {
       if (L > 1 && !Headed(In, BlockHead("changes", Out, L), Line, Error)) return false;

@@ -1,6 +1,6 @@
 // The saved network (--save-net, read back by --load-net and nnview): its
 // one writer and its one reader. Text, one item a line:
-//   nnlab-network 2
+//   nnlab-network 2            (3 where a layer holds more than 64 units)
 //   program <name>              (the experiment's, whatever the program is called)
 //   sizes <live units of layer 0> <layer 1> ...
 //   activations <none|linear|logistic for each layer>
@@ -19,7 +19,9 @@
 // Numbers are printed with "%.9g", so reading one back with strtof gives
 // the same single-precision value. Version 1 (the first line
 // "nnlab-network 1") has no trained, generator or changes lines, and its
-// program line is the name the program was run by.
+// program line is the name the program was run by. Version 3 is version 2
+// with layers of up to 65,536 units (the engine's): a file is written in
+// the oldest version that holds it.
 #pragma once
 
 #include <cstdint>
@@ -32,11 +34,14 @@
 
 namespace nn {
 
-// Layers of a saved network: 2 to 12, each of at most 64 live units; a
-// unit's line holds at most 65 numbers of at most 15 characters.
+// Layers of a saved network: 2 to 12, each of at most 64 live units (65,536
+// from version 3); a unit's line holds at most 65 numbers (65,537) of at
+// most 15 characters.
 inline constexpr int NETFILELAYERS = 12;
 inline constexpr int NETFILEUNITS = 64;
 inline constexpr std::size_t NETFILELINE = 4096;
+inline constexpr int NETFILEUNITS3 = 65536;
+inline constexpr std::size_t NETFILELINE3 = 16 * (NETFILEUNITS3 + 1) + 64;
 
 // ---------------------------------------------------------------------------
 // Writing.
@@ -132,6 +137,7 @@ bool ReadNetFileAfter(LineReader& In, const std::string& First, NetFile& Out, st
                       bool Finite) {
   Out = NetFile{};
   if ((Out.Version = netfile::Version(First, Error, In.Where())) == 0) return false;
+  if (Out.Version >= 3) In.AllowLines(NETFILELINE3);
   std::vector<std::string> w;
   if (!netfile::Keyed(In, "program", 2, w, Error)) return false;
   Out.Program = w[1];

@@ -2,6 +2,8 @@
 // compiled once into nnformats.
 #include "nnstatesfile.h"
 
+#include <cstdlib>
+
 namespace nn {
 
 void WriteStatesHead(std::FILE* File, const char* Program, const short* Shape, int Layers, bool Classes, bool Named) {
@@ -107,6 +109,14 @@ namespace nn {
 bool ReadStatesAfter(LineReader& In, const std::string& First, StatesFile& Out, std::string& Error) {
   Out = StatesFile{};
   Out.About = First.substr(2);
+  // The lines of a network wider than 12 layers of 64 units are as long as
+  // its shape (in the first line) makes them: a state and its tab at most 16
+  // characters, beside the pass, the row and the class's name.
+  const std::vector<std::string> About = Words(Out.About);
+  long Units = 0;
+  if (About.size() >= 3)
+    for (const std::string& Part : Words(About[About.size() - 2], '-')) Units += std::atol(Part.c_str());
+  if (Units > 12 * 64 && Units <= 12L * 65536) In.AllowLines(16 * static_cast<std::size_t>(Units + 4) + 65600);
   std::string Line;
   if (In.Next(Line, Error)) Out.Columns = Words(Line, '\t');
   if (!Error.empty()) return false;

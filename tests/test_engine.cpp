@@ -124,3 +124,46 @@ TEST(Engine, RefusesWhatItCannotRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// A network wider than the compiled programs' 64 units a layer is saved in
+// version 3 of the format (version 2 otherwise), loads back exactly, and
+// its states file, whose lines are longer than 12 layers of 64 units
+// make them, is read by nnview.
+TEST(Engine, WideLayersAreSavedAndReadBack) {
+  TempDir Run;
+  CopyExample("iris", Run.path);
+  const std::string Iris = (SourceDir() / "examples" / "iris").string();
+  for (const auto& [Shape, Version] : {std::pair{"4-2000-3", "nnlab-network 3\n"}, {"4-64-3", "nnlab-network 2\n"}}) {
+    SCOPED_TRACE(Shape);
+    const RunResult Saved = RunProgram("nnengine", Run.path, "/dev/null",
+                                       {Iris, "--shape", Shape, "--passes", "2", "--quiet", "--save-net", "n.net"});
+    ASSERT_EQ(Saved.status, 0) << Saved.err;
+    EXPECT_EQ(ReadFile(Run / "n.net").rfind(Version, 0), 0u);
+    const RunResult Again =
+        RunProgram("nnengine", Run.path, "/dev/null",
+                   {Iris, "--shape", Shape, "--load-net", "n.net", "--passes", "1", "--quiet", "--save-net", "m.net"});
+    ASSERT_EQ(Again.status, 0) << Again.err;
+    const RunResult Straight = RunProgram("nnengine", Run.path, "/dev/null",
+                                          {Iris, "--shape", Shape, "--passes", "3", "--quiet", "--save-net", "o.net"});
+    ASSERT_EQ(Straight.status, 0) << Straight.err;
+    // Two passes, saved, then one more: the network of three passes at once.
+    const auto Layers = [](const std::string& Text) { return Text.substr(Text.find("\nlayer ")); };
+    EXPECT_EQ(Layers(ReadFile(Run / "m.net")), Layers(ReadFile(Run / "o.net")));
+  }
+  const RunResult States = RunProgram("nnengine", Run.path, "/dev/null",
+                                      {Iris, "--shape", "4-2000-3", "--passes", "1", "--quiet", "--states", "s.tsv"});
+  ASSERT_EQ(States.status, 0) << States.err;
+  const RunResult Drawn = RunProgram("nnview", Run.path, "/dev/null", {"cluster", "s.tsv"});
+  EXPECT_EQ(Drawn.status, 0) << Drawn.err;
+  const RunResult Wide = RunProgram("nnview", Run.path, "/dev/null", {"pca", "s.tsv"});
+  EXPECT_EQ(Wide.status, 1);
+  EXPECT_EQ(Wide.err,
+            "nnview: s.tsv: hidden layer 1 has 2000 units; components are found for at most 256 (name a narrower "
+            "layer with --layer)\n");
+  const RunResult Net = RunProgram("nnview", Run.path, "/dev/null", {"net", "m.net"});
+  EXPECT_EQ(Net.status, 0) << Net.err;
+}
+
+}  // namespace

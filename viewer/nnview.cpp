@@ -310,6 +310,10 @@ static int AnalysisCommand(const std::string& Command, const std::vector<std::st
   if (!PickLayer(T, V.Layer < 0 ? DefaultLayer(T) : V.Layer, K, Error)) return Fault(Error);
   const std::vector<std::string> Given = RowsGiven(T);
   if (Command == "pca") {
+    if (K.Codes[0].size() > MAXPCAUNITS)
+      return Fault(Args[0] + ": " + K.LayerName + " has " + std::to_string(K.Codes[0].size()) +
+                   " units; components are found for at most " + std::to_string(MAXPCAUNITS) +
+                   " (name a narrower layer with --layer)");
     Projection P;
     if (!PrincipalComponents(K.Codes, P))
       return Fault(Args[0] + ": the rows' codes in " + K.LayerName + " are all the same: no components");

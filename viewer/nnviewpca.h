@@ -76,6 +76,11 @@ struct Projection {
 };
 
 // false where the codes do not vary at all: they have no components.
+// The widest layer whose components are found: the covariance of n units
+// takes n^2 numbers and its eigenvectors some n^3 steps (256 units: well
+// under a second; the engine's layers may hold thousands).
+inline constexpr size_t MAXPCAUNITS = 256;
+
 inline bool PrincipalComponents(const Matrix& Codes, Projection& P) {
   const size_t Rows = Codes.size(), n = Codes[0].size();
   std::vector<double> Mean(n, 0.0);
