@@ -114,6 +114,22 @@ TEST(Engine, RefusesWhatItCannotRun) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.Told);
   }
+  // A network too large for the memory there is (ten hidden layers of
+  // 65,536 units: 155 GB), before anything is read or written.
+  std::string Huge10 = "4";
+  for (int k = 0; k < 10; k++) Huge10 += "-65536";
+  Huge10 += "-3";
+  const RunResult Huge = RunProgram("nnengine", Run.path, "/dev/null",
+                                    {Iris, "--shape", Huge10, "--curve", "c.tsv", "--save-net", "n.net"});
+  EXPECT_EQ(Huge.status, 1);
+  EXPECT_EQ(Huge.out, "");
+  EXPECT_EQ(Huge.err.rfind("iris: a " + Huge10 +
+                               " network and 150 rows of 7 numbers take 154632 MB, and this machine "
+                               "has ",
+                           0),
+            0u)
+      << Huge.err;
+  EXPECT_FALSE(fs::exists(Run / "c.tsv") || fs::exists(Run / "n.net"));
   const RunResult Older = RunProgram("nnengine", Run.path, "/dev/null", {Old.path.string()});
   EXPECT_EQ(Older.status, 2);
   EXPECT_NE(Older.err.find("of the description records no rows"), std::string::npos) << Older.err;

@@ -443,3 +443,18 @@ TEST(Sweep, InterruptEndsEveryRun) {
     EXPECT_EQ(Said.find("kept"), std::string::npos) << Said;
   }
 }
+
+namespace {
+
+// An experiment the engine runs is swept over other hidden layers: a run
+// per shape, each told by its shape.
+TEST(Sweep, ShapesOfAnEngineExperiment) {
+  TempDir Dir, Runs;
+  CopyExample("iris", Dir.path);
+  const RunResult R = Sweep("iris", Dir.path, Runs.path, {"--seeds", "1", "--passes", "5", "--shape", "4-4-3,4-16-3"});
+  ASSERT_EQ(R.status, 0) << R.err;
+  EXPECT_NE(R.out.find("\npasses 5, shape 4-4-3: "), std::string::npos) << R.out;
+  EXPECT_NE(R.out.find("\npasses 5, shape 4-16-3: "), std::string::npos) << R.out;
+}
+
+}  // namespace

@@ -4,7 +4,7 @@
 pixels that Debian's python3-sklearn ships (sklearn/datasets/data/
 digits.csv.gz, BSD-3-Clause; see /usr/share/doc/python3-sklearn/copyright):
 each a digit drawn at random, enlarged to 20 x 20 (bilinear), placed at a
-random offset in the 28 x 28 frame, with a little noise. The first 60,000
+random offset within 2 pixels of the middle of the 28 x 28 frame, with a little noise. The first 60,000
 rows are for training, the last 10,000 for testing (./lab new --test 10000
 takes its test rows at random; the file's order is the generator's). The
 same file every time: the generator is seeded.
@@ -38,7 +38,7 @@ def main():
     big = np.array([enlarge(i, INNER) for i in images])
     rng = np.random.default_rng(784)
     picks = rng.integers(0, len(images), ROWS)
-    offsets = rng.integers(0, SIDE - INNER + 1, (ROWS, 2))
+    offsets = rng.integers(2, SIDE - INNER - 1, (ROWS, 2))  # within 2 pixels of the middle
     with open(out, "w") as f:
         f.write(",".join("p%d" % k for k in range(SIDE * SIDE)) + ",digit\n")
         for n in range(ROWS):
