@@ -57,7 +57,10 @@ template <class Ch>
   }
 }
 
-void Clamp(Network& Net, const float* In) { std::copy(In, In + Net.L[0].Units, Net.L[0].State.begin()); }
+void Clamp(Network& Net, const float* In) {
+  float* const State = Net.L[0].State.data();
+  for (int j = 0; j < Net.L[0].Units; j++) State[j] = In[j];
+}
 
 [[gnu::noinline]] void ForwardBaseline(Network& Net, const float* In) {
   Clamp(Net, In);
