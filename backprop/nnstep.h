@@ -139,26 +139,26 @@ template <class V>
 // loops changes no sum: with the counts known when the program is built,
 // input by input (the accumulators stay in registers); with counts known
 // only at run time (BYUNIT, the engine), along the weight rows, four units
-// at a time (their accumulators in registers), then one at a time.
+// at a time (their accumulators in registers).
 template <bool BYUNIT = false, class V, class B>
-[[gnu::always_inline]] inline void Sums(const V& Row, const B& Below, int U, int I, float* act) {
+[[gnu::always_inline]] inline void Sums(const V& Row, const B& Below, int U, int I, float* act,
+                                        const float* Zeros = nullptr) {
   if constexpr (BYUNIT) {
-    int u = 0;
-    for (; u + 4 <= U; u += 4) {  // four units side by side, their sums independent
-      const float *const w0 = Row.Row(u), *const w1 = Row.Row(u + 1), *const w2 = Row.Row(u + 2),
-                         *const w3 = Row.Row(u + 3);
-      float a0 = Row.Thresh(u), a1 = Row.Thresh(u + 1), a2 = Row.Thresh(u + 2), a3 = Row.Thresh(u + 3);
+    // Four units side by side, their sums independent; past the last unit,
+    // rows of Zeros (I of them), whose sums are dropped.
+    for (int u = 0; u < U; u += 4) {
+      const float* w[4];
+      float a[4];
+      for (int k = 0; k < 4; k++) {
+        w[k] = u + k < U ? Row.Row(u + k) : Zeros;
+        a[k] = u + k < U ? Row.Thresh(u + k) : 0.0f;
+      }
       for (int v = 0; v < I; v++) {
         const double s = Below.State(v);
-        a0 = SumTerm(a0, s, w0[v]), a1 = SumTerm(a1, s, w1[v]), a2 = SumTerm(a2, s, w2[v]), a3 = SumTerm(a3, s, w3[v]);
+        a[0] = SumTerm(a[0], s, w[0][v]), a[1] = SumTerm(a[1], s, w[1][v]), a[2] = SumTerm(a[2], s, w[2][v]),
+        a[3] = SumTerm(a[3], s, w[3][v]);
       }
-      act[u] = a0, act[u + 1] = a1, act[u + 2] = a2, act[u + 3] = a3;
-    }
-    for (; u < U; u++) {
-      const float* const w = Row.Row(u);
-      float a = Row.Thresh(u);
-      for (int v = 0; v < I; v++) a = SumTerm(a, Below.State(v), w[v]);
-      act[u] = a;
+      for (int k = 0; k < 4 && u + k < U; k++) act[u + k] = a[k];
     }
   } else {
     for (int u = 0; u < U; u++) act[u] = Row.Thresh(u);

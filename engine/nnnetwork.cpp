@@ -65,7 +65,8 @@ void Clamp(Network& Net, const float* In) {
 [[gnu::noinline]] void ForwardBaseline(Network& Net, const float* In) {
   Clamp(Net, In);
   for (int k = 1; k <= Net.Top(); k++)
-    step::Sums<true>(ViewOf(Net.L[k]), ViewOf(Net.L[k - 1]), Net.L[k].Units, Net.L[k].Inputs, Net.Act.data());
+    step::Sums<true>(ViewOf(Net.L[k]), ViewOf(Net.L[k - 1]), Net.L[k].Units, Net.L[k].Inputs, Net.Act.data(),
+                     Net.Zeros.data());
 }
 
 [[gnu::target("avx2"), gnu::noinline]] void ForwardWide(Network& Net, const float* In) {
@@ -77,7 +78,7 @@ void Clamp(Network& Net, const float* In) {
     if (SumsWideFor(U, I))
       step::SumsWide(ViewOf(Net.L[k]), ViewOf(Net.L[k - 1]), U, I, Room);
     else
-      step::Sums<true>(ViewOf(Net.L[k]), ViewOf(Net.L[k - 1]), U, I, Net.Act.data());
+      step::Sums<true>(ViewOf(Net.L[k]), ViewOf(Net.L[k - 1]), U, I, Net.Act.data(), Net.Zeros.data());
   }
 }
 
