@@ -45,6 +45,8 @@ PATTERNtype<C> InitOutPatterns() {
   } else if (Act == ACT_LOGISTIC) {
     const double s = State;
     Deriv2 = static_cast<float>(static_cast<double>(Deriv1) * s * (1.0 - s));
+  } else if (const UnitType* T = UnitTypeOf(Act); T != nullptr && T->Hidden) {  // the engine's other units
+    Deriv2 = static_cast<float>(T->Slope(static_cast<double>(Deriv1), static_cast<double>(State)));
   } else {
     return false;
   }

@@ -116,14 +116,28 @@ struct FlatChanges {
   [[gnu::always_inline]] float* Row(int u) const { return Cs + u * Stride; }
 };
 
-// Each unit's state from its net input act[u] by its activation code.
+// A softmax layer's states from its net inputs: e^(a - largest) over their
+// sum, in double, each rounded to float.
+template <class V>
+[[gnu::noinline]] void SoftmaxStates(const V& Row, int U, const float* act) {
+  double Largest = act[0], Sum = 0.0;
+  for (int u = 1; u < U; u++) Largest = std::fmax(Largest, static_cast<double>(act[u]));
+  for (int u = 0; u < U; u++) Sum += std::exp(static_cast<double>(act[u]) - Largest);
+  for (int u = 0; u < U; u++) Row.State(u) = static_cast<float>(std::exp(static_cast<double>(act[u]) - Largest) / Sum);
+}
+
+// Each unit's state from its net input act[u] by its activation code
+// (nnunits.h); a softmax layer's together.
 template <class V>
 [[gnu::always_inline]] inline void Activate(const V& Row, int U, const float* act) {
+  if (U > 0 && Row.Act(0) == ACT_SOFTMAX) return SoftmaxStates(Row, U, act);
   for (int u = 0; u < U; u++) {
     if (Row.Act(u) == ACT_LINEAR)
       Row.State(u) = act[u];
     else if (Row.Act(u) == ACT_LOGISTIC)
       Row.State(u) = static_cast<float>(1.0 / (1.0 + std::exp(-static_cast<double>(act[u]))));
+    else if (Row.Act(u) > ACT_LOGISTIC)
+      Row.State(u) = UnitState(Row.Act(u), act[u]);
   }
 }
 
@@ -170,14 +184,19 @@ template <bool BYUNIT = false, class V, class B>
   Activate(Row, U, act);
 }
 
-// The output layer's deltas from its goals Goal (goal minus state, then the
-// slope).
-template <class V>
+// The output layer's deltas from its goals Goal: goal minus state, then
+// the slope (squared error); with CROSSENTROPY (of logistic or softmax
+// outputs, the engine's), goal minus state itself, the slope cancelling.
+template <bool CROSSENTROPY = false, class V>
 [[gnu::always_inline]] inline void OutputDeltas(const V& Top, int U, const float* Goal, float* Delta) {
   for (int u = 0; u < U; u++) {
     const float e = static_cast<float>(static_cast<double>(Goal[u]) - static_cast<double>(Top.State(u)));
-    Delta[u] = 0.0f;
-    SlopeApplied(Top.Act(u), Top.State(u), e, Delta[u]);
+    if constexpr (CROSSENTROPY) {
+      Delta[u] = e;
+    } else {
+      Delta[u] = 0.0f;
+      SlopeApplied(Top.Act(u), Top.State(u), e, Delta[u]);
+    }
   }
 }
 

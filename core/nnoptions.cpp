@@ -207,6 +207,50 @@ constexpr Option ROWS[] = {
            "experiment's\n");
      },
      nullptr},
+    {"activation", "A[/B...]", ValueKind::Word, Applies::Shape,
+     "--activation is for the experiments the engine runs (./lab new makes them); this program's units are built in",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       return options::SetWord(Text, S.Activation, Why);
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "the hidden layers' units for this run: logistic, tanh, relu\n"
+           "or linear, one for all, or one a layer joined by '/'\n");
+     },
+     nullptr},
+    {"output", "logistic|linear|tanh|softmax", ValueKind::Word, Applies::Shape,
+     "--output is for the experiments the engine runs (./lab new makes them); this program's units are built in",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       return options::SetWord(Text, S.Output, Why);
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung("the output units for this run (softmax: with cross-entropy)\n");
+     },
+     nullptr},
+    {"error", "squared|cross-entropy", ValueKind::Word, Applies::Shape,
+     "--error is for the experiments the engine runs (./lab new makes them); this program minimises the squared error",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       return options::SetWord(Text, S.Error, Why);
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "the error the step minimises: the sum of squares, or the\n"
+           "cross-entropy (of logistic or softmax outputs; softmax's\n"
+           "default)\n");
+     },
+     nullptr},
+    {"init", "system|fan-in", ValueKind::Word, Applies::Shape,
+     "--init is for the experiments the engine runs (./lab new makes them); this program's start is the system's",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       return options::SetWord(Text, S.Init, Why);
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "the starting weights: the system's draws (0.00 to 0.99), or\n"
+           "fan-in: (2d - 1) / sqrt(n) of a unit of n inputs, d of the\n"
+           "system's generator\n");
+     },
+     nullptr},
 };
 // (A table of other than NUMOPTIONS rows does not bind.)
 const Option (&OPTIONS)[NUMOPTIONS] = ROWS;
@@ -321,6 +365,15 @@ bool SetRate(const char* Text, bool Single, double& Rate, std::string& Why) {
     Why = Printed("'%s' is too %s for %s precision (it would be %s)", Text, Range < 0 ? "small" : "large", Precision,
                   Range < 0 ? "0" : "infinite");
   return Range == 0;
+}
+
+bool SetWord(const char* Text, const char*& Into, std::string& Why) {
+  if (*Text == '\0') {
+    Why = "an empty word";
+    return false;
+  }
+  Into = Text;
+  return true;
 }
 
 bool SetWhole(const char* Text, long Min, long Told, long Max, long& Value, std::string& Why) {

@@ -71,6 +71,10 @@ struct RunSettings {
   MapRange Range{};                     // --map-range: the plane's square; else the rows'
   bool Confusion = false;               // --confusion: the table of true and predicted classes
   const char* Shape = nullptr;          // --shape I-H...-O: other hidden layers (the engine's experiments)
+  const char* Activation = nullptr;     // --activation, --output, --error, --init: the engine's units, error
+  const char* Output = nullptr;         // and start for one run, checked by the engine
+  const char* Error = nullptr;
+  const char* Init = nullptr;
 };
 
 inline constexpr long MAXPASSES = 10000000;
@@ -161,6 +165,9 @@ inline std::string Printed(const char* Format, auto... Values) {
 // program holds it so, which must hold it too.
 bool SetRate(const char* Text, bool Single, double& Rate, std::string& Why);
 
+// Stores a word the program checks itself (never empty).
+bool SetWord(const char* Text, const char*& Into, std::string& Why);
+
 // Checks a whole number from Min to Max (told as from Told) and stores it.
 bool SetWhole(const char* Text, long Min, long Told, long Max, long& Value, std::string& Why);
 
@@ -195,7 +202,7 @@ struct Option {
 // The options, in the order --help gives them: their rows are in
 // nnoptions.cpp, compiled once, and NUMOPTIONS counts them (a table of
 // another length does not compile).
-inline constexpr int NUMOPTIONS = 18;
+inline constexpr int NUMOPTIONS = 22;
 extern const Option (&OPTIONS)[NUMOPTIONS];
 
 // The row of the option called Name; NUMOPTIONS for none.

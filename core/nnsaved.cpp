@@ -5,7 +5,8 @@
 namespace nn {
 
 const char* ActivationName(short Code) {
-  return Code == ACT_LINEAR ? "linear" : Code == ACT_LOGISTIC ? "logistic" : "none";
+  const UnitType* T = UnitTypeOf(Code);
+  return T != nullptr ? T->Name : "none";
 }
 
 bool OfShape(const SavedNet& Saved, const char* Name, const std::string& Expected, const std::string& Expect,

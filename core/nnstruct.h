@@ -23,12 +23,11 @@
 #include <type_traits>
 #include <utility>
 
+#include "nnunits.h"
+
 namespace nn {
 
-// Activation codes of a unit (node::actfn).
-inline constexpr short ACT_NONE = -1;     // input and spare units: never computed
-inline constexpr short ACT_LINEAR = 0;    // state = net input
-inline constexpr short ACT_LOGISTIC = 1;  // state = 1 / (1 + e^-net)
+// (The activation codes of a unit, node::actfn, are those of nnunits.h.)
 
 // Limits that keep every value a few hundred kilobytes: networks and tables
 // live on the stack and are copied whole. A network of 12 layers of 64 units

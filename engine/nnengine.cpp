@@ -8,6 +8,7 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -80,13 +81,12 @@ ProgramHelp HelpOf(const Experiment& E) {
                      .TakesShape = true};
 }
 
-const short ACTS[2] = {ACT_LOGISTIC, ACT_LINEAR};
-
 // What the phases of a run share.
 struct Run {
   Experiment E;
   RunSettings Settings{};
   std::vector<int> Shape;  // this run's (--shape, or the description's)
+  Units U;                 // its units, error and start (the description's, or the options')
   long Passes = 0, FirstShown = 0;
   bool Quiet = false;
   Order Ord = Order::File;
@@ -133,6 +133,57 @@ double MemoryAvailable() {
   return 0;
 }
 
+// The run's units, error and start: the description's, or those the
+// options name; -1 when the run goes on.
+int UnitsOfTheRun(Run& R) {
+  const RunSettings& S = R.Settings;
+  const Experiment& E = R.E;
+  R.U = Units{E.Hidden, E.OutputAct, E.CrossEntropy, E.FanIn};
+  if (S.Activation != nullptr && !ParseUnitNames(S.Activation, R.U.Hidden))
+    return Usage(std::string("--activation: '") + S.Activation +
+                 "' is not logistic, tanh, relu or linear (one for all hidden layers, or one a layer joined by '/')");
+  if (S.Output != nullptr) {
+    const UnitType* T = UnitTypeOf(UnitCodeNamed(S.Output));
+    if (T == nullptr || T->Code == ACT_RELU)
+      return Usage(std::string("--output: '") + S.Output + "' is not logistic, linear, tanh or softmax");
+    R.U.Output = T->Code;
+    // The error by default: softmax's cross-entropy; the description's
+    // where the outputs take it; else the sum of squares.
+    R.U.CrossEntropy = T->Code == ACT_SOFTMAX || (E.CrossEntropy && T->Code == ACT_LOGISTIC);
+  }
+  if (S.Error != nullptr) {
+    if (std::strcmp(S.Error, "squared") != 0 && std::strcmp(S.Error, "cross-entropy") != 0)
+      return Usage(std::string("--error: '") + S.Error + "' is not squared or cross-entropy");
+    R.U.CrossEntropy = std::strcmp(S.Error, "cross-entropy") == 0;
+  }
+  if (S.Init != nullptr) {
+    if (std::strcmp(S.Init, "system") != 0 && std::strcmp(S.Init, "fan-in") != 0)
+      return Usage(std::string("--init: '") + S.Init + "' is not system or fan-in");
+    R.U.FanIn = std::strcmp(S.Init, "fan-in") == 0;
+  }
+  const std::string Fault = UnitsFault(R.Shape, R.U.Hidden, R.U.Output, R.U.CrossEntropy);
+  if (!Fault.empty()) return Usage(Fault);
+  R.E.Linear = R.U.Output == ACT_LINEAR;  // the transcript tells the rmse of linear outputs
+  return -1;
+}
+
+// What the units, error and start of a network of Hidden hidden layers
+// are, where they are not the system's: "tanh hidden units, softmax
+// outputs, the cross-entropy error, fan-in starting weights"; else "".
+std::string UnitsText(const Units& U, int Hidden) {
+  std::string Names;
+  for (std::size_t k = 0; k < U.Hidden.size(); k++) Names += (k ? "/" : "") + std::string(ActivationName(U.Hidden[k]));
+  const bool Logistic =
+      Names.empty() || std::all_of(U.Hidden.begin(), U.Hidden.end(), [](short c) { return c == ACT_LOGISTIC; });
+  const bool Plain = U.Output == ACT_LOGISTIC || U.Output == ACT_LINEAR;
+  if (Logistic && Plain && !U.CrossEntropy && !U.FanIn) return "";
+  std::string Text = Hidden == 0 ? "no hidden units" : (Logistic ? "logistic" : Names) + " hidden units";
+  Text += std::string(", ") + ActivationName(U.Output) + " outputs, the " +
+          (U.CrossEntropy ? "cross-entropy" : "squared") + " error, " + (U.FanIn ? "fan-in" : "the system's") +
+          " starting weights";
+  return Text;
+}
+
 // The settings and the run's shape; -1 when the run goes on.
 int SettingsOfTheRun(int argc, char** argv, Run& R) {
   const Experiment& E = R.E;
@@ -150,6 +201,7 @@ int SettingsOfTheRun(int argc, char** argv, Run& R) {
                    "); only the hidden layers change");
     R.Shape = Asked;
   }
+  if (const int Stop = UnitsOfTheRun(R); Stop >= 0) return Stop;
   R.Passes = S.Passes;
   R.FirstShown = FirstShownPass(S.Passes);
   R.Quiet = S.Quiet;
@@ -199,8 +251,7 @@ void ApplySaved(const SavedNet& Saved, Network& Net) {
 // The starting network: built, or (--load-net) the saved one, with the
 // generator where the saving run left it and the changes it holds.
 int StartingNetwork(Run& R) {
-  const short OutputAct = ACTS[R.E.Linear];
-  R.Net = BuildNetwork(R.Shape, OutputAct, R.Settings.Seed);
+  R.Net = BuildNetwork(R.Shape, R.U, R.Settings.Seed);
   R.Ch = NoChangesYet(R.Net);
   R.Path = PathOf(R.Net);
   if (R.Settings.LoadNetFile == nullptr) return -1;
@@ -219,7 +270,7 @@ int StartingNetwork(Run& R) {
   if (R.Saved.HasGenerator) {
     RandState = R.Saved.Generator;
   } else {
-    R.Net = BuildNetwork(R.Shape, OutputAct, R.Saved.Seed);
+    R.Net = BuildNetwork(R.Shape, R.U, R.Saved.Seed);
     ApplySaved(R.Saved, R.Net);
   }
   if (!R.Saved.Changes.empty())
@@ -320,7 +371,7 @@ void WriteMap(Run& R, long Trained) {
   const int Outputs = R.E.Outputs;
   WriteWhole(R.MapTo, [&](std::FILE* File) {
     WriteMapHead(File, R.E.Name.c_str(), Sizes.data(), static_cast<int>(Sizes.size()), Trained,
-                 ActivationName(ACTS[R.E.Linear]), MAPPOINTS, MAPPOINTS, Low, High);
+                 ActivationName(R.U.Output), MAPPOINTS, MAPPOINTS, Low, High);
     for (int j = 0; j < MAPPOINTS; j++)
       for (int i = 0; i < MAPPOINTS; i++) {
         const float Point[2] = {MapPoint(M.Low[0], M.High[0], i), MapPoint(M.Low[1], M.High[1], j)};
@@ -507,7 +558,7 @@ int RunPhases(int argc, char** argv) {
   if (const int Stop = SettingsOfTheRun(argc - 1, argv + 1, R); Stop >= 0) return Stop;
   TheShape = ShapeOf(R.Shape);
   if (!FitsInMemory(R)) return 1;
-  R.Told = std::make_unique<Transcript>(R.E, TheShape);
+  R.Told = std::make_unique<Transcript>(R.E, TheShape, UnitsText(R.U, static_cast<int>(R.Shape.size()) - 2));
   if (const int Stop = StartingNetwork(R); Stop >= 0) return Stop;
   if (const int Stop = CheckTestFiles(R.Settings); Stop >= 0) return Stop;
   if (!R.Quiet) R.Waits = PrepareKeyWaits(R.Settings.Wait, R.Passes - R.FirstShown + (R.TestPass() ? 1 : 0), R.Passes);

@@ -8,6 +8,7 @@
 
 #include "nndescfile.h"
 #include "nnschedule.h"
+#include "nnunits.h"
 
 namespace nn::engine {
 
@@ -17,6 +18,11 @@ struct Experiment {
   std::vector<int> Shape;
   int Inputs = 0, Outputs = 0;
   bool Linear = false;
+  std::vector<short>
+      Hidden;           // the hidden layers' unit codes, one a layer (one for all where the description names one)
+  short OutputAct = 1;  // the output units' code (nnunits.h)
+  bool CrossEntropy = false;            // the error minimised: cross-entropy, else the sum of squares
+  bool FanIn = false;                   // the starting weights: fan-in, else the system's draws
   std::vector<std::string> ClassNames;  // one a output, where the rows are of classes
   long Rows = 0, Presentations = 0, TestRows = 0;
   Order Ord = Order::File;
@@ -45,5 +51,14 @@ struct Table {
 // The units of "I-H...-O" (2 to 12 layers of 1 to 65,536); false where it
 // is not that.
 bool ParseShapeText(const std::string& Text, std::vector<int>& Shape);
+
+// The codes of "A[/B...]" (hidden units' names); false where one is not one.
+bool ParseUnitNames(const std::string& Text, std::vector<short>& Codes);
+
+// What is wrong with the units and error of a network of Shape, in one
+// line ("" where nothing is): a hidden layer's unit per layer, softmax of
+// one output or with the squared error, cross-entropy of other outputs.
+std::string UnitsFault(const std::vector<int>& Shape, const std::vector<short>& Hidden, short Output,
+                       bool CrossEntropy);
 
 }  // namespace nn::engine

@@ -3,6 +3,7 @@
 #include "nnnetwork.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace nn::engine {
 
@@ -15,12 +16,21 @@ bool UpdateWideFor(int U, int I) { return I >= 8 && static_cast<long>(U) * I >= 
 
 step::Flat ViewOf(Layer& L) { return L.View(); }
 
+// The output layer's deltas, of the network's error.
+[[gnu::always_inline]] inline void OutputDeltasOf(Network& Net, const float* Goal) {
+  const int Top = Net.Top();
+  if (Net.CrossEntropy)
+    step::OutputDeltas<true>(ViewOf(Net.L[Top]), Net.L[Top].Units, Goal, Net.Delta.data());
+  else
+    step::OutputDeltas(ViewOf(Net.L[Top]), Net.L[Top].Units, Goal, Net.Delta.data());
+}
+
 template <class Ch>
 [[gnu::always_inline]] inline void LearnLayers(Network& Net, const float* Goal, float Rate, double Momentum,
                                                Ch&& ChangesOf) {
   const int Top = Net.Top();
   float* const Delta = Net.Delta.data();
-  step::OutputDeltas(ViewOf(Net.L[Top]), Net.L[Top].Units, Goal, Delta);
+  OutputDeltasOf(Net, Goal);
   for (int k = Top; k >= 1; k--) {
     Layer& Here = Net.L[k];
     const auto Changes = ChangesOf(k, Here.Inputs);
@@ -38,7 +48,7 @@ template <class Ch>
                                                                         double Momentum, Ch&& ChangesOf) {
   const int Top = Net.Top();
   float* const Delta = Net.Delta.data();
-  step::OutputDeltas(ViewOf(Net.L[Top]), Net.L[Top].Units, Goal, Delta);
+  OutputDeltasOf(Net, Goal);
   for (int k = Top; k >= 1; k--) {
     Layer& Here = Net.L[k];
     const step::Flat Row = ViewOf(Here), Below = ViewOf(Net.L[k - 1]);
@@ -121,8 +131,9 @@ double NetworkBytes(const std::vector<int>& Shape, bool WithChanges) {
   return 4.0 * (Weights + Units) * (WithChanges ? 2 : 1) + 14.0 * Units;
 }
 
-Network BuildNetwork(const std::vector<int>& Shape, short OutputAct, std::uint16_t Seed) {
+Network BuildNetwork(const std::vector<int>& Shape, const Units& U, std::uint16_t Seed) {
   Network Net;
+  Net.CrossEntropy = U.CrossEntropy;
   srand(Seed);
   int Widest = 0;
   for (std::size_t k = 0; k < Shape.size(); k++) {
@@ -131,11 +142,18 @@ Network BuildNetwork(const std::vector<int>& Shape, short OutputAct, std::uint16
     L.Inputs = k == 0 ? 0 : Shape[k - 1];
     L.State.assign(L.Units, 1.0f);
     L.Thresh.assign(L.Units, k == 0 ? -5.0f : 0.0f);
-    L.Act.assign(L.Units, k == 0 ? ACT_NONE : k + 1 == Shape.size() ? OutputAct : ACT_LOGISTIC);
+    const short Hidden = U.Hidden.empty() ? ACT_LOGISTIC : U.Hidden.size() == 1 ? U.Hidden[0] : U.Hidden[k - 1];
+    L.Act.assign(L.Units, k == 0 ? ACT_NONE : k + 1 == Shape.size() ? U.Output : Hidden);
     L.Weights.assign(static_cast<std::size_t>(L.Units) * L.Inputs, 0.0f);
+    const double Root = std::sqrt(static_cast<double>(L.Inputs));
+    auto Start = [&] {
+      if (!U.FanIn) return Draw();
+      const double d = nn::rand() / 32768.0;
+      return static_cast<float>((2.0 * d - 1.0) / Root);
+    };
     for (int u = 0; u < L.Units && k > 0; u++) {
-      L.Thresh[u] = Draw();
-      for (int v = 0; v < L.Inputs; v++) L.Row(u)[v] = Draw();
+      L.Thresh[u] = Start();
+      for (int v = 0; v < L.Inputs; v++) L.Row(u)[v] = Start();
     }
     Widest = std::max(Widest, L.Units);
     Net.L.push_back(std::move(L));

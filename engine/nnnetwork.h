@@ -33,7 +33,8 @@ struct Changes {
 };
 
 struct Network {
-  std::vector<Layer> L;  // L[0]: the inputs
+  std::vector<Layer> L;       // L[0]: the inputs
+  bool CrossEntropy = false;  // the output deltas are goal minus state (the cross-entropy's)
   int Top() const { return static_cast<int>(L.size()) - 1; }
   std::vector<int> Shape() const;
   std::string ShapeText() const;  // "4-8-3"
@@ -49,12 +50,23 @@ struct Network {
 // room; twice the weights with momentum's changes).
 double NetworkBytes(const std::vector<int>& Shape, bool WithChanges);
 
+// How a network is built beyond its shape: the hidden layers' unit codes
+// (none: logistic; one: all of them; else one a layer), the outputs', the
+// error and the start.
+struct Units {
+  std::vector<short> Hidden;
+  short Output = ACT_LOGISTIC;
+  bool CrossEntropy = false;
+  bool FanIn = false;
+};
+
 // The starting network of Shape, as construction builds the compiled
 // programs' (InitNet): the generator seeded with Seed, then each live unit
 // above the input, layer by layer upward, draws its threshold and then its
-// weights from the units below, in order. Hidden units are logistic, the
-// outputs' code is OutputAct.
-Network BuildNetwork(const std::vector<int>& Shape, short OutputAct, std::uint16_t Seed);
+// weights from the units below, in order: the system's draw of each
+// ((r mod 100) / 100), or with FanIn, (2d - 1) / sqrt(n) for a unit of n
+// inputs, d = r / 32768.0 (r each a draw of the generator).
+Network BuildNetwork(const std::vector<int>& Shape, const Units& U, std::uint16_t Seed);
 
 // Changes of 0 for every weight and threshold of Net.
 Changes NoChangesYet(const Network& Net);

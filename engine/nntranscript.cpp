@@ -18,8 +18,8 @@ int Highest(const float* Values, int Count) {
 std::string Transcript::About() const {
   const bool Linear = E.Linear;
   std::string Hidden;
-  return "a " + Shape + " network of logistic hidden units, made with ./lab new;\n" + "it trains on " +
-         std::to_string(E.Rows) + " rows" +
+  return "a " + Shape + " network of " + (Units.empty() ? "logistic hidden units" : Units) +
+         ", made with ./lab new;\n" + "it trains on " + std::to_string(E.Rows) + " rows" +
          (E.Ord == Order::Random  ? " in a fresh random order each pass"
           : E.Ord == Order::Drawn ? ", " + std::to_string(E.Presentations) + " drawn at random each pass"
                                   : " in file order") +
@@ -43,6 +43,7 @@ double Transcript::Rmse() const {
 void Transcript::Banner(long TestRows) const {
   std::printf("%s: a %s network; %ld training rows", E.Name.c_str(), Shape.c_str(), E.Rows);
   if (TestRows > 0) std::printf(", %ld test rows", TestRows);
+  if (!Units.empty()) std::printf("\n%s", Units.c_str());
   std::printf("\n\n");
 }
 

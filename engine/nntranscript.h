@@ -35,7 +35,11 @@ int Highest(const float* Values, int Count);
 
 class Transcript {
  public:
-  Transcript(const Experiment& E, const std::string& Shape) : E(E), Shape(Shape) {}
+  // Units: what the network is made of, where it is not the system's
+  // (logistic hidden units, the squared error, the system's start): told
+  // after the banner's line and in --help; empty where it is the system's.
+  Transcript(const Experiment& E, const std::string& Shape, const std::string& Units = "")
+      : E(E), Shape(Shape), Units(Units) {}
 
   // What --help says the experiment is and shows.
   std::string About() const;
@@ -54,7 +58,7 @@ class Transcript {
 
  private:
   const Experiment& E;
-  std::string Shape;
+  std::string Shape, Units;
   double SumSquared = 0.0;
   long Right = 0, Rows = 0, Unscored = 0;
   std::string LastPassRows;

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <set>
 
+#include "nnunits.h"
+
 namespace nn {
 
 namespace {
@@ -14,6 +16,9 @@ namespace {
 const char* const SCHEDULEKEYS[] = {"passes", "rate", "order", "momentum", "seed", "test", "split-seed"};
 // Those of version 4 alone.
 const char* const ROWKEYS[] = {"rows", "presentations"};
+// Those of version 5.
+const char* const UNITKEYS[] = {"activation", "error", "init"};
+bool IsUnitKey(const std::string& Key) { return Key == UNITKEYS[0] || Key == UNITKEYS[1] || Key == UNITKEYS[2]; }
 
 // The fewest digits that read back as Value itself.
 std::string Shortest(double Value) {
@@ -130,8 +135,8 @@ struct Reading {
   }
 
   bool Version(const std::vector<std::string>& F, std::string& Error) {
-    if (F[1] != "1" && F[1] != "2" && F[1] != "3" && F[1] != "4")
-      return Fault(Error, "version " + F[1] + " is not one this lab reads (1, 2, 3 or 4)");
+    if (F[1] != "1" && F[1] != "2" && F[1] != "3" && F[1] != "4" && F[1] != "5")
+      return Fault(Error, "version " + F[1] + " is not one this lab reads (1 to 5)");
     if (Begun) return Fault(Error, "the version line comes before the others");
     if (Versioned) return Fault(Error, "a second version line");
     Versioned = true;
@@ -175,8 +180,12 @@ struct Reading {
   // A key that stands once, with one value.
   bool Single(const std::vector<std::string>& F, std::string& Error) {
     const std::string& Key = F[0];
-    if ((IsScheduleKey(Key) && Out.Version < 3) || (IsRowKey(Key) && Out.Version < 4))
-      return Fault(Error, "a '" + Key + "' line is of version " + (IsRowKey(Key) ? "4" : "3") +
+    if ((IsScheduleKey(Key) && Out.Version < 3) || (IsRowKey(Key) && Out.Version < 4) ||
+        (IsUnitKey(Key) && Out.Version < 5))
+      return Fault(Error, "a '" + Key + "' line is of version " +
+                              (IsUnitKey(Key)  ? "5"
+                               : IsRowKey(Key) ? "4"
+                                               : "3") +
                               " of the description, and this one is version " + std::to_string(Out.Version) +
                               " (its version line says which)");
     if (F.size() != 2) return Fault(Error, "is not a line of an experiment's description");
@@ -191,8 +200,27 @@ struct Reading {
       if (!ColumnNumber(F[1], Column)) return Fault(Error, "is not a line of an experiment's description");
       Out.Fields = Column + 1;
     } else if (Key == "output") {
-      if (F[1] != "linear" && F[1] != "logistic") return Fault(Error, "is not a line of an experiment's description");
+      const bool Other = F[1] == "tanh" || F[1] == "softmax";
+      if (F[1] != "linear" && F[1] != "logistic" && !(Other && Out.Version >= 5))
+        return Fault(Error, Out.Version >= 5 ? "output: '" + F[1] + "' is not linear, logistic, tanh or softmax"
+                                             : "is not a line of an experiment's description");
       Out.Linear = F[1] == "linear";
+      if (Other) Out.Output = F[1];
+    } else if (Key == "activation") {
+      for (const std::string& Name : Words(F[1], '/')) {
+        const UnitType* T = UnitTypeOf(UnitCodeNamed(Name));
+        if (T == nullptr || !T->Hidden)
+          return Fault(Error, "activation: '" + Name + "' is not logistic, tanh, relu or linear");
+        Out.Activations.push_back(Name);
+      }
+      if (Out.Activations.empty()) return Fault(Error, "activation: no unit type named");
+    } else if (Key == "error") {
+      if (F[1] != "squared" && F[1] != "cross-entropy")
+        return Fault(Error, "error: '" + F[1] + "' is not squared or cross-entropy");
+      Out.CrossEntropy = F[1] == "cross-entropy";
+    } else if (Key == "init") {
+      if (F[1] != "system" && F[1] != "fan-in") return Fault(Error, "init: '" + F[1] + "' is not system or fan-in");
+      Out.FanIn = F[1] == "fan-in";
     } else if (IsRowKey(Key)) {
       unsigned long long n = 0;
       if (!ParseCount(F[1], static_cast<unsigned long long>(DESCROWS4), n) || n == 0)
@@ -211,11 +239,25 @@ struct Reading {
     if (Key == "input" && F.size() >= 4) return Input(F, Error);
     if (Key == "goal") return Goal(F, Error);
     if (Key == "class") return Class(F, Error);
-    if (Key == "shape" || Key == "fields" || Key == "output" || IsScheduleKey(Key) || IsRowKey(Key))
+    if (Key == "shape" || Key == "fields" || Key == "output" || IsScheduleKey(Key) || IsRowKey(Key) || IsUnitKey(Key))
       return Single(F, Error);
     return Fault(Error, "is not a line of an experiment's description");
   }
 };
+
+// Whether the units and the error fit together and the shape.
+std::string UnitsFault(const DescFile& D, const std::string& Told) {
+  const std::size_t Hidden = D.Shape.size() - 2;
+  if (D.Activations.size() > 1 && D.Activations.size() != Hidden)
+    return Told + ": " + std::to_string(D.Activations.size()) + " activations for " + std::to_string(Hidden) +
+           " hidden layers: name one for all, or one a layer";
+  if (!D.Activations.empty() && Hidden == 0) return Told + ": an activation, and no hidden layer to take it";
+  if (D.Output == "softmax" && (D.Shape.back() < 2 || !D.CrossEntropy))
+    return Told + ": softmax outputs are of two or more units, with the cross-entropy error";
+  if (D.CrossEntropy && (D.Linear || D.Output == "tanh"))
+    return Told + ": the cross-entropy error is of logistic or softmax outputs";
+  return "";
+}
 
 // What the lines say together: the inputs, goals and classes against the
 // shape, the columns against the fields, and every key of a schedule.
@@ -240,6 +282,7 @@ bool Fits(const DescFile& D, const std::set<std::string>& Seen, const std::strin
     for (const char* Key : ROWKEYS)
       if (Error.empty() && !Seen.count(Key))
         Error = Told + ": no '" + Key + "' line: version 4 holds rows and presentations";
+  if (Error.empty()) Error = UnitsFault(D, Told);
   if (Error.empty() && D.Version >= 4 && !D.Schedule->Drawn && D.Presentations != D.Rows)
     Error = Told + ": presentations " + std::to_string(D.Presentations) + " and rows " + std::to_string(D.Rows) +
             ": a pass in file or random order presents every row once";
@@ -249,6 +292,9 @@ bool Fits(const DescFile& D, const std::set<std::string>& Seen, const std::strin
 }  // namespace
 
 int DescVersion(const DescFile& Desc) {
+  if (Desc.Schedule && Desc.Rows > 0 &&
+      (!Desc.Activations.empty() || !Desc.Output.empty() || Desc.CrossEntropy || Desc.FanIn))
+    return 5;
   if (Desc.Schedule && Desc.Rows > 0) return 4;
   if (Desc.Schedule) return 3;
   bool Plainly = true;
@@ -274,7 +320,7 @@ std::string DescFileText(const DescFile& Desc) {
   }
   for (const DescGoal& G : Desc.Goals) Text += "goal\t" + std::to_string(G.Column + 1) + "\t" + Name(G.Name) + "\n";
   for (const DescClass& C : Desc.Classes) Text += "class\t" + Name(C.Label) + "\t" + Name(C.Name) + "\n";
-  Text += std::string("output\t") + (Desc.Linear ? "linear" : "logistic") + "\n";
+  Text += "output\t" + (!Desc.Output.empty() ? Desc.Output : Desc.Linear ? "linear" : "logistic") + "\n";
   if (!Desc.Schedule) return Text;
   const DescSchedule& S = *Desc.Schedule;
   char Rate[40];
@@ -287,6 +333,12 @@ std::string DescFileText(const DescFile& Desc) {
           std::to_string(S.Test) + "\nsplit-seed\t" + std::to_string(S.SplitSeed) + "\n";
   if (Version >= 4)
     Text += "rows\t" + std::to_string(Desc.Rows) + "\npresentations\t" + std::to_string(Desc.Presentations) + "\n";
+  if (Version >= 5) {
+    std::string Units;
+    for (const std::string& Name : Desc.Activations) Units += (Units.empty() ? "" : "/") + Name;
+    Text += "activation\t" + (Units.empty() ? std::string("logistic") : Units) + "\nerror\t" +
+            (Desc.CrossEntropy ? "cross-entropy" : "squared") + "\ninit\t" + (Desc.FanIn ? "fan-in" : "system") + "\n";
+  }
   return Text;
 }
 

@@ -17,6 +17,11 @@
 //                                      nninputs.dat, the presentations a pass)
 //                                      and, from version 4, order drawn: each
 //                                      presentation a row drawn at random
+//   activation A[/B...]  error squared|cross-entropy  init system|fan-in
+//                                     (version 5: the hidden layers' units,
+//                                      one for all or one a layer; the error
+//                                      minimised; the starting weights) and,
+//                                      from version 5, output tanh|softmax
 // Columns count from 1; the inputs and the goals are in the order of the
 // network's units, the classes in the order of its outputs. Version 2 and
 // 3 write each name and label escaped (a tab \t, a backslash \\, another
@@ -44,7 +49,7 @@ inline constexpr long DESCROWS4 = 2147483647;  // rows and presentations, from v
 inline constexpr int DESCLAYERS = 12;
 inline constexpr long DESCCOLUMNS = 1000000;
 inline constexpr std::size_t DESCFILELINE = 2 * 4 * 65536 + 64;
-inline constexpr int DESCVERSION = 4;  // the latest the reader takes
+inline constexpr int DESCVERSION = 5;  // the latest the reader takes
 
 // An input unit: the column it is taken from (from 0), the column's name,
 // and its scaling: Scaled, x becomes (x - Least) / (Largest - Least) x Top
@@ -90,9 +95,19 @@ struct DescFile {
   std::optional<DescSchedule> Schedule;
   long Rows = 0;           // version 4: the training rows of nninputs.dat (0: not recorded)
   long Presentations = 0;  // version 4: presentations a pass
+  // Version 5: the units of the hidden layers (nnunits.h's names; empty:
+  // logistic; one for every layer, or one a layer), the output units where
+  // they are neither linear nor logistic (tanh, softmax), the error the
+  // step minimises, and the starting weights (fan-in; else the system's).
+  std::vector<std::string> Activations;
+  std::string Output;
+  bool CrossEntropy = false;
+  bool FanIn = false;
 };
 
-// The oldest version that holds Desc: 4 where it records its rows; 3 with
+// The oldest version that holds Desc: 5 where its units, error or start
+// are not the system's (logistic, squared error, the system's draws); 4
+// where it records its rows; 3 with
 // a schedule; else 2 where a name or label holds a tab or a control
 // character; else 1.
 int DescVersion(const DescFile& Desc);

@@ -2,11 +2,20 @@
 // compiled once into nnformats.
 #include "nnnetfile.h"
 
+#include <cstring>
+
+#include "nnunits.h"
+
 namespace nn {
 
 void WriteNetHead(std::FILE* File, const NetFileHead& Head) {
+  // Version 3 where a layer is wider than 64 units or of a unit type
+  // beyond linear and logistic (the engine's); else 2.
   bool Wide = false;
-  for (int L = 0; L < Head.Layers; L++) Wide = Wide || Head.Sizes[L] > NETFILEUNITS;
+  for (int L = 0; L < Head.Layers; L++)
+    Wide = Wide || Head.Sizes[L] > NETFILEUNITS ||
+           (std::strcmp(Head.Activations[L], "none") != 0 && std::strcmp(Head.Activations[L], "linear") != 0 &&
+            std::strcmp(Head.Activations[L], "logistic") != 0);
   std::fprintf(File, "nnlab-network %d\nprogram %s\nsizes", Wide ? 3 : 2, Head.Program);
   for (int L = 0; L < Head.Layers; L++) std::fprintf(File, " %d", Head.Sizes[L]);
   std::fputs("\nactivations", File);
@@ -85,8 +94,10 @@ bool ReadShape(LineReader& In, NetFile& Out, std::string& Error) {
   if (Out.Activations.size() != Out.Sizes.size())
     return Fault(Error, In, "needs one activation for each of the " + std::to_string(Out.Sizes.size()) + " layers");
   for (const std::string& a : Out.Activations)
-    if (a != "none" && a != "linear" && a != "logistic")
-      return Fault(Error, In, "'" + a + "' is not an activation (none, linear or logistic)");
+    if (a != "none" && a != "linear" && a != "logistic" && (Out.Version < 3 || UnitCodeNamed(a) == ACT_NONE))
+      return Fault(Error, In,
+                   "'" + a + "' is not an activation (none, linear or logistic" +
+                       (Out.Version >= 3 ? ", tanh, relu or softmax)" : ")"));
   return true;
 }
 
