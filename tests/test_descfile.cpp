@@ -108,7 +108,24 @@ TEST(DescFile, BadLinesAreRefusedAtTheirLine) {
   const struct {
     std::string Text, Told;
   } Cases[] = {
-      {"version\t5\n" + PAIR, "d.txt:1: version 5 is not one this lab reads (1, 2, 3 or 4)"},
+      {"version\t6\n" + PAIR, "d.txt:1: version 6 is not one this lab reads (1 to 5)"},
+      {"version\t4\nerror\tsquared\n",
+       "d.txt:2: a 'error' line is of version 5 of the description, and this one is version 4 (its version line "
+       "says which)"},
+      {"version\t4\noutput\ttanh\n", "d.txt:2: is not a line of an experiment's description"},
+      {"version\t5\noutput\trelu\n", "d.txt:2: output: 'relu' is not linear, logistic, tanh or softmax"},
+      {"version\t5\nactivation\ttanh/softmax\n",
+       "d.txt:2: activation: 'softmax' is not logistic, tanh, relu or linear"},
+      {"version\t5\nerror\tabsolute\n", "d.txt:2: error: 'absolute' is not squared or cross-entropy"},
+      {"version\t5\ninit\tzero\n", "d.txt:2: init: 'zero' is not system or fan-in"},
+      {"version\t5\n" + SCHEDULE + "rows\t5\npresentations\t5\n" + PAIR + "activation\ttanh/relu\n",
+       "d.txt: 2 activations for 1 hidden layers: name one for all, or one a layer"},
+      {"version\t5\n" + SCHEDULE + "rows\t5\npresentations\t5\n" + PAIR.substr(0, PAIR.find("output")) +
+           "output\tsoftmax\n",
+       "d.txt: softmax outputs are of two or more units, with the cross-entropy error"},
+      {"version\t5\n" + SCHEDULE + "rows\t5\npresentations\t5\n" + PAIR.substr(0, PAIR.find("output")) +
+           "output\tlinear\nerror\tcross-entropy\n",
+       "d.txt: the cross-entropy error is of logistic or softmax outputs"},
       {"version\t3\nrows\t4\n",
        "d.txt:2: a 'rows' line is of version 4 of the description, and this one is version 3 (its version line "
        "says which)"},
@@ -198,6 +215,10 @@ TEST(DescFile, WrittenInTheOldestVersionAndReadBack) {
   Scheduled.Schedule = nn::DescSchedule{12345, 0.1, true, 0.9, 65535, 7, 0};
   Scheduled.Inputs[0].Least = 0.1 + 0.2;  // a double of seventeen digits
   nn::DescFile Rowed = Scheduled;
+  nn::DescFile United = Scheduled;
+  United.Rows = 40, United.Presentations = 40;
+  United.Linear = false, United.Output = "softmax", United.CrossEntropy = true, United.FanIn = true;
+  United.Activations = {"tanh"};
   Rowed.Rows = 40, Rowed.Presentations = 10;
   Rowed.Schedule->Drawn = true, Rowed.Schedule->Random = false;
 
@@ -213,6 +234,7 @@ TEST(DescFile, WrittenInTheOldestVersionAndReadBack) {
        {"output\tlinear\npasses\t12345\nrate\t0.100000001\norder\trandom\nmomentum\t0.9\nseed\t65535\ntest\t7\n"
         "split-seed\t0\n"}},
       {Rowed, 4, {"version\t4\n", "order\tdrawn\n", "rows\t40\npresentations\t10\n"}},
+      {United, 5, {"version\t5\n", "output\tsoftmax\n", "activation\ttanh\nerror\tcross-entropy\ninit\tfan-in\n"}},
   };
   for (const auto& c : Cases) {
     const std::string Text = nn::DescFileText(c.Desc);
@@ -257,6 +279,10 @@ TEST(DescFile, WrittenInTheOldestVersionAndReadBack) {
     EXPECT_EQ(S.Drawn, W.Drawn);
     EXPECT_EQ(Back.Rows, c.Desc.Rows);
     EXPECT_EQ(Back.Presentations, c.Desc.Presentations);
+    EXPECT_EQ(Back.Activations, c.Desc.Activations);
+    EXPECT_EQ(Back.Output, c.Desc.Output);
+    EXPECT_EQ(Back.CrossEntropy, c.Desc.CrossEntropy);
+    EXPECT_EQ(Back.FanIn, c.Desc.FanIn);
   }
 }
 
