@@ -16,9 +16,10 @@ namespace nn {
 
 // The error of one pass, summed presentation by presentation.
 struct PassError {
-  double SumSquared = 0.0;  // sum over presentations of the sum over live output units of (goal - state)^2
-  double Largest = 0.0;     // the largest |goal - state| of the pass
-  long Right = 0;           // presentations whose every output lies within 0.5 of its goal
+  double SumSquared = 0.0;    // sum over presentations of the sum over live output units of (goal - state)^2
+  double Largest = 0.0;       // the largest |goal - state| of the pass
+  long Right = 0;             // presentations whose every output lies within 0.5 of its goal
+  double CrossEntropy = 0.0;  // the engine's cross-entropy runs: the pass's cross-entropy, summed likewise
 };
 
 // Adds presentation `pattern` to E, from the output states the forward pass

@@ -184,6 +184,19 @@ std::string UnitsText(const Units& U, int Hidden) {
   return Text;
 }
 
+// The settings the curve's first line tells: the records' own, then the
+// units, error and start where they are not the system's.
+SettingsText CurveSettings(const Run& R) {
+  SettingsText Told = RecordedSettings(R.Settings, true);
+  std::string Names;
+  for (const short Code : R.U.Hidden) Names += (Names.empty() ? "" : "/") + std::string(ActivationName(Code));
+  if (!Names.empty() && Names != "logistic") Told.emplace_back("activation", Names);
+  if (R.U.Output != ACT_LOGISTIC && R.U.Output != ACT_LINEAR) Told.emplace_back("output", ActivationName(R.U.Output));
+  if (R.U.CrossEntropy) Told.emplace_back("error", "cross-entropy");
+  if (R.U.FanIn) Told.emplace_back("init", "fan-in");
+  return Told;
+}
+
 // The settings and the run's shape; -1 when the run goes on.
 int SettingsOfTheRun(int argc, char** argv, Run& R) {
   const Experiment& E = R.E;
@@ -462,7 +475,10 @@ void RunPasses(Run& R, Watch& W) {
       UntilSaved = R.Settings.Every;
       if (Pass + 1 < R.Passes) SaveNetwork(R, Pass + 1);
     }
-    WriteCurvePass(R.Records.Curve, Pass, Measure);
+    if (R.U.CrossEntropy)
+      WriteCrossEntropyPass(R.Records.Curve, Pass, Measure);
+    else
+      WriteCurvePass(R.Records.Curve, Pass, Measure);
     Before = Measure;
     if (R.Quiet) continue;
     R.Told->EndOfPass(Here);
@@ -571,8 +587,8 @@ int RunPhases(int argc, char** argv) {
   if (!CreateRecords(R.Settings, R.Records)) return ExitCode;
   if (R.Records.Curve != nullptr) {
     std::vector<short> Sizes(R.Shape.begin(), R.Shape.end());
-    WriteCurveHead(R.Records.Curve, ProgramName(), Sizes.data(), static_cast<int>(Sizes.size()),
-                   RecordedSettings(R.Settings, true), CURVECOLUMNS);
+    WriteCurveHead(R.Records.Curve, ProgramName(), Sizes.data(), static_cast<int>(Sizes.size()), CurveSettings(R),
+                   R.U.CrossEntropy ? CROSSENTROPYCOLUMNS : CURVECOLUMNS);
   }
   WriteStatesHeader(R);
 

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "nnbatched.h"
+#include "nncurvefile.h"
+#include "nnformat.h"
 #include "nnprint.h"
 
 namespace nn::engine {
@@ -155,9 +158,29 @@ PassError AddPresentation(PassError E, const Network& Net, const float* Goal, bo
     if (!(Size < 0.5)) Right = false;
   }
   if (Classes) Right = Highest(Out.State.data(), Out.Units) == Highest(Goal, Out.Units);
+  if (Net.CrossEntropy) {
+    double Cross = 0.0;
+    const bool Softmax = Out.Units > 0 && Out.Act[0] == ACT_SOFTMAX;
+    for (int u = 0; u < Out.Units; u++) {
+      const double g = Goal[u], o = Out.State[u];
+      Cross -= Softmax ? g * std::log(o) : g * std::log(o) + (1.0 - g) * std::log(1.0 - o);
+    }
+    E.CrossEntropy += Cross;
+  }
   E.SumSquared += Sum;
   if (Right) E.Right++;
   return E;
+}
+
+void WriteCrossEntropyPass(std::FILE* Curve, long Pass, const PassError& E) {
+  if (Curve == nullptr) return;
+  char Line[160];
+  char* At = CurvePassText(Line, Line + sizeof Line, Pass, E.SumSquared, E.Largest, E.Right) - 1;  // before its '\n'
+  *At++ = '\t';
+  At = General9(At, Line + sizeof Line, E.CrossEntropy);
+  *At++ = '\n';
+  std::fwrite(Line, 1, static_cast<std::size_t>(At - Line), Curve);
+  FollowedFlush(Curve);
 }
 
 }  // namespace nn::engine

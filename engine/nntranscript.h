@@ -67,7 +67,15 @@ class Transcript {
 };
 
 // Adds the presentation of goals Goal to E, from the output states of Net
-// after its forward pass, as the learning curve measures a pass.
+// after its forward pass, as the learning curve measures a pass; of a
+// network of the cross-entropy error, its cross-entropy too (of softmax
+// outputs, minus the sum of goal x log output; of logistic ones, minus the
+// sum of goal x log output + (1 - goal) x log(1 - output)), in double.
 PassError AddPresentation(PassError E, const Network& Net, const float* Goal, bool Classes);
+
+// The curve's line of a pass of the cross-entropy error: the columns of
+// every curve, then cross_entropy.
+void WriteCrossEntropyPass(std::FILE* Curve, long Pass, const PassError& E);
+inline constexpr const char* CROSSENTROPYCOLUMNS = "sse\tmax_error\tright\tcross_entropy";
 
 }  // namespace nn::engine

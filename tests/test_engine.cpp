@@ -183,3 +183,59 @@ TEST(Engine, WideLayersAreSavedAndReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Units, error and start of one run: told after the banner's line and in
+// the curve's first line, the cross-entropy a column of its own; the
+// system's are not told (iris's transcript stays its own); a combination
+// that makes no sense is one line, exit status 2, nothing written.
+TEST(Engine, UnitsOfARunAreToldAndRecorded) {
+  TempDir Run;
+  CopyExample("iris", Run.path);
+  const std::string Iris = (SourceDir() / "examples" / "iris").string();
+  const RunResult Soft = RunProgram(
+      "nnengine", Run.path, "/dev/null",
+      {Iris, "--activation", "tanh", "--output", "softmax", "--passes", "2", "--no-wait", "--curve", "c.tsv"});
+  ASSERT_EQ(Soft.status, 0) << Soft.err;
+  EXPECT_EQ(Soft.out.rfind("iris: a 4-8-3 network; 120 training rows, 30 test rows\ntanh hidden units, softmax "
+                           "outputs, the cross-entropy error, the system's starting weights\n\n",
+                           0),
+            0u)
+      << Soft.out;
+  const std::vector<std::string> Curve = Lines(ReadFile(Run / "c.tsv"));
+  ASSERT_EQ(Curve.size(), 4u);
+  EXPECT_EQ(Curve[0], "# iris 4-8-3 rate=0.25 passes=2 seed=1 activation=tanh output=softmax error=cross-entropy");
+  EXPECT_EQ(Curve[1], "pass\tsse\tmax_error\tright\tcross_entropy");
+  EXPECT_EQ(nn::Words(Curve[2], '\t').size(), 5u);
+  const RunResult Plain = RunProgram("nnengine", Run.path, "/dev/null",
+                                     {Iris, "--activation", "logistic", "--error", "squared", "--init", "system"});
+  EXPECT_EQ(Plain.out, ReadFile(SourceDir() / "tests" / "snapshots" / "iris" / "stdout"));
+  const struct {
+    std::vector<std::string> Args;
+    std::string Told;
+  } Refused[] = {
+      {{"--output", "softmax", "--error", "squared"},
+       "iris: softmax outputs are of two or more units, with the cross-entropy error\n"},
+      {{"--output", "linear", "--error", "cross-entropy"},
+       "iris: the cross-entropy error is of logistic or softmax outputs\n"},
+      {{"--output", "relu"}, "iris: --output: 'relu' is not logistic, linear, tanh or softmax\n"},
+      {{"--activation", "softmax"},
+       "iris: --activation: 'softmax' is not logistic, tanh, relu or linear (one for all hidden layers, or one a "
+       "layer joined by '/')\n"},
+      {{"--activation", "tanh/relu"},
+       "iris: 2 hidden units' types for 1 hidden layers: name one for all, or one a layer\n"},
+      {{"--init", "zero"}, "iris: --init: 'zero' is not system or fan-in\n"},
+  };
+  for (const auto& c : Refused) {
+    std::vector<std::string> Args{Iris, "--curve", "d.tsv"};
+    Args.insert(Args.end(), c.Args.begin(), c.Args.end());
+    const RunResult r = RunProgram("nnengine", Run.path, "/dev/null", Args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.Told);
+    EXPECT_FALSE(fs::exists(Run / "d.tsv"));
+  }
+}
+
+}  // namespace
