@@ -201,10 +201,15 @@ inline std::string TestSummary(const std::vector<const Row*>& Runs) {
   }
   if (Sse.empty()) return "";
   std::string Out = "; test: ";
+  // The range beside the median, where the runs differ.
+  const auto Range = [](const std::vector<double>& v, const char* Form) {
+    const auto [Low, High] = std::minmax_element(v.begin(), v.end());
+    return *Low == *High ? std::string() : " (" + Format(Form, *Low) + " to " + Format(Form, *High) + ")";
+  };
   if (!Right.empty())
-    Out += "median right " + Format("%.10g", Median(Right)) + " of " + std::to_string(Of) + ", " +
-           std::to_string(RightInAll) + " of " + std::to_string(OfInAll) + " in all, ";
-  if (!Rmse.empty()) Out += "median rmse " + Format("%.4g", Median(Rmse)) + ", ";
+    Out += "median right " + Format("%.10g", Median(Right)) + " of " + std::to_string(Of) + Range(Right, "%.10g") +
+           ", " + std::to_string(RightInAll) + " of " + std::to_string(OfInAll) + " in all, ";
+  if (!Rmse.empty()) Out += "median rmse " + Format("%.4g", Median(Rmse)) + Range(Rmse, "%.4g") + ", ";
   return Out + "median sse " + Format("%.4g", Median(Sse));
 }
 
