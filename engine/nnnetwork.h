@@ -46,8 +46,9 @@ struct Network {
 };
 
 // The bytes a network of Shape takes (its weights, states and the step's
-// room; twice the weights with momentum's changes).
-double NetworkBytes(const std::vector<int>& Shape, bool WithChanges);
+// room), with Copies more floats for each weight and threshold (momentum's
+// changes, a learning rule's state).
+double NetworkBytes(const std::vector<int>& Shape, int Copies);
 
 // The starting network of Shape, as construction builds the compiled
 // programs' (InitNet): the generator seeded with Seed, then each live unit

@@ -40,10 +40,10 @@ double Transcript::Rmse() const {
   return NanSignCleared(std::sqrt(SumSquared / (static_cast<double>(Rows) * E.Outputs)));
 }
 
-void Transcript::Banner(long TestRows) const {
+void Transcript::Banner(long TestRows, const std::string& Rule) const {
   std::printf("%s: a %s network; %ld training rows", E.Name.c_str(), Shape.c_str(), E.Rows);
   if (TestRows > 0) std::printf(", %ld test rows", TestRows);
-  std::printf("\n\n");
+  std::printf("\n%s%s\n", Rule.c_str(), Rule.empty() ? "" : "\n");
 }
 
 void Transcript::Show(const Network& Net, const float* Goal, long Row, const Place& Here) {
