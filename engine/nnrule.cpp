@@ -68,8 +68,13 @@ std::string BatchTold(long Batch) {
 class Sgd : public Rule {
  public:
   Sgd(const RunSettings& S, const Network& Net)
-      : Rate(static_cast<float>(S.Rate)), Momentum(S.Momentum), Decay(S.Decay), Batch(S.Batch),
-        Keeps(S.Momentum > 0.0), Plain(PlainStep(S)), Ch(NoChangesYet(Net)) {
+      : Rate(static_cast<float>(S.Rate)),
+        Momentum(S.Momentum),
+        Decay(S.Decay),
+        Batch(S.Batch),
+        Keeps(S.Momentum > 0.0),
+        Plain(PlainStep(S)),
+        Ch(NoChangesYet(Net)) {
     if (Batch != 1) G = NoGradient(Net);
   }
 
@@ -93,8 +98,8 @@ class Sgd : public Rule {
 
   std::string Told() const override {
     if (Plain) return "";
-    return "rule: sgd (rate " + ShortestNumber(Rate, true) + (Keeps ? ", momentum " + Number(Momentum) : "") +
-           "), " + BatchTold(Batch) + DecayTold(Decay);
+    return "rule: sgd (rate " + ShortestNumber(Rate, true) + (Keeps ? ", momentum " + Number(Momentum) : "") + "), " +
+           BatchTold(Batch) + DecayTold(Decay);
   }
 
   std::vector<std::pair<const char*, const Changes*>> State() const override {
@@ -208,7 +213,10 @@ class Quickprop : public Rule {
  public:
   static constexpr double GROWTH = 1.75;
   Quickprop(const RunSettings& S, const Network& Net)
-      : Rate(static_cast<float>(S.Rate)), Decay(S.Decay), G(NoGradient(Net)), Steps(NoChangesYet(Net)),
+      : Rate(static_cast<float>(S.Rate)),
+        Decay(S.Decay),
+        G(NoGradient(Net)),
+        Steps(NoChangesYet(Net)),
         Slopes(NoChangesYet(Net)) {}
 
   void Presented(Network& Net, const float* Goal, StepPath) override { AddGradient(Net, Goal, G); }
@@ -272,8 +280,12 @@ class Adam : public Rule {
  public:
   static constexpr double BETA1 = 0.9, BETA2 = 0.999, EPSILON = 1e-8;
   Adam(const RunSettings& S, const Network& Net)
-      : Rate(static_cast<float>(S.Rate)), Decay(S.Decay), Batch(S.Batch), G(NoGradient(Net)),
-        Moments(NoChangesYet(Net)), Squares(NoChangesYet(Net)) {}
+      : Rate(static_cast<float>(S.Rate)),
+        Decay(S.Decay),
+        Batch(S.Batch),
+        G(NoGradient(Net)),
+        Moments(NoChangesYet(Net)),
+        Squares(NoChangesYet(Net)) {}
 
   void Presented(Network& Net, const float* Goal, StepPath) override {
     AddGradient(Net, Goal, G);

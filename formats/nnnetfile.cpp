@@ -208,8 +208,9 @@ bool ReadBlocks(LineReader& In, NetFile& Out, bool Finite, std::string& Error) {
   // Blocks of state: changes (version 2 on), any kind of a rule's (4).
   while (Out.Version >= 2 && Line != "end") {
     const std::string Kind = Line.substr(0, Line.find(' '));
-    const bool Known = Kind == "changes" || (Out.Version >= 4 && (Kind == "steps" || Kind == "slopes" ||
-                                                                    Kind == "moments" || Kind == "squares"));
+    const bool Known =
+        Kind == "changes" ||
+        (Out.Version >= 4 && (Kind == "steps" || Kind == "slopes" || Kind == "moments" || Kind == "squares"));
     if (!Known || Line != BlockHead(Kind.c_str(), Out, 1)) break;
     bool Again = Kind == "changes" && !Out.Changes.empty();
     for (const auto& [Had, Blocks] : Out.States) Again = Again || Had == Kind;
