@@ -8,6 +8,7 @@ namespace nn {
 constexpr Option ROWS[] = {
     {"rate", "R", ValueKind::Number, Applies::Every, nullptr,
      [](const char* Text, const ProgramHelp& Help, RunSettings& S, std::string& Why) {
+       S.RateGiven = true;
        return options::SetRate(Text, Help.SingleRate, S.Rate, Why);
      },
      [](const ProgramHelp& Help, const RunSettings& D) {
@@ -81,6 +82,44 @@ constexpr Option ROWS[] = {
            "change of the step before to its change (default 0)\n");
      },
      nullptr},
+    {"rule", "NAME", ValueKind::Word, Applies::Shape,
+     "--rule is for the experiments the engine runs (./lab new makes them); this program learns by its own step",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       if ((S.Rule = RuleIndex(Text)) >= 0) return true;
+       Why = options::Printed("'%s' is not sgd, rprop, quickprop or adam", Text);
+       return false;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "the learning rule: sgd (the step, with --momentum;\n"
+           "the default), rprop, quickprop (from the whole pass) or\n"
+           "adam (its rate 0.001 unless --rate gives one)\n");
+     },
+     [](const RunSettings& S, bool) { return S.Rule == RULESGD ? std::string() : std::string(RULES[S.Rule]); }},
+    {"batch", "N", ValueKind::Number, Applies::Shape,
+     "--batch is for the experiments the engine runs (./lab new makes them); this program learns by its own step",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       return options::SetWhole(Text, 0, 0, 2147483647L, S.Batch, Why);
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "sgd and adam: one update after every N presentations,\n"
+           "from their gradients averaged; 0: the whole pass (default 1)\n");
+     },
+     [](const RunSettings& S, bool) { return S.Batch == 1 ? std::string() : std::to_string(S.Batch); }},
+    {"decay", "D", ValueKind::Number, Applies::Shape,
+     "--decay is for the experiments the engine runs (./lab new makes them); this program learns by its own step",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       if (ParseDecay(Text, S.Decay)) return true;
+       Why = options::Printed("'%s' is not a number of 0 or more", Text);
+       return false;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "weight decay: the error gains D/2 x the sum of the squared\n"
+           "weights (not the thresholds); D >= 0 (default 0)\n");
+     },
+     [](const RunSettings& S, bool) { return S.Decay == 0.0 ? std::string() : ShortestNumber(S.Decay, false); }},
     {"order", "file|random", ValueKind::Word, Applies::FileOrder,
      "--order: this program draws each row at random already",
      [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
@@ -318,6 +357,25 @@ bool ParseRate(const char* Text, double& Value, int& Range) {
   return true;
 }
 
+int RuleIndex(std::string_view Name) {
+  for (int k = 0; k < static_cast<int>(std::size(RULES)); k++)
+    if (Name == RULES[k]) return k;
+  return -1;
+}
+
+bool ParseDecay(const char* Text, double& Value) {
+  const bool Minus = *Text == '-';
+  Text += Minus;
+  if (!((*Text >= '0' && *Text <= '9') || *Text == '.') || std::strpbrk(Text, "xXnNiI \t\n") != nullptr) return false;
+  char* End = nullptr;
+  errno = 0;
+  const double v = std::strtod(Text, &End);
+  if (*End != '\0' || End == Text || errno == ERANGE || !(v >= 0.0 && std::isfinite(v)) || (Minus && v != 0.0))
+    return false;
+  Value = v;
+  return true;
+}
+
 bool ParseMomentum(const char* Text, double& Value) {
   const bool Minus = *Text == '-';
   Text += Minus;
@@ -396,7 +454,8 @@ int OptionRow(std::string_view Name) {
 std::vector<std::pair<const char*, std::string>> RecordedSettings(const RunSettings& Settings, bool SingleRate) {
   std::vector<std::pair<const char*, std::string>> Told;
   for (const Option& O : OPTIONS)
-    if (O.Recorded != nullptr) Told.emplace_back(O.Name, O.Recorded(Settings, SingleRate));
+    if (O.Recorded != nullptr)
+      if (std::string Value = O.Recorded(Settings, SingleRate); !Value.empty()) Told.emplace_back(O.Name, Value);
   return Told;
 }
 
@@ -429,6 +488,13 @@ std::string CheckTogether(const RunSettings& Settings, const bool (&Given)[NUMOP
     return "--confusion and --test-data: the table needs the test rows' goals; name their file with --test-goals";
   if (Given[OptionRow("seed")] && Settings.LoadNetFile != nullptr)
     return "--seed and --load-net: the network and the generator come from the file";
+  const std::string Rule = RULES[Settings.Rule];
+  if (Given[OptionRow("rate")] && Settings.Rule == RULERPROP)
+    return "--rate and --rule rprop: rprop takes no rate (its steps start at 0.1 and adapt)";
+  if (Given[OptionRow("batch")] && (Settings.Rule == RULERPROP || Settings.Rule == RULEQUICKPROP))
+    return "--batch and --rule " + Rule + ": " + Rule + " learns from the whole pass; --batch is for sgd and adam";
+  if (Given[OptionRow("momentum")] && Settings.Rule != RULESGD)
+    return "--momentum and --rule " + Rule + ": momentum is sgd's";
   return "";
 }
 

@@ -75,7 +75,22 @@ struct RunSettings {
   const char* Output = nullptr;         // and start for one run, checked by the engine
   const char* Error = nullptr;
   const char* Init = nullptr;
+  bool RateGiven = false;  // --rate was given (a rule of the engine has its own default)
+  int Rule = 0;            // --rule: an index of RULES (the engine's experiments; 0 the step)
+  long Batch = 1;          // --batch N: presentations an update (0: the whole pass)
+  double Decay = 0.0;      // --decay D: L2 weight decay; 0 is none
 };
+
+// The learning rules of the engine (--rule), RULES[0] the system's step.
+inline constexpr const char* RULES[] = {"sgd", "rprop", "quickprop", "adam"};
+inline constexpr int RULESGD = 0, RULERPROP = 1, RULEQUICKPROP = 2, RULEADAM = 3;
+
+// The index of rule Name in RULES; -1 for none.
+int RuleIndex(std::string_view Name);
+
+// Parses a weight decay: a decimal number of 0 or more (0, 1e-4, .5), no
+// sign but the minus of a zero, no hexadecimal, nan, inf or space.
+bool ParseDecay(const char* Text, double& Value);
 
 inline constexpr long MAXPASSES = 10000000;
 
@@ -195,14 +210,15 @@ struct Option {
   // empty: it has none of its own.
   std::string (*Help)(const ProgramHelp& Help, const RunSettings& Defaults);
   // Its value where the run's records (the curve's header, the saved
-  // network) tell the settings of the run; nullptr: they do not.
+  // network) tell the settings of the run; nullptr: they do not; an empty
+  // text: not for this run (a setting recorded only when not its default).
   std::string (*Recorded)(const RunSettings& Settings, bool SingleRate);
 };
 
 // The options, in the order --help gives them: their rows are in
 // nnoptions.cpp, compiled once, and NUMOPTIONS counts them (a table of
 // another length does not compile).
-inline constexpr int NUMOPTIONS = 22;
+inline constexpr int NUMOPTIONS = 25;
 extern const Option (&OPTIONS)[NUMOPTIONS];
 
 // The row of the option called Name; NUMOPTIONS for none.

@@ -29,6 +29,7 @@
 #include "nnoptions.h"
 #include "nnrecord.h"
 #include "nnresult.h"
+#include "nnrule.h"
 #include "nnrun.h"
 #include "nnsaved.h"
 #include "nnstatesfile.h"
@@ -90,11 +91,8 @@ struct Run {
   long Passes = 0, FirstShown = 0;
   bool Quiet = false;
   Order Ord = Order::File;
-  float Rate = 0;
-  double Momentum = 0;
   Network Net;
-  Changes Ch;
-  bool KeepsChanges = false;
+  std::unique_ptr<Rule> Learner;  // how the network learns (--rule; sgd, the step, by default)
   StepPath Path = StepPath::Baseline;
   SavedNet Saved;
   KeyWaits Waits{false};
@@ -218,9 +216,7 @@ int SettingsOfTheRun(int argc, char** argv, Run& R) {
   R.Passes = S.Passes;
   R.FirstShown = FirstShownPass(S.Passes);
   R.Quiet = S.Quiet;
-  R.Rate = static_cast<float>(S.Rate);
-  R.Momentum = S.Momentum;
-  R.KeepsChanges = S.Momentum > 0.0;
+  if (S.Rule == RULEADAM && !S.RateGiven) R.Settings.Rate = 0.001;  // adam's own step size
   R.Ord = S.OrderAsked < 0 ? E.Ord : S.OrderAsked == 1 ? Order::Random : Order::File;
   if (S.SaveNetFile != nullptr) R.SaveTo = WholeFileOf(S.SaveNetFile);
   if (S.MapFile != nullptr) R.MapTo = WholeFileOf(S.MapFile);
@@ -234,7 +230,7 @@ int SettingsOfTheRun(int argc, char** argv, Run& R) {
 bool FitsInMemory(const Run& R) {
   const Experiment& E = R.E;
   const double Cells = static_cast<double>(E.Rows + E.TestRows) * (E.Inputs + E.Outputs);
-  const double Bytes = 4.0 * Cells + NetworkBytes(R.Shape, R.KeepsChanges);
+  const double Bytes = 4.0 * Cells + NetworkBytes(R.Shape, RuleCopies(R.Settings));
   const double Free = MemoryAvailable();
   if (Free <= 0 || Bytes <= Free) return true;
   std::fprintf(stderr,
@@ -265,9 +261,11 @@ void ApplySaved(const SavedNet& Saved, Network& Net) {
 // generator where the saving run left it and the changes it holds.
 int StartingNetwork(Run& R) {
   R.Net = BuildNetwork(R.Shape, R.U, R.Settings.Seed);
-  R.Ch = NoChangesYet(R.Net);
   R.Path = PathOf(R.Net);
-  if (R.Settings.LoadNetFile == nullptr) return -1;
+  if (R.Settings.LoadNetFile == nullptr) {
+    R.Learner = MakeRule(R.Settings, R.Net);
+    return -1;
+  }
   const char* const File = R.Settings.LoadNetFile;
   std::string Error;
   const std::string Shape = R.Net.ShapeText(), Activations = ActivationsOf(R.Net);
@@ -286,14 +284,8 @@ int StartingNetwork(Run& R) {
     R.Net = BuildNetwork(R.Shape, R.U, R.Saved.Seed);
     ApplySaved(R.Saved, R.Net);
   }
-  if (!R.Saved.Changes.empty())
-    for (int k = 1; k <= R.Net.Top(); k++)
-      for (int u = 0; u < R.Net.L[k].Units; u++) {
-        const std::vector<float>& Row = R.Saved.Changes[k - 1][u];
-        R.Ch.T[k][u] = Row[0];
-        std::copy(Row.begin() + 1, Row.begin() + 1 + R.Net.L[k].Inputs,
-                  R.Ch.C[k].begin() + static_cast<long>(u) * R.Net.L[k].Inputs);
-      }
+  R.Learner = MakeRule(R.Settings, R.Net);
+  R.Learner->Restore(R.Saved, R.Net);
   return -1;
 }
 
@@ -409,16 +401,17 @@ void SaveNetwork(Run& R, long Done) {
     std::vector<const char*> Acts;
     for (int k = 0; k < Layers; k++) Acts.push_back(k == 0 ? "none" : ActivationName(Net.L[k].Act[0]));
     WriteNetHead(File, {R.E.Name.c_str(), Layers, Sizes.data(), Acts.data(), 0, 0, RecordedSettings(R.Settings, true),
-                        Trained, static_cast<unsigned long>(RandState)});
+                        Trained, static_cast<unsigned long>(RandState), !PlainStep(R.Settings), R.Learner->Updates});
     for (int k = 1; k < Layers; k++) {
       WriteNetBlock(File, "layer", k, Net.L[k].Units, Net.L[k].Inputs);
       for (int u = 0; u < Net.L[k].Units; u++) WriteNetUnit(File, Net.L[k].Thresh[u], Net.L[k].Row(u), Net.L[k].Inputs);
     }
-    if (R.KeepsChanges)
+    for (const auto& [Kind, Held] : R.Learner->State())
       for (int k = 1; k < Layers; k++) {
-        WriteNetBlock(File, "changes", k, Net.L[k].Units, Net.L[k].Inputs);
+        WriteNetBlock(File, Kind, k, Net.L[k].Units, Net.L[k].Inputs);
         for (int u = 0; u < Net.L[k].Units; u++)
-          WriteNetUnit(File, R.Ch.T[k][u], R.Ch.C[k].data() + static_cast<long>(u) * Net.L[k].Inputs, Net.L[k].Inputs);
+          WriteNetUnit(File, Held->T[k][u], Held->C[k].data() + static_cast<long>(u) * Net.L[k].Inputs,
+                       Net.L[k].Inputs);
       }
     WriteNetEnd(File);
   });
@@ -465,11 +458,9 @@ void RunPasses(Run& R, Watch& W) {
       if (States != nullptr) WriteStates(R, Pass, nullptr, Row, Goal);
       if (Confused) AddConfusion(R, Goal);
       if (!R.Quiet) R.Told->Show(R.Net, Goal, Row, Here);
-      if (R.KeepsChanges)
-        LearnWithMomentum(R.Net, Goal, R.Rate, R.Momentum, R.Ch, R.Path);
-      else
-        Learn(R.Net, Goal, R.Rate, R.Path);
+      R.Learner->Presented(R.Net, Goal, R.Path);
     }
+    R.Learner->EndOfPass(R.Net);
     WatchPass(W, R.Net, Pass);
     if (UntilSaved != 0 && --UntilSaved == 0) {
       UntilSaved = R.Settings.Every;
@@ -592,7 +583,7 @@ int RunPhases(int argc, char** argv) {
   }
   WriteStatesHeader(R);
 
-  if (!R.Quiet && R.Passes > 0) R.Told->Banner(R.E.TestRows);
+  if (!R.Quiet && R.Passes > 0) R.Told->Banner(R.E.TestRows, R.Learner->Told());
   RunPasses(R, W);
   if (R.Settings.SaveNetFile != nullptr || R.Settings.MapFile != nullptr) SaveNetwork(R, R.Passes);
   if (!R.TestPass() && R.Passes == 0) TryNetwork(R);

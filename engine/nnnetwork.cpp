@@ -122,13 +122,13 @@ std::string Network::ShapeText() const {
   return Text;
 }
 
-double NetworkBytes(const std::vector<int>& Shape, bool WithChanges) {
+double NetworkBytes(const std::vector<int>& Shape, int Copies) {
   double Weights = 0, Units = 0;
   for (std::size_t k = 0; k < Shape.size(); k++) {
     Units += Shape[k];
     if (k > 0) Weights += static_cast<double>(Shape[k]) * Shape[k - 1];
   }
-  return 4.0 * (Weights + Units) * (WithChanges ? 2 : 1) + 14.0 * Units;
+  return 4.0 * (Weights + Units) * (1 + Copies) + 14.0 * Units;
 }
 
 Network BuildNetwork(const std::vector<int>& Shape, const Units& U, std::uint16_t Seed) {

@@ -47,8 +47,9 @@ struct Network {
 };
 
 // The bytes a network of Shape takes (its weights, states and the step's
-// room; twice the weights with momentum's changes).
-double NetworkBytes(const std::vector<int>& Shape, bool WithChanges);
+// room), with Copies more floats for each weight and threshold (momentum's
+// changes, a learning rule's state).
+double NetworkBytes(const std::vector<int>& Shape, int Copies);
 
 // How a network is built beyond its shape: the hidden layers' unit codes
 // (none: logistic; one: all of them; else one a layer), the outputs', the

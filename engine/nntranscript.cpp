@@ -43,10 +43,11 @@ double Transcript::Rmse() const {
   return NanSignCleared(std::sqrt(SumSquared / (static_cast<double>(Rows) * E.Outputs)));
 }
 
-void Transcript::Banner(long TestRows) const {
+void Transcript::Banner(long TestRows, const std::string& Rule) const {
   std::printf("%s: a %s network; %ld training rows", E.Name.c_str(), Shape.c_str(), E.Rows);
   if (TestRows > 0) std::printf(", %ld test rows", TestRows);
   if (!Units.empty()) std::printf("\n%s", Units.c_str());
+  if (!Rule.empty()) std::printf("\n%s", Rule.c_str());
   std::printf("\n\n");
 }
 

@@ -45,7 +45,8 @@ class Transcript {
   std::string About() const;
   static constexpr const char* SHOWS = "the last 9 (all, when fewer) summed up, one line each";
 
-  void Banner(long TestRows) const;
+  // The first lines; Rule, where not empty, names the learning rule.
+  void Banner(long TestRows, const std::string& Rule) const;
   // The row's measures and, in the last pass and the test, its line (Goal
   // nullptr: a test row without goals).
   void Show(const Network& Net, const float* Goal, long Row, const Place& Here);

@@ -16,13 +16,14 @@ void WriteNetHead(std::FILE* File, const NetFileHead& Head) {
     Wide = Wide || Head.Sizes[L] > NETFILEUNITS ||
            (std::strcmp(Head.Activations[L], "none") != 0 && std::strcmp(Head.Activations[L], "linear") != 0 &&
             std::strcmp(Head.Activations[L], "logistic") != 0);
-  std::fprintf(File, "nnlab-network %d\nprogram %s\nsizes", Wide ? 3 : 2, Head.Program);
+  std::fprintf(File, "nnlab-network %d\nprogram %s\nsizes", Head.Rules ? 4 : Wide ? 3 : 2, Head.Program);
   for (int L = 0; L < Head.Layers; L++) std::fprintf(File, " %d", Head.Sizes[L]);
   std::fputs("\nactivations", File);
   for (int L = 0; L < Head.Layers; L++) std::fprintf(File, " %s", Head.Activations[L]);
   std::fprintf(File, "\ngrid %d %d\n", Head.GridRows, Head.GridColumns);
   for (const auto& [Key, Value] : Head.Settings) std::fprintf(File, "%s %s\n", Key, Value.c_str());
   std::fprintf(File, "trained %ld\ngenerator %lu\n", Head.Trained, Head.Generator);
+  if (Head.Rules) std::fprintf(File, "updates %ld\n", Head.Updates);
 }
 
 void WriteNetBlock(std::FILE* File, const char* Kind, int L, int Units, int Inputs) {
@@ -45,14 +46,13 @@ namespace netfile {
 int Version(const std::string& Line, std::string& Error, const std::string& Where) {
   const std::vector<std::string> w = Words(Line);
   int Version = 0;
-  if (w.size() == 2 && w[0] == "nnlab-network" && ParseCount(w[1], 1000000, Version) && Version > 3) {
+  if (w.size() == 2 && w[0] == "nnlab-network" && ParseCount(w[1], 1000000, Version) && Version > 4) {
     Error = Where + "a network saved in version " + w[1] +
-            " of the format, later than this program reads (versions 1 to 3): load it with a later lab";
+            " of the format, later than this program reads (versions 1 to 4): load it with a later lab";
     return 0;
   }
-  if (w.size() != 2 || w[0] != "nnlab-network" || (w[1] != "1" && w[1] != "2" && w[1] != "3")) {
-    Error = Where +
-            "not a network saved with --save-net (it begins 'nnlab-network 1', 'nnlab-network 2' or 'nnlab-network 3')";
+  if (w.size() != 2 || w[0] != "nnlab-network" || w[1].size() != 1 || w[1][0] < '1' || w[1][0] > '4') {
+    Error = Where + "not a network saved with --save-net (it begins 'nnlab-network' and its version, 1 to 4)";
     return 0;
   }
   return w[1][0] - '0';
@@ -130,7 +130,31 @@ bool ReadSettings(LineReader& In, NetFile& Out, std::string& Error) {
   Out.SeedText = w[1];
   Out.Seed = static_cast<std::uint16_t>(v);
   if (Out.Version == 1) return true;
-  if (!Keyed(In, "trained", 2, w, Error)) return false;
+  if (Out.Version >= 4) {
+    // The rule's settings, each where the run's was not its default, in
+    // this order; then trained.
+    static const char* const Keys[] = {"rule", "batch", "decay"};
+    for (int Next = 0;;) {
+      std::string Line;
+      if (!In.Next(Line, Error)) return Error.empty() ? Fault(Error, In, "expected 'trained ...'") : false;
+      w = Words(Line);
+      int k = Next;
+      while (k < 3 && !(w.size() == 2 && w[0] == Keys[k])) k++;
+      if (k == 3) break;
+      Next = k + 1;
+      if (k == 0 && w[1] != "sgd" && w[1] != "rprop" && w[1] != "quickprop" && w[1] != "adam")
+        return Fault(Error, In, "'" + w[1] + "' is not a learning rule (sgd, rprop, quickprop or adam)");
+      if (k == 1 && !ParseCount(w[1], 2147483647ULL, v))
+        return Fault(Error, In, "'" + w[1] + "' is not a batch (0 to 2147483647 presentations)");
+      if (k == 2 && (!ParseNumber(w[1], Out.Decay) || !(Out.Decay >= 0.0) || !std::isfinite(Out.Decay)))
+        return Fault(Error, In, "'" + w[1] + "' is not a decay (a number of 0 or more)");
+      if (k == 0) Out.Rule = w[1];
+      if (k == 1) Out.Batch = static_cast<long>(v);
+    }
+    if (w.size() != 2 || w[0] != "trained") return Fault(Error, In, "expected 'trained ...'");
+  } else if (!Keyed(In, "trained", 2, w, Error)) {
+    return false;
+  }
   if (!ParseCount(w[1], 1000000000000ULL, v)) return Fault(Error, In, "'" + w[1] + "' is not a count of passes");
   Out.PassesText = w[1];
   Out.Trained = static_cast<long>(v);
@@ -138,6 +162,10 @@ bool ReadSettings(LineReader& In, NetFile& Out, std::string& Error) {
   if (!ParseCount(w[1], 0xFFFFFFFFULL, v)) return Fault(Error, In, "'" + w[1] + "' is not a generator state");
   Out.Generator = static_cast<std::uint32_t>(v);
   Out.HasGenerator = true;
+  if (Out.Version < 4) return true;
+  if (!Keyed(In, "updates", 2, w, Error)) return false;
+  if (!ParseCount(w[1], 1000000000000000ULL, v)) return Fault(Error, In, "'" + w[1] + "' is not a count of updates");
+  Out.Updates = static_cast<long>(v);
   return true;
 }
 
@@ -188,14 +216,25 @@ bool ReadBlocks(LineReader& In, NetFile& Out, bool Finite, std::string& Error) {
         !ReadUnits(In, Out, L, Finite, Out.Layers[L - 1], Error))
       return false;
   if (!In.Next(Line, Error) && !Error.empty()) return false;
-  if (Out.Version >= 2 && Line.rfind("changes ", 0) == 0) {
-    Out.Changes.resize(Layers - 1);
+  // Blocks of state: changes (version 2 on), any kind of a rule's (4).
+  while (Out.Version >= 2 && Line != "end") {
+    const std::string Kind = Line.substr(0, Line.find(' '));
+    const bool Known =
+        Kind == "changes" ||
+        (Out.Version >= 4 && (Kind == "steps" || Kind == "slopes" || Kind == "moments" || Kind == "squares"));
+    if (!Known || Line != BlockHead(Kind.c_str(), Out, 1)) break;
+    bool Again = Kind == "changes" && !Out.Changes.empty();
+    for (const auto& [Had, Blocks] : Out.States) Again = Again || Had == Kind;
+    if (Again) return Fault(Error, In, "a second '" + Kind + "' block");
+    std::vector<std::vector<std::vector<float>>> Blocks(Layers - 1);
     for (int L = 1; L < Layers; L++) {
-      if (L > 1 && !Headed(In, BlockHead("changes", Out, L), Line, Error)) return false;
-      if (L == 1 && Line != BlockHead("changes", Out, 1))
-        return Fault(Error, In, "expected '" + BlockHead("changes", Out, 1) + "'");
-      if (!ReadUnits(In, Out, L, Finite, Out.Changes[L - 1], Error)) return false;
+      if (L > 1 && !Headed(In, BlockHead(Kind.c_str(), Out, L), Line, Error)) return false;
+      if (!ReadUnits(In, Out, L, Finite, Blocks[L - 1], Error)) return false;
     }
+    if (Kind == "changes")
+      Out.Changes = std::move(Blocks);
+    else
+      Out.States.emplace_back(Kind, std::move(Blocks));
     if (!In.Next(Line, Error) && !Error.empty()) return false;
   }
   if (Line != "end") return Fault(Error, In, "expected 'end'");

@@ -20,8 +20,16 @@
 // the same single-precision value. Version 1 (the first line
 // "nnlab-network 1") has no trained, generator or changes lines, and its
 // program line is the name the program was run by. Version 3 is version 2
-// with layers of up to 65,536 units (the engine's): a file is written in
-// the oldest version that holds it.
+// with layers of up to 65,536 units (the engine's). Version 4 is version 3
+// with the engine's learning rule: after seed, the lines
+//   rule <sgd|rprop|quickprop|adam>   batch <n>   decay <d>
+// each only where the run's setting is not its default (sgd, 1, 0), after
+// generator the line
+//   updates <u>                 (the updates the rule has made, in all)
+// and after the layers the rule's state, blocks laid out as the layers
+// headed by their kind (changes, steps, slopes, moments, squares). A file
+// is written in the oldest version that holds it: 4 only where the rule is
+// not the system's step as it stands (another rule, a batch, a decay).
 #pragma once
 
 #include <cstdint>
@@ -56,6 +64,8 @@ struct NetFileHead {
   SettingsText Settings;  // the run's: rate, passes, seed
   long Trained;
   unsigned long Generator;
+  bool Rules = false;  // the learning rule is not the system's step (version 4)
+  long Updates = 0;    // with Rules: the updates the rule has made
 };
 
 void WriteNetHead(std::FILE* File, const NetFileHead& Head);
@@ -87,6 +97,14 @@ struct NetFile {
   // units below; Changes the same for the last step's changes, when the
   // run that saved it had momentum (empty otherwise).
   std::vector<std::vector<std::vector<float>>> Layers, Changes;
+  // Version 4: the rule and its settings (sgd, 1 and 0 where the file
+  // names none), its count of updates, and its state blocks other than
+  // changes, by kind.
+  std::string Rule = "sgd";
+  long Batch = 1;
+  double Decay = 0.0;
+  long Updates = 0;
+  std::vector<std::pair<std::string, std::vector<std::vector<std::vector<float>>>>> States;
 };
 
 namespace netfile {
@@ -108,7 +126,8 @@ bool ReadShape(LineReader& In, NetFile& Out, std::string& Error);
 // grid: the inputs as ROWS x COLUMNS, or 0 0.
 bool ReadGrid(LineReader& In, NetFile& Out, std::string& Error);
 
-// rate, passes, seed and (version 2) trained and generator.
+// rate, passes, seed and (version 2) trained and generator (version 4:
+// the rule's lines between seed and trained, updates after generator).
 bool ReadSettings(LineReader& In, NetFile& Out, std::string& Error);
 
 // The lines of a block after its head: a line per unit of layer L, each
@@ -121,7 +140,8 @@ bool Headed(LineReader& In, const std::string& Head, std::string& Got, std::stri
 
 std::string BlockHead(const char* Kind, const NetFile& Net, int L);
 
-// The layers, the changes where the next line begins them, and "end", the last line.
+// The layers, the changes where the next line begins them (version 4: any
+// blocks of a rule's state), and "end", the last line.
 bool ReadBlocks(LineReader& In, NetFile& Out, bool Finite, std::string& Error);
 
 }  // namespace netfile

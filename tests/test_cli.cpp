@@ -99,8 +99,8 @@ const CliCase Cases[] = {
     {"LoadNetNotANetwork",
      {"--load-net", "nninputs.dat"},
      Answer::Usage,
-     "--load-net: nninputs.dat:1: not a network saved with --save-net (it begins 'nnlab-network 1', "
-     "'nnlab-network 2' or 'nnlab-network 3')"},
+     "--load-net: nninputs.dat:1: not a network saved with --save-net (it begins 'nnlab-network' and its "
+     "version, 1 to 4)"},
     {"LoadNetWithSeed",
      {"--seed", "2", "--load-net", "no.net"},
      Answer::Usage,
