@@ -120,6 +120,26 @@ constexpr Option ROWS[] = {
            "weights (not the thresholds); D >= 0 (default 0)\n");
      },
      [](const RunSettings& S, bool) { return S.Decay == 0.0 ? std::string() : ShortestNumber(S.Decay, false); }},
+    {"tolerance", "T", ValueKind::Number, Applies::Shape,
+     "--tolerance is for the experiments the engine runs (./lab new makes them); this program's rows are right within "
+     "0.5",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       double T = 0;
+       if (ParseDecay(Text, T) && T > 0) {
+         S.Tolerance = T;
+         return true;
+       }
+       Why = options::Printed("'%s' is not a positive number", Text);
+       return false;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "a row not of classes is right when every output lies within\n"
+           "T of its goal (default 0.5)\n");
+     },
+     [](const RunSettings& S, bool) {
+       return S.Tolerance == 0.5 ? std::string() : ShortestNumber(S.Tolerance, false);
+     }},
     {"order", "file|random", ValueKind::Word, Applies::FileOrder,
      "--order: this program draws each row at random already",
      [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {

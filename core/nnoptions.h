@@ -79,6 +79,7 @@ struct RunSettings {
   int Rule = 0;            // --rule: an index of RULES (the engine's experiments; 0 the step)
   long Batch = 1;          // --batch N: presentations an update (0: the whole pass)
   double Decay = 0.0;      // --decay D: L2 weight decay; 0 is none
+  double Tolerance = 0.5;  // --tolerance T: a row is right within T of its goals (the engine's)
 };
 
 // The learning rules of the engine (--rule), RULES[0] the system's step.
@@ -218,7 +219,7 @@ struct Option {
 // The options, in the order --help gives them: their rows are in
 // nnoptions.cpp, compiled once, and NUMOPTIONS counts them (a table of
 // another length does not compile).
-inline constexpr int NUMOPTIONS = 25;
+inline constexpr int NUMOPTIONS = 26;
 extern const Option (&OPTIONS)[NUMOPTIONS];
 
 // The row of the option called Name; NUMOPTIONS for none.

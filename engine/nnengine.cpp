@@ -214,6 +214,7 @@ int SettingsOfTheRun(int argc, char** argv, Run& R) {
   }
   if (const int Stop = UnitsOfTheRun(R); Stop >= 0) return Stop;
   R.Passes = S.Passes;
+  R.E.Tolerance = S.Tolerance;
   R.FirstShown = FirstShownPass(S.Passes);
   R.Quiet = S.Quiet;
   if (S.Rule == RULEADAM && !S.RateGiven) R.Settings.Rate = 0.001;  // adam's own step size
@@ -454,7 +455,7 @@ void RunPasses(Run& R, Watch& W) {
       const long Row = Rows[k];
       const float* const Goal = R.Goals.Row(Row);
       Forward(R.Net, R.In.Row(Row), R.Path);
-      if (MeasuredNow) Measure = AddPresentation(Measure, R.Net, Goal, R.E.Classes());
+      if (MeasuredNow) Measure = AddPresentation(Measure, R.Net, Goal, R.E.Classes(), R.E.Tolerance);
       if (States != nullptr) WriteStates(R, Pass, nullptr, Row, Goal);
       if (Confused) AddConfusion(R, Goal);
       if (!R.Quiet) R.Told->Show(R.Net, Goal, Row, Here);
@@ -488,7 +489,7 @@ void TryNetwork(Run& R) {
   for (const long Row : Rows) {
     const float* const Goal = R.Goals.Row(Row);
     Forward(R.Net, R.In.Row(Row), R.Path);
-    Measure = AddPresentation(Measure, R.Net, Goal, R.E.Classes());
+    Measure = AddPresentation(Measure, R.Net, Goal, R.E.Classes(), R.E.Tolerance);
     if (R.Records.States != nullptr) WriteStates(R, 0, "tried", Row, Goal);
     if (R.Settings.Confusion) AddConfusion(R, Goal);
     if (!R.Quiet) R.Told->Show(R.Net, Goal, Row, Here);
@@ -531,7 +532,7 @@ void TestPass(Run& R) {
   for (long Row = 0; Row < In->Rows; Row++) {
     Forward(R.Net, In->Row(Row), R.Path);
     const float* const Goal = Goaled ? Goals->Row(Row) : nullptr;
-    if (Goaled) Tested = AddPresentation(Tested, R.Net, Goal, R.E.Classes());
+    if (Goaled) Tested = AddPresentation(Tested, R.Net, Goal, R.E.Classes(), R.E.Tolerance);
     if (R.Records.States != nullptr) WriteStates(R, 0, "test", Row, Goal);
     if (R.Settings.Confusion) AddConfusion(R, Goals->Row(Row));
     if (!R.Quiet) R.Told->Show(R.Net, Goal, Row, Place{-1, R.Passes, true, true});

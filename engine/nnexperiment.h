@@ -23,6 +23,7 @@ struct Experiment {
   short OutputAct = 1;  // the output units' code (nnunits.h)
   bool CrossEntropy = false;            // the error minimised: cross-entropy, else the sum of squares
   bool FanIn = false;                   // the starting weights: fan-in, else the system's draws
+  double Tolerance = 0.5;               // a row not of classes is right with every output within it of its goal
   std::vector<std::string> ClassNames;  // one a output, where the rows are of classes
   long Rows = 0, Presentations = 0, TestRows = 0;
   Order Ord = Order::File;

@@ -60,7 +60,7 @@ void Transcript::Show(const Network& Net, const float* Goal, long Row, const Pla
   for (int u = 0; u < E.Outputs; u++) {
     const double d = static_cast<double>(Goal[u]) - static_cast<double>(States[u]);
     Sum += d * d;
-    if (!(std::fabs(d) < 0.5)) Within = false;
+    if (!(std::fabs(d) < E.Tolerance)) Within = false;
   }
   const bool IsRight = E.Classes() ? Highest(States, E.Outputs) == Highest(Goal, E.Outputs) : Within;
   SumSquared += Sum;
@@ -147,7 +147,7 @@ void Transcript::AfterTest() const {
     std::printf("test: right %ld of %ld, sse %.9g\n", Right, Rows, NanSignCleared(SumSquared));
 }
 
-PassError AddPresentation(PassError E, const Network& Net, const float* Goal, bool Classes) {
+PassError AddPresentation(PassError E, const Network& Net, const float* Goal, bool Classes, double Tolerance) {
   const Layer& Out = Net.L[Net.Top()];
   double Sum = 0.0;
   bool Right = true;
@@ -156,7 +156,7 @@ PassError AddPresentation(PassError E, const Network& Net, const float* Goal, bo
     Sum += d * d;
     const double Size = std::fabs(d);
     if (Size > E.Largest || std::isnan(Size)) E.Largest = Size;
-    if (!(Size < 0.5)) Right = false;
+    if (!(Size < Tolerance)) Right = false;
   }
   if (Classes) Right = Highest(Out.State.data(), Out.Units) == Highest(Goal, Out.Units);
   if (Net.CrossEntropy) {

@@ -72,7 +72,7 @@ class Transcript {
 // network of the cross-entropy error, its cross-entropy too (of softmax
 // outputs, minus the sum of goal x log output; of logistic ones, minus the
 // sum of goal x log output + (1 - goal) x log(1 - output)), in double.
-PassError AddPresentation(PassError E, const Network& Net, const float* Goal, bool Classes);
+PassError AddPresentation(PassError E, const Network& Net, const float* Goal, bool Classes, double Tolerance = 0.5);
 
 // The curve's line of a pass of the cross-entropy error: the columns of
 // every curve, then cross_entropy.

@@ -208,8 +208,26 @@ TEST(Engine, UnitsOfARunAreToldAndRecorded) {
   EXPECT_EQ(Curve[0], "# iris 4-8-3 rate=0.25 passes=2 seed=1 activation=tanh output=softmax error=cross-entropy");
   EXPECT_EQ(Curve[1], "pass\tsse\tmax_error\tright\tcross_entropy");
   EXPECT_EQ(nn::Words(Curve[2], '\t').size(), 5u);
-  const RunResult Plain = RunProgram("nnengine", Run.path, "/dev/null",
-                                     {Iris, "--activation", "logistic", "--error", "squared", "--init", "system"});
+  // --tolerance: a row not of classes is right within T of its goals (the
+  // curve's first line says so); iris's rows are of classes, and stay so.
+  TempDir Parity;
+  for (const char* f : {"nninputs.dat", "nnoutput.dat"})
+    fs::copy_file(SourceDir() / "examples" / "parity2" / f, Parity / f);
+  fs::create_directories(Parity / "like");
+  WriteFile(Parity / "like" / "description.txt", DescriptionOf<Parity2>());
+  const auto RightWithin = [&](const char* Tolerance) {
+    const RunResult r = RunProgram(
+        "nnengine", Parity.path, "/dev/null",
+        {(Parity / "like").string(), "--passes", "3000", "--quiet", "--tolerance", Tolerance, "--curve", "c.tsv"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  EXPECT_EQ(RightWithin("0.5"), "training: 3000 passes, sse 0.899310027, right 3 of 4\n");
+  EXPECT_EQ(RightWithin("0.9"), "training: 3000 passes, sse 0.899310027, right 4 of 4\n");
+  EXPECT_EQ(Lines(ReadFile(Parity / "c.tsv"))[0], "# like 2-2-1 rate=0.25 passes=3000 seed=1 tolerance=0.9");
+  const RunResult Plain =
+      RunProgram("nnengine", Run.path, "/dev/null",
+                 {Iris, "--activation", "logistic", "--error", "squared", "--init", "system", "--tolerance", "0.1"});
   EXPECT_EQ(Plain.out, ReadFile(SourceDir() / "tests" / "snapshots" / "iris" / "stdout"));
   const struct {
     std::vector<std::string> Args;
