@@ -140,6 +140,59 @@ constexpr Option ROWS[] = {
      [](const RunSettings& S, bool) {
        return S.Tolerance == 0.5 ? std::string() : ShortestNumber(S.Tolerance, false);
      }},
+    {"until", "right|E", ValueKind::Word, Applies::Shape,
+     "--until is for the experiments the engine runs (./lab new makes them); this program trains its passes",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       double E = 0;
+       if (std::strcmp(Text, "right") != 0 && !ParseDecay(Text, E)) {
+         Why = options::Printed("'%s' is not right or an error of 0 or more", Text);
+         return false;
+       }
+       S.Until = Text;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "end training at the first pass with every training row right\n"
+           "(right), or with its error (the sum of squares, or the\n"
+           "cross-entropy) at E or below\n");
+     },
+     [](const RunSettings& S, bool) { return S.Until != nullptr ? std::string(S.Until) : std::string(); }},
+    {"validate", "N", ValueKind::Number, Applies::Shape,
+     "--validate is for the experiments the engine runs (./lab new makes them); this program trains on every row",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       return options::SetWhole(Text, 1, 1, 2147483647L, S.Validate, Why);
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "hold N training rows aside, scored after every pass; the\n"
+           "network kept is that of the lowest validation error\n");
+     },
+     [](const RunSettings& S, bool) { return S.Validate == 0 ? std::string() : std::to_string(S.Validate); }},
+    {"validate-seed", "S", ValueKind::Number, Applies::Shape,
+     "--validate-seed is for the experiments the engine runs (./lab new makes them)",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       return options::SetWhole(Text, 0, 0, 65535, S.ValidateSeed, Why);
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "the seed of the validation rows' draw, a generator of its own\n"
+           "(default 1)\n");
+     },
+     [](const RunSettings& S, bool) {
+       return S.Validate == 0 || S.ValidateSeed == 1 ? std::string() : std::to_string(S.ValidateSeed);
+     }},
+    {"patience", "P", ValueKind::Number, Applies::Shape,
+     "--patience is for the experiments the engine runs (./lab new makes them)",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {
+       return options::SetWhole(Text, 1, 1, MAXPASSES, S.Patience, Why);
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "with --validate, end training after P passes without a lower\n"
+           "validation error\n");
+     },
+     [](const RunSettings& S, bool) { return S.Patience == 0 ? std::string() : std::to_string(S.Patience); }},
     {"order", "file|random", ValueKind::Word, Applies::FileOrder,
      "--order: this program draws each row at random already",
      [](const char* Text, const ProgramHelp&, RunSettings& S, std::string& Why) {

@@ -104,6 +104,19 @@ struct Run {
   std::unique_ptr<Table> TestIn, TestGoals;  // --test-data's rows and --test-goals's goals
   bool TestGoaled = false;
   std::unique_ptr<Transcript> Told;
+  // Where training may end before its passes (--until, --patience): the
+  // passes run, the rows trained on and held aside (--validate), and the
+  // network kept, of the lowest validation error, with its pass, its
+  // generator's state and its rule.
+  bool Stops = false;
+  long Ran = 0;
+  std::vector<long> TrainRows, HeldRows;
+  long PassSize = 0;  // presentations a pass
+  Network Best;
+  long BestPass = -1;
+  double BestError = 0;
+  std::uint32_t BestGenerator = 0;
+  std::unique_ptr<Rule> BestRule;
   bool TestPass() const { return E.TestPass() || Settings.TestDataFile != nullptr; }
 };
 
@@ -218,6 +231,18 @@ int SettingsOfTheRun(int argc, char** argv, Run& R) {
   R.FirstShown = FirstShownPass(S.Passes);
   R.Quiet = S.Quiet;
   if (S.Rule == RULEADAM && !S.RateGiven) R.Settings.Rate = 0.001;  // adam's own step size
+  R.Stops = S.Until != nullptr || S.Patience > 0;
+  if (S.Patience > 0 && S.Validate == 0)
+    return Usage("--patience counts passes without a lower validation error: give --validate N too");
+  if (S.Validate > 0 && S.Validate >= E.Rows)
+    return Usage("--validate " + std::to_string(S.Validate) + ": the experiment has " + std::to_string(E.Rows) +
+                 " training rows, and at least one must be left to train on");
+  if (R.Stops && S.StatesFile != nullptr)
+    return Usage("--states records the last pass, which --until and --patience leave open: give --passes N instead");
+  if (R.Stops && S.Confusion && !E.TestPass() && S.TestDataFile == nullptr)
+    return Usage(
+        "--confusion tells of the last pass, which --until and --patience leave open: give --passes N "
+        "instead, or test the network (--test-data)");
   R.Ord = S.OrderAsked < 0 ? E.Ord : S.OrderAsked == 1 ? Order::Random : Order::File;
   if (S.SaveNetFile != nullptr) R.SaveTo = WholeFileOf(S.SaveNetFile);
   if (S.MapFile != nullptr) R.MapTo = WholeFileOf(S.MapFile);
@@ -429,29 +454,81 @@ long Drawn(long Below) {
 
 void OrderPass(std::vector<long>& Rows, const Run& R) {
   const long N = static_cast<long>(Rows.size());
+  const long Training = static_cast<long>(R.TrainRows.size());
   if (R.Ord == Order::Drawn) {
-    for (long k = 0; k < N; k++) Rows[k] = Drawn(R.E.Rows);
+    for (long k = 0; k < N; k++) Rows[k] = R.TrainRows[Drawn(Training)];
     return;
   }
   for (long k = 0; k < N; k++) Rows[k] = k;
   if (R.Ord == Order::Random)
     for (long i = N - 1; i > 0; i--) std::swap(Rows[i], Rows[Drawn(i + 1)]);
+  if (!R.HeldRows.empty())
+    for (long k = 0; k < N; k++) Rows[k] = R.TrainRows[Rows[k]];
+}
+
+// The rows held aside (--validate N): N of the training rows drawn with a
+// generator of their own, the system's arithmetic seeded with
+// --validate-seed (so every other draw of the run is as without it), as
+// the last N places of a Fisher-Yates shuffle; the rest train, in order.
+void SplitRows(Run& R) {
+  std::vector<long> All(R.E.Rows);
+  for (long k = 0; k < R.E.Rows; k++) All[k] = k;
+  const long Held = R.Settings.Validate;
+  std::uint32_t State = static_cast<std::uint32_t>(R.Settings.ValidateSeed);
+  auto Next = [&] {
+    State = State * 22695477u + 1u;
+    return static_cast<long>((State >> 16) & 32767u);
+  };
+  for (long i = R.E.Rows - 1; i >= R.E.Rows - Held; i--) {
+    const long Below = i + 1;
+    const long j = Below <= 32768 ? Next() % Below : (Next() * 32768 + Next()) % Below;
+    std::swap(All[i], All[j]);
+  }
+  R.HeldRows.assign(All.end() - Held, All.end());
+  std::sort(R.HeldRows.begin(), R.HeldRows.end());
+  std::vector<bool> Out(R.E.Rows, false);
+  for (const long Row : R.HeldRows) Out[Row] = true;
+  R.TrainRows.clear();
+  for (long k = 0; k < R.E.Rows; k++)
+    if (!Out[k]) R.TrainRows.push_back(k);
+}
+
+// The error the run minimises over the rows held aside, the network as it
+// stands.
+double ValidationError(Run& R) {
+  PassError V{};
+  for (const long Row : R.HeldRows) {
+    Forward(R.Net, R.In.Row(Row), R.Path);
+    V = AddPresentation(V, R.Net, R.Goals.Row(Row), R.E.Classes(), R.E.Tolerance);
+  }
+  return R.U.CrossEntropy ? V.CrossEntropy : V.SumSquared;
+}
+
+// Whether the pass of Measure meets --until.
+bool UntilMet(const Run& R, const PassError& Measure) {
+  const char* Until = R.Settings.Until;
+  if (Until == nullptr) return false;
+  if (std::strcmp(Until, "right") == 0) return Measure.Right == R.PassSize;
+  const double Error = R.U.CrossEntropy ? Measure.CrossEntropy : Measure.SumSquared;
+  return Error <= std::strtod(Until, nullptr);
 }
 
 void RunPasses(Run& R, Watch& W) {
-  const bool Measured = R.Records.Curve != nullptr || R.Quiet;
+  const bool Measured = R.Records.Curve != nullptr || R.Quiet || R.Stops;
+  const bool Validating = !R.HeldRows.empty();
   PassError Before{};
-  std::vector<long> Rows(R.E.Presentations);
+  std::vector<long> Rows(R.PassSize);
   long UntilSaved = R.Settings.Every;
+  R.Ran = R.Passes;
   for (long Pass = 0; Pass < R.Passes; Pass++) {
-    const Place Here{Pass, R.Passes, Pass >= R.FirstShown, false};
+    const Place Here{Pass, R.Passes, R.Stops || Pass >= R.FirstShown, false};
     const bool LastPass = Pass == R.Passes - 1;
     std::FILE* const States = LastPass ? R.Records.States : nullptr;
     const bool Confused = LastPass && R.Settings.Confusion && !R.TestPass();
-    const bool MeasuredNow = Measured && (R.Records.Curve != nullptr || LastPass);
+    const bool MeasuredNow = Measured && (R.Records.Curve != nullptr || LastPass || R.Stops);
     PassError Measure{};
     OrderPass(Rows, R);
-    for (long k = 0; k < R.E.Presentations; k++) {
+    for (long k = 0; k < R.PassSize; k++) {
       const long Row = Rows[k];
       const float* const Goal = R.Goals.Row(Row);
       Forward(R.Net, R.In.Row(Row), R.Path);
@@ -467,16 +544,47 @@ void RunPasses(Run& R, Watch& W) {
       UntilSaved = R.Settings.Every;
       if (Pass + 1 < R.Passes) SaveNetwork(R, Pass + 1);
     }
-    if (R.U.CrossEntropy)
-      WriteCrossEntropyPass(R.Records.Curve, Pass, Measure);
+    double Validation = 0;
+    if (Validating) {
+      Validation = ValidationError(R);
+      if (R.BestPass < 0 || Validation < R.BestError) {
+        R.Best = R.Net, R.BestPass = Pass, R.BestError = Validation, R.BestGenerator = RandState;
+        R.BestRule = R.Learner->Clone();
+      }
+    }
+    if (Validating || R.U.CrossEntropy)
+      WriteEnginePass(R.Records.Curve, Pass, Measure, R.U.CrossEntropy, Validating ? &Validation : nullptr);
     else
       WriteCurvePass(R.Records.Curve, Pass, Measure);
     Before = Measure;
-    if (R.Quiet) continue;
-    R.Told->EndOfPass(Here);
-    if (Here.Reported) KeyWait(R.Waits, Pass);
+    const bool Ends = UntilMet(R, Measure) || (R.Settings.Patience > 0 && Pass - R.BestPass >= R.Settings.Patience);
+    if (!R.Quiet) {
+      R.Told->EndOfPass(Here);
+      if (Here.Reported && !R.Stops) KeyWait(R.Waits, Pass);
+    }
+    if (Ends) {
+      R.Ran = Pass + 1;
+      break;
+    }
   }
   R.Last = Before;
+  if (R.Stops && !R.Quiet) {  // the last passes' lines, their waits, and the last pass's rows
+    const std::vector<std::string> Lines = R.Told->EndedLines();
+    for (std::size_t k = 0; k < Lines.size(); k++) {
+      std::fputs(Lines[k].c_str(), stdout);
+      KeyWait(R.Waits, R.Ran - static_cast<long>(Lines.size() - k));
+    }
+    R.Told->TellLastPassRows();
+    if (R.Ran < R.Passes)
+      std::printf("\ntraining ended after pass %ld of %ld (%s)\n", R.Ran - 1, R.Passes,
+                  UntilMet(R, Before) ? "--until" : "--patience");
+  }
+  if (Validating) {  // the network kept: the lowest validation error's
+    R.Net = R.Best, RandState = R.BestGenerator, R.Learner = std::move(R.BestRule);
+    if (!R.Quiet)
+      std::printf("%sthe network kept: pass %ld, of the lowest validation error (%.9g over %zu rows)\n",
+                  R.Stops && R.Ran < R.Passes ? "" : "\n", R.BestPass, NanSignCleared(R.BestError), R.HeldRows.size());
+  }
 }
 
 // --passes 0 without a test pass: the training rows tried once, without
@@ -567,12 +675,21 @@ int RunPhases(int argc, char** argv) {
   TheShape = ShapeOf(R.Shape);
   if (!FitsInMemory(R)) return 1;
   R.Told = std::make_unique<Transcript>(R.E, TheShape, UnitsText(R.U, static_cast<int>(R.Shape.size()) - 2));
+  if (R.Stops) R.Told->Defer();
   if (const int Stop = StartingNetwork(R); Stop >= 0) return Stop;
   if (const int Stop = CheckTestFiles(R.Settings); Stop >= 0) return Stop;
   if (!R.Quiet) R.Waits = PrepareKeyWaits(R.Settings.Wait, R.Passes - R.FirstShown + (R.TestPass() ? 1 : 0), R.Passes);
   R.In = ReadTable("nninputs.dat", R.E.Rows, R.E.Inputs);
   R.Goals = ReadTable("nnoutput.dat", R.E.Rows, R.E.Outputs);
   Watch W{AllFinite(R.In) && AllFinite(R.Goals)};
+  if (R.Settings.Validate > 0) {
+    SplitRows(R);
+  } else {
+    R.TrainRows.resize(R.E.Rows);
+    for (long k = 0; k < R.E.Rows; k++) R.TrainRows[k] = k;
+  }
+  R.PassSize = R.Ord == Order::Drawn ? R.E.Presentations : static_cast<long>(R.TrainRows.size());
+  R.E.Presentations = R.PassSize;  // (what the transcript's summary counts)
   R.Confusion.assign(static_cast<std::size_t>(R.E.Outputs) * R.E.Outputs, 0);
   ReadTestTable(R);
   if (R.E.Inputs == 2 && !RowsRangeFitsOf(R.Settings, R.In.Cells.data(), 2, R.In.Rows)) return 2;
@@ -580,17 +697,22 @@ int RunPhases(int argc, char** argv) {
   if (R.Records.Curve != nullptr) {
     std::vector<short> Sizes(R.Shape.begin(), R.Shape.end());
     WriteCurveHead(R.Records.Curve, ProgramName(), Sizes.data(), static_cast<int>(Sizes.size()), CurveSettings(R),
-                   R.U.CrossEntropy ? CROSSENTROPYCOLUMNS : CURVECOLUMNS);
+                   EngineColumns(R.U.CrossEntropy, R.Settings.Validate > 0).c_str());
   }
   WriteStatesHeader(R);
 
-  if (!R.Quiet && R.Passes > 0) R.Told->Banner(R.E.TestRows, R.Learner->Told());
+  if (!R.Quiet && R.Passes > 0) R.Told->Banner(R.E.TestRows, R.Learner->Told(), R.Settings.Validate);
   RunPasses(R, W);
-  if (R.Settings.SaveNetFile != nullptr || R.Settings.MapFile != nullptr) SaveNetwork(R, R.Passes);
+  const bool Kept = !R.HeldRows.empty() && R.Passes > 0;
+  if (R.Settings.SaveNetFile != nullptr || R.Settings.MapFile != nullptr) SaveNetwork(R, Kept ? R.BestPass + 1 : R.Ran);
   if (!R.TestPass() && R.Passes == 0) TryNetwork(R);
   if (R.Quiet) {
     if (R.Passes > 0 || !R.TestPass())
-      std::printf("training: %ld pass%s, %s\n", R.Passes, R.Passes == 1 ? "" : "es", R.Told->Summary(R.Last).c_str());
+      std::printf("training: %ld pass%s, %s%s\n", R.Ran, R.Ran == 1 ? "" : "es", R.Told->Summary(R.Last).c_str(),
+                  Kept ? (", kept pass " + std::to_string(R.BestPass) + " (validation error " +
+                          options::Printed("%.9g", NanSignCleared(R.BestError)) + ")")
+                             .c_str()
+                       : "");
     else
       std::printf("training: 0 passes\n");
   }

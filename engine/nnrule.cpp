@@ -96,6 +96,7 @@ class Sgd : public Rule {
     if (Batch != 1 && G.Count > 0) Update(Net);
   }
 
+  std::unique_ptr<Rule> Clone() const override { return std::make_unique<Sgd>(*this); }
   std::string Told() const override {
     if (Plain) return "";
     return "rule: sgd (rate " + ShortestNumber(Rate, true) + (Keeps ? ", momentum " + Number(Momentum) : "") + "), " +
@@ -186,6 +187,7 @@ class Rprop : public Rule {
     Updates++;
   }
 
+  std::unique_ptr<Rule> Clone() const override { return std::make_unique<Rprop>(*this); }
   std::string Told() const override {
     return "rule: rprop (iRprop-: steps 0.1, x1.2 / x0.5, 1e-6..50), an update each pass" + DecayTold(Decay);
   }
@@ -251,6 +253,7 @@ class Quickprop : public Rule {
     Updates++;
   }
 
+  std::unique_ptr<Rule> Clone() const override { return std::make_unique<Quickprop>(*this); }
   std::string Told() const override {
     return "rule: quickprop (rate " + ShortestNumber(Rate, true) + ", growth at most 1.75), an update each pass" +
            DecayTold(Decay);
@@ -296,6 +299,7 @@ class Adam : public Rule {
     if (G.Count > 0) Update(Net);
   }
 
+  std::unique_ptr<Rule> Clone() const override { return std::make_unique<Adam>(*this); }
   std::string Told() const override {
     return "rule: adam (step " + ShortestNumber(Rate, true) + ", beta1 0.9, beta2 0.999, epsilon 1e-8), " +
            BatchTold(Batch) + DecayTold(Decay);

@@ -55,6 +55,9 @@ class Rule {
   virtual void Presented(Network& Net, const float* Goal, StepPath Path) = 0;
   // Its part at the end of a pass.
   virtual void EndOfPass(Network& Net) = 0;
+  // A copy of the rule and its state as they stand (the network kept at
+  // the lowest validation error keeps its rule's state too).
+  virtual std::unique_ptr<Rule> Clone() const = 0;
   // The transcript's line after the banner ("rule: ..."); "" for the
   // system's step as it stands.
   virtual std::string Told() const = 0;

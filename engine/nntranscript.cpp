@@ -43,8 +43,9 @@ double Transcript::Rmse() const {
   return NanSignCleared(std::sqrt(SumSquared / (static_cast<double>(Rows) * E.Outputs)));
 }
 
-void Transcript::Banner(long TestRows, const std::string& Rule) const {
-  std::printf("%s: a %s network; %ld training rows", E.Name.c_str(), Shape.c_str(), E.Rows);
+void Transcript::Banner(long TestRows, const std::string& Rule, long Held) const {
+  std::printf("%s: a %s network; %ld training rows", E.Name.c_str(), Shape.c_str(), E.Rows - Held);
+  if (Held > 0) std::printf(", %ld validation rows", Held);
   if (TestRows > 0) std::printf(", %ld test rows", TestRows);
   if (!Units.empty()) std::printf("\n%s", Units.c_str());
   if (!Rule.empty()) std::printf("\n%s", Rule.c_str());
@@ -66,7 +67,7 @@ void Transcript::Show(const Network& Net, const float* Goal, long Row, const Pla
   SumSquared += Sum;
   Right += IsRight;
   Rows++;
-  if (!Here.Testing && Here.Pass != Here.Passes - 1) return;
+  if (!Here.Testing && !Deferred && Here.Pass != Here.Passes - 1) return;
   char Text[64];
   std::snprintf(Text, sizeof Text, "row %5ld  out", Row);
   std::string Line = Text;
@@ -93,11 +94,21 @@ void Transcript::Show(const Network& Net, const float* Goal, long Row, const Pla
 
 void Transcript::EndOfPass(const Place& Here) {
   if (!Here.Reported) return;
+  char Line[160];
   if (E.Linear)
-    std::printf("pass %ld  sse %.9g  rmse %.4g\n", Here.Pass, NanSignCleared(SumSquared), Rmse());
+    std::snprintf(Line, sizeof Line, "pass %ld  sse %.9g  rmse %.4g\n", Here.Pass, NanSignCleared(SumSquared), Rmse());
   else
-    std::printf("pass %ld  sse %.9g  right %ld of %ld\n", Here.Pass, NanSignCleared(SumSquared), Right, Rows);
+    std::snprintf(Line, sizeof Line, "pass %ld  sse %.9g  right %ld of %ld\n", Here.Pass, NanSignCleared(SumSquared),
+                  Right, Rows);
   SumSquared = 0.0, Right = 0, Rows = 0;
+  if (Deferred) {
+    Kept.push_back(Line);
+    if (Kept.size() > 9) Kept.erase(Kept.begin());
+    FinalRows.swap(LastPassRows);
+    LastPassRows.clear();
+    return;
+  }
+  std::fputs(Line, stdout);
   if (Here.Pass == Here.Passes - 1) {
     std::printf("\nthe last pass, row by row (before each learning step):\n%s", LastPassRows.c_str());
     LastPassRows.clear();
@@ -134,6 +145,11 @@ void Transcript::ShowUnscored(const Network& Net, long Row) {
   if (E.Classes()) std::printf("  highest %d", Highest(States, E.Outputs));
   std::printf("\n");
   Unscored++;
+}
+
+void Transcript::TellLastPassRows() {
+  std::printf("\nthe last pass, row by row (before each learning step):\n%s", FinalRows.c_str());
+  FinalRows.clear();
 }
 
 void Transcript::TestBanner() const { std::printf("\nthe test pass, row by row:\n"); }
@@ -173,15 +189,19 @@ PassError AddPresentation(PassError E, const Network& Net, const float* Goal, bo
   return E;
 }
 
-void WriteCrossEntropyPass(std::FILE* Curve, long Pass, const PassError& E) {
+void WriteEnginePass(std::FILE* Curve, long Pass, const PassError& E, bool CrossEntropy, const double* Validation) {
   if (Curve == nullptr) return;
-  char Line[160];
+  char Line[192];
   char* At = CurvePassText(Line, Line + sizeof Line, Pass, E.SumSquared, E.Largest, E.Right) - 1;  // before its '\n'
-  *At++ = '\t';
-  At = General9(At, Line + sizeof Line, E.CrossEntropy);
+  if (CrossEntropy) *At++ = '\t', At = General9(At, Line + sizeof Line, E.CrossEntropy);
+  if (Validation != nullptr) *At++ = '\t', At = General9(At, Line + sizeof Line, *Validation);
   *At++ = '\n';
   std::fwrite(Line, 1, static_cast<std::size_t>(At - Line), Curve);
   FollowedFlush(Curve);
+}
+
+std::string EngineColumns(bool CrossEntropy, bool Validation) {
+  return std::string(CURVECOLUMNS) + (CrossEntropy ? "\tcross_entropy" : "") + (Validation ? "\tvalidation" : "");
 }
 
 }  // namespace nn::engine

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "nncurve.h"
 #include "nnexperiment.h"
@@ -46,11 +47,17 @@ class Transcript {
   static constexpr const char* SHOWS = "the last 9 (all, when fewer) summed up, one line each";
 
   // The first lines; Rule, where not empty, names the learning rule.
-  void Banner(long TestRows, const std::string& Rule) const;
+  void Banner(long TestRows, const std::string& Rule, long Held = 0) const;
   // The row's measures and, in the last pass and the test, its line (Goal
   // nullptr: a test row without goals).
   void Show(const Network& Net, const float* Goal, long Row, const Place& Here);
   void EndOfPass(const Place& Here);
+  // A run that may end before its passes (--until, --patience): every
+  // pass is measured and its line kept, the last nine lines and the last
+  // pass's rows told when training ends (Ended: the lines, then the rows).
+  void Defer() { Deferred = true; }
+  std::vector<std::string> EndedLines() const { return Kept; }
+  void TellLastPassRows();
   void TestBanner() const;
   void AfterTest() const;
   // What --quiet tells of the training's last pass, and of the test.
@@ -62,7 +69,9 @@ class Transcript {
   std::string Shape, Units;
   double SumSquared = 0.0;
   long Right = 0, Rows = 0, Unscored = 0;
-  std::string LastPassRows;
+  std::string LastPassRows, FinalRows;
+  bool Deferred = false;
+  std::vector<std::string> Kept;  // the last nine pass lines, where deferred
   double Rmse() const;
   void ShowUnscored(const Network& Net, long Row);
 };
@@ -74,9 +83,11 @@ class Transcript {
 // sum of goal x log output + (1 - goal) x log(1 - output)), in double.
 PassError AddPresentation(PassError E, const Network& Net, const float* Goal, bool Classes, double Tolerance = 0.5);
 
-// The curve's line of a pass of the cross-entropy error: the columns of
-// every curve, then cross_entropy.
-void WriteCrossEntropyPass(std::FILE* Curve, long Pass, const PassError& E);
-inline constexpr const char* CROSSENTROPYCOLUMNS = "sse\tmax_error\tright\tcross_entropy";
+// The curve's line of a pass of the engine beyond the compiled programs'
+// columns: theirs, then, of the cross-entropy error, cross_entropy, and
+// where rows are held aside (Validation), the validation error.
+void WriteEnginePass(std::FILE* Curve, long Pass, const PassError& E, bool CrossEntropy, const double* Validation);
+// Those columns' names after "pass".
+std::string EngineColumns(bool CrossEntropy, bool Validation);
 
 }  // namespace nn::engine

@@ -257,3 +257,63 @@ TEST(Engine, UnitsOfARunAreToldAndRecorded) {
 }
 
 }  // namespace
+
+namespace {
+
+// When training ends: --until at the first pass that meets it, the last
+// passes' lines told when it ends; --validate N holds rows aside and the
+// network kept (tested, saved, with its generator's state) is that of the
+// lowest validation error, --patience P passes without a lower one ending
+// the run; what makes no sense together is one line, exit status 2.
+TEST(Engine, TrainingEndsWhereItIsAskedTo) {
+  TempDir Run;
+  CopyExample("iris", Run.path);
+  const std::string Iris = (SourceDir() / "examples" / "iris").string();
+  const RunResult Right =
+      RunProgram("nnengine", Run.path, "/dev/null", {Iris, "--until", "right", "--passes", "5000", "--curve", "c.tsv"});
+  ASSERT_EQ(Right.status, 0) << Right.err;
+  const size_t Ended = Right.out.find("\ntraining ended after pass ");
+  ASSERT_NE(Ended, std::string::npos) << Right.out;
+  const long Last = std::atol(Right.out.c_str() + Ended + 27);
+  EXPECT_NE(Right.out.find("pass " + std::to_string(Last) + "  sse "), std::string::npos);
+  EXPECT_NE(Right.out.find("right 120 of 120\n\nthe last pass, row by row"), std::string::npos) << Right.out;
+  EXPECT_EQ(Lines(ReadFile(Run / "c.tsv")).size(), static_cast<size_t>(Last + 3));  // the two first lines, the passes
+  // The network kept: a run ended by its patience saves the network a run
+  // of as many passes as the kept one's (the same rows held aside) saves.
+  const RunResult Patient =
+      RunProgram("nnengine", Run.path, "/dev/null",
+                 {Iris, "--validate", "20", "--patience", "20", "--passes", "5000", "--quiet", "--save-net", "a.net"});
+  ASSERT_EQ(Patient.status, 0) << Patient.err;
+  const size_t At = Patient.out.find(", kept pass ");
+  ASSERT_NE(At, std::string::npos) << Patient.out;
+  const long Best = std::atol(Patient.out.c_str() + At + 12);
+  const RunResult Plain =
+      RunProgram("nnengine", Run.path, "/dev/null",
+                 {Iris, "--validate", "20", "--passes", std::to_string(Best + 1), "--quiet", "--save-net", "b.net"});
+  ASSERT_EQ(Plain.status, 0) << Plain.err;
+  const auto From = [](const std::string& Text) { return Text.substr(Text.find("\ntrained ")); };
+  EXPECT_EQ(From(ReadFile(Run / "a.net")), From(ReadFile(Run / "b.net")));
+  EXPECT_EQ(Lines(Patient.out).back(), Lines(Plain.out).back());  // the same test score
+  const struct {
+    std::vector<std::string> Args;
+    std::string Told;
+  } Refused[] = {
+      {{"--patience", "5"}, "iris: --patience counts passes without a lower validation error: give --validate N too\n"},
+      {{"--validate", "120"},
+       "iris: --validate 120: the experiment has 120 training rows, and at least one must be left to train on\n"},
+      {{"--until", "right", "--states", "s.tsv"},
+       "iris: --states records the last pass, which --until and --patience leave open: give --passes N instead\n"},
+      {{"--until", "most"}, "iris: --until: 'most' is not right or an error of 0 or more\n"},
+  };
+  for (const auto& c : Refused) {
+    std::vector<std::string> Args{Iris};
+    Args.insert(Args.end(), c.Args.begin(), c.Args.end());
+    const RunResult r = RunProgram("nnengine", Run.path, "/dev/null", Args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.Told);
+  }
+  EXPECT_FALSE(fs::exists(Run / "s.tsv"));
+}
+
+}  // namespace
