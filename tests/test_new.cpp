@@ -724,6 +724,39 @@ TEST(LabNew, ScalingAndTheLinearRateComeFromTheNumbersAsWritten) {
   }
 }
 
+// A table whose numbers would take more memory than the machine has free
+// (rows of 32,768 fields, as many lines as that takes) is refused before
+// any row is read, in one line naming its rows, its numbers a row and what
+// they take: the lines after the first few, no rows at all, are not told.
+TEST(LabNew, ATableTooLargeForTheMemoryFreeIsRefusedBeforeItIsRead) {
+  std::ifstream Info("/proc/meminfo");
+  double Free = 0;
+  for (std::string Key; Info >> Key >> Free && Key != "MemAvailable:";) Info.ignore(1 << 10, '\n');
+  ASSERT_GT(Free, 0) << "/proc/meminfo tells no MemAvailable";
+  const long Fields = 32768, Rows = static_cast<long>(Free * 1024 / (4.0 * Fields) * 1.25) + 4;
+  std::string Row;
+  for (long k = 0; k < Fields; k++) Row += k ? ",0" : "0";
+  std::string Csv;
+  for (int k = 0; k < 4; k++) Csv += Row + "\n";
+  Csv.reserve(Csv.size() + 2 * Rows);
+  for (long k = 4; k < Rows; k++) Csv += "x\n";
+  LabTop Top;
+  WriteFile(Top.dir / "in.csv", Csv);
+  const auto Before = Top.Files();
+  const RunResult r = Nnnew(Top, {"new", "huge", "--shape", std::to_string(Fields - 1) + "-2-1", "--data", "in.csv"});
+  EXPECT_EQ(r.status, 2);
+  char Takes[64];
+  std::snprintf(Takes, sizeof Takes, "%.0f MB", 4.0 * Fields * static_cast<double>(Rows) / 1e6);
+  const std::string Head = "lab: in.csv: up to " + std::to_string(Rows) +
+                           " rows of 32768 numbers of single precision take " + Takes + ", and this machine has ",
+                    Tail = " MB free: take fewer rows\n";
+  EXPECT_EQ(r.err.substr(0, Head.size()), Head) << r.err;
+  EXPECT_TRUE(r.err.size() > Head.size() + Tail.size() && r.err.substr(r.err.size() - Tail.size()) == Tail) << r.err;
+  EXPECT_EQ(Count(r.err, "\n"), 1) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(Top.Files() == Before) << "something was written";
+}
+
 // A table of 60,000 rows of 784 inputs and a class (small whole numbers:
 // 94 MB of text) becomes pattern files holding each row as the file gave
 // it, split as the split seed says, while nnnew's memory at its peak stays
