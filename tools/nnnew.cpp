@@ -39,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <regex>
 #include <set>
@@ -2294,6 +2295,9 @@ int main(int argc, char** argv) {
     return 1;
   } catch (const fs::filesystem_error& Error) {  // a file or folder the system would not make, copy or read
     std::fprintf(stderr, "lab: %s\n", Error.what());
+    return 1;
+  } catch (const std::bad_alloc&) {  // a table from a pipe, whose rows are not counted before they come
+    std::fputs("lab: this machine lacks the memory for the table: take fewer rows\n", stderr);
     return 1;
   }
 }
