@@ -216,8 +216,9 @@ inline std::vector<std::string> Split(const std::string& Text, char Separator, c
   return Fields;
 }
 
-// The longest line a CSV file may hold: a row of the widest table (64
-// inputs and 64 goals) with room for long labels and ignored columns.
+// The longest line a CSV file may hold: room for a row of 32,768 fields
+// of a digit each, or fewer and longer ones (so a CSV file's rows hold
+// fewer inputs than the widest layer a network may have).
 inline constexpr std::size_t CSVLINE = 65536;
 
 // A file read a block at a time: the bytes not yet taken are
