@@ -4,6 +4,7 @@
 // says, and the engine runs it; an experiment is made whole or not at all.
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <chrono>
@@ -600,6 +601,230 @@ TEST(LabNew, WritesWhatTheDataSays) {
   ASSERT_EQ(Removed.status, 0) << Removed.err;
   EXPECT_EQ(Removed.out, "lab: removed flowers\n");
   EXPECT_TRUE(Top.Files() == Before) << "remove left a file";
+}
+
+// A file is read a line at a time, and each refusal is still the one the
+// whole file gives when every line is read before any is looked at: a line
+// that cannot be read is told wherever it lies, before a row or a column
+// that cannot be, and those before what only all the rows tell (a class
+// no name names, a goal outside 0..1, a class the experiment lacks).
+TEST(LabNew, ARefusalIsTheFirstTheWholeFileGives) {
+  const std::string Nul("0,1,\0\n", 6), Long = "0,1," + std::string(70000, '1') + "\n";
+  const std::vector<std::string> New = {"new", "x", "--shape", "2-2-1"},
+                                 Named = {"new", "x", "--shape", "2-2-3", "--class-names", "a,b,c"},
+                                 Predict = {"predict", "iris", "--load-net", "n.net"};
+  const struct {
+    std::string csv;
+    std::vector<std::string> args;
+    std::string said;  // after "lab: in.csv:"
+  } Cases[] = {
+      {"a,b,goal\n0,x,0\n0,1,1\n1;0;1\n", New,
+       "4: is separated otherwise than the lines before it: a file separates its fields one way"},
+      {"a,b,goal\n0,0,0\n0,1\n1,0,1\n0,0,\"open\n", New, "5: field 3 opens a quote that is not closed on its line"},
+      {"a,b,goal\n0,0,0\n0,1\n" + Long, New, "4: is longer than 65536 characters: a CSV file's lines are shorter"},
+      {"0,0,0\n0,1,1\n" + Nul,
+       {"new", "x", "--shape", "2-2-1", "--goal", "zz"},
+       "3: holds a NUL byte: a CSV file is text"},
+      {"0,0,0\n0,1,1\n" + Nul, {"new", "x", "--shape", "3-2-1"}, "3: holds a NUL byte: a CSV file is text"},
+      {"x,y,kind\n0,0,a\n1,1,b\n0,1,c\n1,0,z\n0,x,q\n", Named, "6: field 2 'x' is not a number"},
+      {"x,y,kind\n0,0,a\n1,1,b\n0,1,c\n1,0,z\n0,0,q\n", Named,
+       "5: class 'z' is not one of --class-names (3 names; the file holds 5 classes)"},
+      {"x,y,g\n0,0,0.5\n1,1,3\n0,1,0.2\n0,0,x\n", New, "5: field 3 'x' is not a number"},
+      {"x,y,g\n0,0,0.5\n1,1,3\n0,1,-1\n", New,
+       "3: goal 3 (field 3) lies outside 0..1, where logistic outputs cannot reach: --output linear learns goals of "
+       "any size"},
+      {"5.1,3.5,1.4,0.2,0\n5.1,3.5,1.4,0.2,7\n5.1,3.5,1.4,x,1\n", Predict, "3: field 4 'x' is not a number"},
+      {"5.1,3.5,1.4,0.2,0\n5.1,3.5,1.4,0.2,7\n5.1,3.5,1.4,0.2,1\n", Predict,
+       "2: class '7' is not one of iris's classes"},
+      {"5.1,3.5,1.4,0.2,0\n5.1,3.5,1.4,0.2\n" + Nul, Predict, "3: holds a NUL byte: a CSV file is text"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.said);
+    LabTop Top;
+    fs::copy(SourceDir() / "examples" / "iris", Top.dir / "examples" / "iris");
+    WriteFile(Top.dir / "in.csv", c.csv);
+    const auto Before = Top.Files();
+    std::vector<std::string> Args = c.args;
+    Args.insert(Args.end(), {"--data", "in.csv"});
+    const RunResult r = Nnnew(Top, Args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "lab: in.csv:" + c.said + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(Top.Files() == Before) << "something was written";
+  }
+}
+
+// The scaling and a linear output's default rate come from each number as
+// the file writes it (in double), not from its single-precision value: 0.3
+// of 0.1..0.9 scales to 0.25 (from single precision, to 0.25000003), and
+// of goals up to 3.3 the rate is 0.25 / 3.3^2 as double gives it. From a
+// pipe, which cannot be read again for such numbers, that is refused in one
+// line with nothing written; numbers single precision holds (whole ones)
+// are read from a pipe as from a file.
+TEST(LabNew, ScalingAndTheLinearRateComeFromTheNumbersAsWritten) {
+  const std::string Decimals = "x,y,g\n0.1,1,0.5\n0.7,2,3.3\n0.3,3,1\n0.9,4,0.2\n0.45,5,2\n";
+  const std::vector<std::string> Options = {"--shape", "2-2-1", "--scale", "--output", "linear"};
+  LabTop Top;
+  WriteFile(Top.dir / "in.csv", Decimals);
+  std::vector<std::string> Args = {"new", "dec", "--data", "in.csv"};
+  Args.insert(Args.end(), Options.begin(), Options.end());
+  const RunResult Made = Nnnew(Top, Args);
+  ASSERT_EQ(Made.status, 0) << Made.err;
+  const fs::path Ex = Top.dir / "experiments" / "dec";
+  std::string Want;
+  char Text[40];
+  for (const std::string Row : {"0.1,1", "0.7,2", "0.3,3", "0.9,4", "0.45,5"}) {
+    const double x = std::stod(Row.substr(0, Row.find(','))), y = std::stod(Row.substr(Row.find(',') + 1));
+    std::snprintf(Text, sizeof Text, "%.9g %.9g\n", static_cast<double>(static_cast<float>((x - 0.1) / (0.9 - 0.1))),
+                  static_cast<double>(static_cast<float>((y - 1) / (5 - 1))));
+    Want += Text;
+  }
+  EXPECT_EQ(ReadFile(Ex / "nninputs.dat"), Want);
+  EXPECT_EQ(Lines(ReadFile(Ex / "nninputs.dat")).at(2), "0.25 0.5");
+  std::snprintf(Text, sizeof Text, "%.9g", static_cast<double>(static_cast<float>(0.25 / (3.3 * 3.3))));
+  EXPECT_EQ(Keys(Ex / "description.txt")["rate"], Text);
+  // From a pipe.
+  const std::string Whole = "x,y,g\n1,10,5\n7,20,33\n3,30,10\n", Said = "lab: in.fifo is no regular file, and ";
+  const struct {
+    std::string csv;
+    std::vector<std::string> options;
+    std::string said;  // after Said; none where it is made
+  } Piped[] = {
+      {Decimals, Options,
+       "--scale reads its rows twice (single precision does not hold each of its numbers): save it to a file first"},
+      {Decimals,
+       {"--shape", "2-2-1", "--output", "linear"},
+       "the default rate of --output linear reads its rows twice (single precision does not hold each of its "
+       "numbers): save it to a file first, or give --rate"},
+      {Whole, Options, ""},
+  };
+  for (const auto& c : Piped) {
+    SCOPED_TRACE(c.said);
+    LabTop Pipes;
+    std::vector<std::string> Given = {"new", Pipes.dir.path.string(), "fed", "--data", "in.fifo"};
+    Given.insert(Given.end(), c.options.begin(), c.options.end());
+    const RunResult Fed = RunFeedingPipes((BinDir() / "nnnew").string(), Pipes.dir.path, Given, {{"in.fifo", c.csv}});
+    const fs::path Made = Pipes.dir / "experiments" / "fed";
+    if (!c.said.empty()) {
+      EXPECT_EQ(Fed.status, 2);
+      EXPECT_EQ(Fed.err, Said + c.said + "\n");
+      EXPECT_FALSE(fs::exists(Made));
+      continue;
+    }
+    ASSERT_EQ(Fed.status, 0) << Fed.err;
+    WriteFile(Pipes.dir / "in.csv", c.csv);
+    std::vector<std::string> FromFile = {"new", "file", "--data", "in.csv"};
+    FromFile.insert(FromFile.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(Nnnew(Pipes, FromFile).status, 0);
+    const fs::path File = Pipes.dir / "experiments" / "file";
+    EXPECT_EQ(Keys(Made / "description.txt"), Keys(File / "description.txt"));
+    for (const char* Pattern : {"nninputs.dat", "nnoutput.dat"})
+      EXPECT_EQ(ReadFile(Made / Pattern), ReadFile(File / Pattern)) << Pattern;
+    EXPECT_EQ(Lines(ReadFile(Made / "nninputs.dat")).at(1), "1 0.5");
+  }
+}
+
+// A table whose numbers would take more memory than the machine has free
+// (rows of 32,768 fields, as many lines as that takes) is refused before
+// any row is read, in one line naming its rows, its numbers a row and what
+// they take: the lines after the first few, no rows at all, are not told.
+TEST(LabNew, ATableTooLargeForTheMemoryFreeIsRefusedBeforeItIsRead) {
+  std::ifstream Info("/proc/meminfo");
+  double Free = 0;
+  for (std::string Key; Info >> Key >> Free && Key != "MemAvailable:";) Info.ignore(1 << 10, '\n');
+  ASSERT_GT(Free, 0) << "/proc/meminfo tells no MemAvailable";
+  const long Fields = 32768, Rows = static_cast<long>(Free * 1024 / (4.0 * Fields) * 1.25) + 4;
+  std::string Row;
+  for (long k = 0; k < Fields; k++) Row += k ? ",0" : "0";
+  std::string Csv;
+  for (int k = 0; k < 4; k++) Csv += Row + "\n";
+  Csv.reserve(Csv.size() + 2 * Rows);
+  for (long k = 4; k < Rows; k++) Csv += "x\n";
+  LabTop Top;
+  WriteFile(Top.dir / "in.csv", Csv);
+  const auto Before = Top.Files();
+  const RunResult r = Nnnew(Top, {"new", "huge", "--shape", std::to_string(Fields - 1) + "-2-1", "--data", "in.csv"});
+  EXPECT_EQ(r.status, 2);
+  char Takes[64];
+  std::snprintf(Takes, sizeof Takes, "%.0f MB", 4.0 * Fields * static_cast<double>(Rows) / 1e6);
+  const std::string Head = "lab: in.csv: up to " + std::to_string(Rows) +
+                           " rows of 32768 numbers of single precision take " + Takes + ", and this machine has ",
+                    Tail = " MB free: take fewer rows\n";
+  EXPECT_EQ(r.err.substr(0, Head.size()), Head) << r.err;
+  EXPECT_TRUE(r.err.size() > Head.size() + Tail.size() && r.err.substr(r.err.size() - Tail.size()) == Tail) << r.err;
+  EXPECT_EQ(Count(r.err, "\n"), 1) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(Top.Files() == Before) << "something was written";
+}
+
+// A table of 60,000 rows of 784 inputs and a class (small whole numbers:
+// 94 MB of text) becomes pattern files holding each row as the file gave
+// it, split as the split seed says, while nnnew's memory at its peak stays
+// below twice what the rows take as numbers of single precision (188 MB):
+// a row is kept as its numbers, never as its text.
+TEST(LabNew, ALargeTableIsHeldAsItsNumbersAlone) {
+  constexpr long ROWS = 60000, INPUTS = 784, TESTS = 10000;
+  const auto Value = [](long r, long c) { return static_cast<char>('0' + (r * 31 + c * 7) % 10); };
+  TempDir Dir;
+  {
+    std::ofstream Out(Dir / "big.csv", std::ios::binary);
+    std::string Line;
+    for (long c = 0; c < INPUTS; c++) Line += "p" + std::to_string(c) + ",";
+    Out << Line << "digit\n";
+    for (long r = 0; r < ROWS; r++) {
+      Line.clear();
+      for (long c = 0; c < INPUTS; c++) Line += Value(r, c), Line += ',';
+      Out << Line << r % 10 << "\n";
+    }
+  }
+  TempDir Streams;
+  const int In = open("/dev/null", O_RDONLY);
+  const int Out = open((Streams / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int Err = open((Streams / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const pid_t Pid = Start((BinDir() / "nnnew").string(), Dir.path, In, Out, Err,
+                          {"new", Dir.path.string(), (Dir / "big").string(), "--shape", "784-8-10", "--data", "big.csv",
+                           "--classes", "--test", std::to_string(TESTS)});
+  close(In), close(Out), close(Err);
+  ASSERT_GT(Pid, 0);
+  int Status = 0;
+  struct rusage Used {};
+  ASSERT_EQ(wait4(Pid, &Status, 0, &Used), Pid);
+  ASSERT_EQ(DecodeStatus(Status), 0) << ReadFile(Streams / "err");
+  EXPECT_EQ(ReadFile(Streams / "out"), "lab: made big, a 784-8-10 network: 50000 training and 10000 test rows\n");
+  const double Table = 4.0 * ROWS * (INPUTS + 1);
+  EXPECT_LT(1024.0 * static_cast<double>(Used.ru_maxrss), 2 * Table)
+      << "nnnew's peak was " << Used.ru_maxrss / 1024 << " MB for " << static_cast<long>(Table / 1e6)
+      << " MB of numbers";
+  // The test rows as the split seed 1 chooses them (a Fisher-Yates shuffle
+  // of the row numbers with two draws a swap, the first TESTS of them).
+  std::vector<long> Order(ROWS);
+  for (long k = 0; k < ROWS; k++) Order[k] = k;
+  nn::srand(1);
+  for (long i = ROWS - 1; i > 0; i--)
+    std::swap(Order[i], Order[(static_cast<long>(nn::rand()) * 32768 + nn::rand()) % (i + 1)]);
+  std::vector<bool> Tested(ROWS, false);
+  for (long k = 0; k < TESTS; k++) Tested[Order[k]] = true;
+  // Each pattern file's lines, the rows of its part in file order: the
+  // inputs as the file gave them, the class (first seen in order 0..9) as
+  // its output's one.
+  std::ifstream Files[4] = {std::ifstream(Dir / "big" / "nninputs.dat"), std::ifstream(Dir / "big" / "nnoutput.dat"),
+                            std::ifstream(Dir / "big" / "nnintest.dat"), std::ifstream(Dir / "big" / "nntestout.dat")};
+  long Wrong = 0;
+  std::string Line, Want, First;
+  for (long r = 0; r < ROWS; r++) {
+    std::ifstream* Part = Files + (Tested[r] ? 2 : 0);
+    Want.clear();
+    for (long c = 0; c < INPUTS; c++) Want += Value(r, c), Want += ' ';
+    Want.pop_back();
+    const bool Inputs = std::getline(Part[0], Line) && Line == Want;
+    Want.clear();
+    for (long u = 0; u < 10; u++) Want += std::string(u ? " " : "") + (u == r % 10 ? "1" : "0");
+    const bool Goals = std::getline(Part[1], Line) && Line == Want;
+    if (!(Inputs && Goals) && Wrong++ == 0)
+      First = "row " + std::to_string(r) + " (line " + std::to_string(r + 2) + ")";
+  }
+  EXPECT_EQ(Wrong, 0) << "rows written otherwise than the file gave them, the first " << First;
+  for (std::ifstream& File : Files) EXPECT_FALSE(std::getline(File, Line)) << "a pattern file holds more rows";
 }
 
 // Where the data make a poor result likely, or a line was read otherwise

@@ -152,3 +152,64 @@ TEST(CsvLines, AreBoundedAcrossTheReadersBlocks) {
     EXPECT_EQ(Told, c.told.rfind("f.csv", 0) == 0 ? (Dir / c.told).string() : c.told) << c.text.size() << " bytes";
   }
 }
+
+// Before a table is read, its rows are bounded by the file's lines that
+// hold something, counted without reading them as lines: the count is the
+// reader's, whatever the line ends and across the counter's blocks (a
+// megabyte); a line of a byte-order mark alone, which the reader passes
+// over, is counted (a bound, not the rows).
+TEST(CsvLines, AreCountedAsTheReaderTakesThem) {
+  TempDir Dir;
+  std::string Long;  // lines across the counter's first and second blocks, blank ones among them
+  for (int k = 0; Long.size() < (3u << 20) / 2; k++) Long += std::to_string(k) + ",1,2\n" + (k % 5 ? "" : " \t\r\n");
+  const struct {
+    std::string text;
+    long counted, read;
+  } Cases[] = {
+      {"", 0, 0},
+      {" \t\r\n\n", 0, 0},
+      {"a,b\n1,2\n", 2, 2},
+      {"a,b\n1,2", 2, 2},
+      {"a,b\r\n\r\n1,2\r\n  \n3,4\r", 3, 3},
+      {"\n\n\t1 2\n", 1, 1},
+      {"\xEF\xBB\xBF\n1,2\n", 2, 1},
+      {Long, -1, -1},  // as many as the reader reads
+  };
+  for (const auto& c : Cases) {
+    WriteFile(Dir / "f.csv", c.text);
+    const long Read = static_cast<long>(nncsv::ReadLines((Dir / "f.csv").string()).size());
+    if (c.read >= 0) {
+      EXPECT_EQ(Read, c.read) << c.text;
+    }
+    EXPECT_EQ(nncsv::LinesHolding((Dir / "f.csv").string()), c.counted >= 0 ? c.counted : Read) << c.text.substr(0, 40);
+  }
+  EXPECT_GT(nncsv::ReadLines((Dir / "f.csv").string()).size(), 100000u);
+  EXPECT_EQ(nncsv::LinesHolding((Dir / "none.csv").string()), -1);
+}
+
+// A table that would take more than the memory the machine has free is
+// refused in one line naming its rows, its numbers a row, what they take
+// (4 bytes each) and what is free; one that fits, or where what is free is
+// not known, is not.
+TEST(CsvTable, TooLargeForTheMemoryFreeIsToldWithItsSizes) {
+  const struct {
+    long rows, columns;
+    double free;
+    std::string told;
+  } Cases[] = {
+      {70000, 785, 100e6,
+       "big.csv: up to 70000 rows of 785 numbers of single precision take 220 MB, and this machine has 100 MB free: "
+       "take fewer rows"},
+      {70000, 785, 219800000, ""},  // 70,000 x 785 x 4 bytes, exactly
+      {70000, 785, 219799999,
+       "big.csv: up to 70000 rows of 785 numbers of single precision take 220 MB, and this machine has 220 MB free: "
+       "take fewer rows"},
+      {3000000000, 1000, 16e9,
+       "big.csv: up to 3000000000 rows of 1000 numbers of single precision take 12000000 MB, and this machine has "
+       "16000 MB free: take fewer rows"},
+      {3000000000, 1000, 0, ""},
+      {0, 785, 1, ""},
+  };
+  for (const auto& c : Cases) EXPECT_EQ(nncsv::TableTooLarge("big.csv", c.rows, c.columns, c.free), c.told);
+  EXPECT_GT(nncsv::MemoryAvailable(), 0.0) << "/proc/meminfo tells no MemAvailable";
+}

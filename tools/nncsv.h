@@ -1,11 +1,14 @@
 // The CSV files of ./lab new, ./lab data and ./lab predict: lines of fields
 // separated by commas, semicolons, tabs or spaces, one way in a file, a
-// field in double quotes holding the separator ("" for one quote). Reading
-// a file gives its lines of fields and nothing more; what the fields mean
-// is the caller's. A line that cannot be read is one line of diagnosis,
-// naming the file and line (thrown as Refused; the tool tells it and ends
-// with exit status 2).
+// field in double quotes holding the separator ("" for one quote). A file
+// is read a line at a time (Reader), each line split into its fields and
+// nothing more, so a table of any length costs the reader one line; what
+// the fields mean is the caller's. A line that cannot be read is one line
+// of diagnosis, naming the file and line (thrown as Refused; the tool tells
+// it and ends with exit status 2).
 #pragma once
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -30,11 +34,14 @@ struct Refused : std::runtime_error {
 
 [[noreturn]] inline void Fail(const std::string& Message) { throw Refused(Message); }
 
-inline std::string Trim(std::string_view Text) {
+// Text without the blanks at its ends.
+inline std::string_view Trimmed(std::string_view Text) {
   const size_t First = Text.find_first_not_of(" \t\r\n");
-  if (First == std::string_view::npos) return "";
-  return std::string(Text.substr(First, Text.find_last_not_of(" \t\r\n") - First + 1));
+  if (First == std::string_view::npos) return {};
+  return Text.substr(First, Text.find_last_not_of(" \t\r\n") - First + 1);
 }
+
+inline std::string Trim(std::string_view Text) { return std::string(Trimmed(Text)); }
 
 // A field as one whole number single precision holds (strtod in the C
 // locale reads all of it; a value beyond the float range would become
@@ -154,57 +161,73 @@ inline char SeparatorOf(const std::string& Text, const std::string& Where) {
   return Kinds.empty() ? ' ' : Kinds[0];
 }
 
-// The fields of a line separated by Separator (spaces: runs of blanks).
-inline std::vector<std::string> Split(const std::string& Text, char Separator, const std::string& Where) {
-  std::vector<std::string> Fields;
+// The fields of a line separated by Separator (spaces: runs of blanks), into
+// Fields, whose strings are used again: a table's lines cost no allocation
+// once the first has been split.
+inline void SplitInto(const std::string& Text, char Separator, const std::string& Where,
+                      std::vector<std::string>& Fields) {
+  size_t n = 0;
+  const auto Put = [&Fields, &n](std::string_view Field) {
+    if (n < Fields.size())
+      Fields[n].assign(Field);
+    else
+      Fields.emplace_back(Field);
+    n++;
+  };
   if (Separator == ' ') {
     size_t k = 0;
     while ((k = Text.find_first_not_of(" \t", k)) != std::string::npos) {
       const size_t End = Text.find_first_of(" \t", k);
-      Fields.push_back(Text.substr(k, End - k));
+      Put(std::string_view(Text).substr(k, End - k));
       k = End;
     }
-    return Fields;
-  }
-  if (Text.find('"') == std::string::npos) {  // no field is quoted: the text between separators, trimmed
+  } else if (Text.find('"') == std::string::npos) {  // no field is quoted: the text between separators, trimmed
     for (size_t Start = 0;;) {
       const size_t End = Text.find(Separator, Start);
-      Fields.push_back(Trim(std::string_view(Text).substr(Start, End == std::string::npos ? End : End - Start)));
-      if (End == std::string::npos) return Fields;
+      Put(Trimmed(std::string_view(Text).substr(Start, End == std::string::npos ? End : End - Start)));
+      if (End == std::string::npos) break;
       Start = End + 1;
     }
+  } else {
+    std::string Field;
+    bool Quoted = false, Started = false;
+    for (size_t k = 0; k < Text.size(); k++) {
+      const char c = Text[k];
+      if (Quoted && c == '"' && k + 1 < Text.size() && Text[k + 1] == '"')
+        Field += '"', k++;
+      else if (Quoted && c == '"')
+        Quoted = false;
+      else if (!Started && c == '"')
+        Quoted = Started = true;
+      else if (!Quoted && c == Separator)
+        Put(Trimmed(Field)), Field.clear(), Started = false;
+      else
+        Field += c, Started = Started || c != ' ';
+    }
+    if (Quoted) Fail(Where + "field " + std::to_string(n + 1) + " opens a quote that is not closed on its line");
+    Put(Trimmed(Field));
   }
-  std::string Field;
-  bool Quoted = false, Started = false;
-  for (size_t k = 0; k < Text.size(); k++) {
-    const char c = Text[k];
-    if (Quoted && c == '"' && k + 1 < Text.size() && Text[k + 1] == '"')
-      Field += '"', k++;
-    else if (Quoted && c == '"')
-      Quoted = false;
-    else if (!Started && c == '"')
-      Quoted = Started = true;
-    else if (!Quoted && c == Separator)
-      Fields.push_back(Trim(Field)), Field.clear(), Started = false;
-    else
-      Field += c, Started = Started || c != ' ';
-  }
-  if (Quoted)
-    Fail(Where + "field " + std::to_string(Fields.size() + 1) + " opens a quote that is not closed on its line");
-  Fields.push_back(Trim(Field));
+  Fields.resize(n);
+}
+
+inline std::vector<std::string> Split(const std::string& Text, char Separator, const std::string& Where) {
+  std::vector<std::string> Fields;
+  SplitInto(Text, Separator, Where, Fields);
   return Fields;
 }
 
-// The longest line a CSV file may hold: a row of the widest table (64
-// inputs and 64 goals) with room for long labels and ignored columns.
+// The longest line a CSV file may hold: room for a row of 32,768 fields
+// of a digit each, or fewer and longer ones (so a CSV file's rows hold
+// fewer inputs than the widest layer a network may have).
 inline constexpr std::size_t CSVLINE = 65536;
 
 // A file read a block at a time: the bytes not yet taken are
-// Bytes[At, Filled).
+// Bytes[At, Filled); Error, the reason a read failed (0: none).
 struct Blocks {
   std::FILE* In;
   std::vector<char> Bytes = std::vector<char>(CSVLINE);
   size_t At = 0, Filled = 0;
+  int Error = 0;
 };
 
 // The next line of the file into Text, without its line end; false at the
@@ -216,7 +239,10 @@ inline bool NextLine(Blocks& From, std::string& Text, const std::string& File, l
   for (;;) {
     if (From.At == From.Filled) {
       From.At = 0;
+      errno = 0;
       From.Filled = std::fread(From.Bytes.data(), 1, From.Bytes.size(), From.In);
+      if (From.Filled < From.Bytes.size() && std::ferror(From.In) && From.Error == 0)
+        From.Error = errno != 0 ? errno : EIO;
       if (From.Filled == 0) return !Text.empty();
     }
     // Of the line, its first CSVLINE + 1 characters are taken and the one
@@ -238,33 +264,122 @@ inline bool NextLine(Blocks& From, std::string& Text, const std::string& File, l
   }
 }
 
-// Every line of the file that holds something, split into fields.
-inline std::vector<Line> ReadLines(const std::string& File) {
-  if (std::filesystem::is_directory(File)) Fail(File + " is a folder, not a CSV file");
-  std::FILE* In = std::fopen(File.c_str(), "rb");
-  if (In == nullptr) Fail("cannot open " + File + ": " + std::strerror(errno));
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> Closed(In, std::fclose);
-  std::vector<Line> Lines;
+// A CSV file read a line at a time: each line that holds something, split
+// into its fields. The separator is decided by the first such line; a line
+// that cannot be read is refused when it is reached, and a read that fails
+// at the end.
+class Reader {
+ public:
+  explicit Reader(const std::string& Name) : File(Name), In(nullptr, std::fclose) {
+    if (std::filesystem::is_directory(File)) Fail(File + " is a folder, not a CSV file");
+    In.reset(std::fopen(File.c_str(), "rb"));
+    if (In == nullptr) Fail("cannot open " + File + ": " + std::strerror(errno));
+    From.In = In.get();
+  }
+
+  // The next line that holds something into Out (its strings used again);
+  // false at the end of the file.
+  bool Next(Line& Out) {
+    while (NextLine(From, Text, File, Number + 1)) {
+      Number++;
+      if (Number == 1 && Text.rfind("\xEF\xBB\xBF", 0) == 0) Text.erase(0, 3);  // a byte-order mark
+      if (!Text.empty() && Text.back() == '\r') Text.pop_back();
+      const std::string Where = File + ":" + std::to_string(Number) + ": ";
+      if (Text.size() > CSVLINE)
+        Fail(Where + "is longer than " + std::to_string(CSVLINE) + " characters: a CSV file's lines are shorter");
+      if (Text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
+      const char Here = SeparatorOf(Text, Where);
+      if (Separator == 0) Separator = Here;
+      if (Here != Separator && !(Here == ' ' && Separator != ' '))
+        Fail(Where + "is separated otherwise than the lines before it: a file separates its fields one way");
+      Out.Number = Number;
+      SplitInto(Text, Separator, Where, Out.Fields);
+      return true;
+    }
+    if (std::ferror(In.get())) Fail("cannot read " + File + ": " + std::strerror(From.Error != 0 ? From.Error : EIO));
+    return false;
+  }
+
+  // Whether the file is a regular one: its lines can be counted before
+  // they are read, and read again.
+  bool Regular() const {
+    struct stat Status {};
+    return fstat(fileno(In.get()), &Status) == 0 && S_ISREG(Status.st_mode);
+  }
+
+ private:
+  std::string File;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> In;
+  Blocks From{nullptr};
   char Separator = 0;  // decided by the first line that holds something
   long Number = 0;
-  errno = 0;
-  Blocks From{In};
-  for (std::string Text; NextLine(From, Text, File, Number + 1);) {
-    Number++;
-    if (Number == 1 && Text.rfind("\xEF\xBB\xBF", 0) == 0) Text = Text.substr(3);  // a byte-order mark
-    if (!Text.empty() && Text.back() == '\r') Text.pop_back();
-    const std::string Where = File + ":" + std::to_string(Number) + ": ";
-    if (Text.size() > CSVLINE)
-      Fail(Where + "is longer than " + std::to_string(CSVLINE) + " characters: a CSV file's lines are shorter");
-    if (Text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
-    const char Here = SeparatorOf(Text, Where);
-    if (Separator == 0) Separator = Here;
-    if (Here != Separator && !(Here == ' ' && Separator != ' '))
-      Fail(Where + "is separated otherwise than the lines before it: a file separates its fields one way");
-    Lines.push_back({Number, Split(Text, Separator, Where)});
-  }
-  if (std::ferror(In)) Fail("cannot read " + File + ": " + std::strerror(errno != 0 ? errno : EIO));
+  std::string Text;
+};
+
+// Every line of the file that holds something, split into fields.
+inline std::vector<Line> ReadLines(const std::string& File) {
+  Reader In(File);
+  std::vector<Line> Lines;
+  for (Line Next; In.Next(Next);) Lines.push_back(Next);
   return Lines;
+}
+
+// How many lines of a regular file hold something (a byte other than a
+// blank or a carriage return), counted without reading them as lines: a
+// bound on its rows before they are read. -1 where it cannot be read.
+inline long LinesHolding(const std::string& File) {
+  std::ifstream In(File, std::ios::binary);
+  if (!In) return -1;
+  std::vector<char> Bytes(1 << 20);
+  long Count = 0;
+  bool Holding = false;  // the line reached holds something
+  while (In) {
+    In.read(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+    const char *At = Bytes.data(), *End = At + In.gcount();
+    while (At < End) {
+      if (!Holding) {
+        while (At < End && (*At == ' ' || *At == '\t' || *At == '\r')) At++;
+        if (At == End) break;
+        if (*At == '\n') {
+          At++;
+          continue;
+        }
+        Holding = true;
+        Count++;
+      }
+      const char* LineEnd = static_cast<const char*>(std::memchr(At, '\n', static_cast<size_t>(End - At)));
+      if (LineEnd == nullptr) break;
+      Holding = false;
+      At = LineEnd + 1;
+    }
+  }
+  return In.bad() ? -1 : Count;
+}
+
+// The bytes this machine has free now (MemAvailable of /proc/meminfo; 0
+// where it is not known).
+inline double MemoryAvailable() {
+  std::ifstream Info("/proc/meminfo");
+  std::string Key;
+  double Kib = 0;
+  while (Info >> Key >> Kib) {
+    if (Key == "MemAvailable:") return Kib * 1024;
+    Info.ignore(1 << 10, '\n');
+  }
+  return 0;
+}
+
+// The refusal of a table of Rows rows of Columns numbers of single
+// precision (4 bytes each) read from File, where it would take more than
+// the Free bytes the machine has; empty where it fits, or Free is not
+// known (0).
+inline std::string TableTooLarge(const std::string& File, long Rows, long Columns, double Free) {
+  const double Bytes = 4.0 * static_cast<double>(Rows) * static_cast<double>(Columns);
+  if (Free <= 0 || Bytes <= Free) return "";
+  char Sizes[64];
+  std::snprintf(Sizes, sizeof Sizes, "%.0f MB, and this machine has %.0f MB free", Bytes / 1e6, Free / 1e6);
+  return File + ": up to " + std::to_string(Rows) + " rows of " + std::to_string(Columns) +
+         " numbers of single precision take " + Sizes + ": take fewer rows";
 }
 
 // A field as a CSV file writes it: quoted where it holds a separator the

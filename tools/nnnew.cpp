@@ -36,11 +36,15 @@
 #include <cmath>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
+#include <new>
 #include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "clusternet.h"
 #include "gridspot.h"
@@ -49,6 +53,7 @@
 #include "nncsv.h"
 #include "nndescfile.h"
 #include "nnfiles.h"
+#include "nnformat.h"
 #include "nnresult.h"
 #include "nnrunfolder.h"
 #include "nnstreams.h"
@@ -565,7 +570,9 @@ bool AllNumbers(const std::vector<std::string>& Refs) {
   return true;
 }
 
-bool IsMissing(const std::string& Field) { return Field.empty() || Field == "NA" || Field == "?"; }
+bool IsMissing(const std::string& Field) {
+  return Field.size() <= 2 && (Field.empty() || Field == "NA" || Field == "?");
+}
 
 // Whether every field of a line is a number, or (where Missing allows) missing.
 bool AllNumbersOrMissing(const nncsv::Line& Line, bool Missing = true) {
@@ -664,18 +671,34 @@ Layout MakeLayout(const Request& R, const std::vector<nncsv::Line>& Lines) {
   return L;
 }
 
-// The rows of a CSV file: raw inputs, goals (or labels), the header's names
-// and what the reader noted.
+// The rows of a CSV file as numbers of single precision: each row's inputs
+// in one table (Rows x Width), its goals in another (Rows x GoalWidth), or
+// with classes its class; the header's names, and what the reader noted.
+// Nothing of a row's text is kept: what is checked once every row is read
+// is gathered as the rows go by (each class's label once, with the line of
+// its first row; each input column's largest size; the first goal logistic
+// outputs cannot reach).
 struct Data {
-  std::vector<std::vector<double>> Inputs, Goals;
-  std::vector<std::string> Labels;               // with classes: each row's label
-  std::vector<std::vector<std::string>> Fields;  // each row's fields as given
-  std::vector<long> LineOf;                      // each row's line in the file
+  long Rows = 0;
+  int Width = 0, GoalWidth = 0;                  // the inputs of a row, and its goals (none by class)
+  std::vector<float> Inputs, Goals;              // each row's, one row after another
+  bool ByClass = false;                          // the goals are each row's class
+  std::vector<int> Classes;                      // each row's class: the label's place in Found, then its output
+  bool InputsExact = true, GoalsExact = true;    // whether single precision holds each input (goal) as read
   std::vector<std::string> Names, ClassNames;    // the columns' names; the classes, by output
   std::vector<std::string> ClassLabels;          // the label of each output's class in the file
+  std::vector<std::string> Found;                // the labels of the rows, in order of first appearance
+  std::vector<long> FoundLine;                   // the line of each one's first row
+  std::unordered_map<std::string, int> FoundAt;  // each label's place in Found
+  std::vector<double> Largest;                   // each input column's largest size, over every row
+  std::string GoalFault;                         // the refusal of the first goal outside 0..1, if any
   std::vector<std::string> Notes;                // told on standard error once all is read
   bool HasGoals = true;                          // (predict) the rows hold the goal columns
   Layout Used;                                   // (predict) where the fields of a row went
+  std::string ClassFault;                        // (predict) the refusal of the first class the experiment lacks
+  // (predict) each row's fields as the predictions give them, a line each:
+  // its inputs, quoted and joined, then (goals of no class) each goal as given.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> Given{nullptr, std::fclose};
 };
 
 // Whether a line can be a row of the layout: its field count, and its
@@ -734,8 +757,16 @@ double FieldNumber(const std::string& Field, int Column, const std::string& Wher
   Fail(Where + "field " + std::to_string(Column + 1) + " '" + Field + "' is not a number");
 }
 
-// One row into D, or false where --missing drop leaves it out.
-bool AddRow(const Request& R, const nncsv::Line& Line, const Layout& L, bool Classes, Data& D) {
+// A row's numbers as the file gives them, in double: its inputs and
+// (without classes) its goals, in the layout's order.
+struct Numbers {
+  std::vector<double> In, Goal;
+};
+
+// The numbers of Line under the layout into Row, or false where --missing
+// drop leaves it out. A line that cannot be a row is refused: its field
+// count, a missing field, a field that is no number.
+bool ReadRow(const Request& R, const nncsv::Line& Line, const Layout& L, bool Classes, Numbers& Row) {
   const std::string Where = R.Csv + ":" + std::to_string(Line.Number) + ": ";
   const int I = static_cast<int>(L.Inputs.size()), G = static_cast<int>(L.Goals.size());
   if (static_cast<int>(Line.Fields.size()) != L.Fields) {
@@ -745,37 +776,121 @@ bool AddRow(const Request& R, const nncsv::Line& Line, const Layout& L, bool Cla
          std::to_string(I) + " inputs" + (Goals.empty() ? "" : (Ignored ? ", " : " and ") + Goals) +
          (Ignored ? " and " + std::to_string(Ignored) + " ignored" : "") + ")");
   }
-  std::vector<int> Used = L.Inputs;
-  Used.insert(Used.end(), L.Goals.begin(), L.Goals.end());
-  for (int c : Used)
-    if (IsMissing(Line.Fields[c])) {
-      if (R.MissingDrop) return false;
-      Fail(Where + "field " + std::to_string(c + 1) + " is missing ('" + Line.Fields[c] +
-           "'): --missing drop leaves out the rows with a missing value");
-    }
-  std::vector<double> Row;
-  for (int c : L.Inputs) Row.push_back(FieldNumber(Line.Fields[c], c, Where));
-  std::vector<double> Goal;
-  if (Classes)
-    D.Labels.push_back(Line.Fields[L.Goals[0]]);
-  else
-    for (int c : L.Goals) Goal.push_back(FieldNumber(Line.Fields[c], c, Where));
-  D.Inputs.push_back(Row);
-  D.Goals.push_back(Goal);
-  D.Fields.push_back(Line.Fields);
-  D.LineOf.push_back(Line.Number);
+  for (const std::vector<int>* Columns : {&L.Inputs, &L.Goals})
+    for (int c : *Columns)
+      if (IsMissing(Line.Fields[c])) {
+        if (R.MissingDrop) return false;
+        Fail(Where + "field " + std::to_string(c + 1) + " is missing ('" + Line.Fields[c] +
+             "'): --missing drop leaves out the rows with a missing value");
+      }
+  Row.In.resize(L.Inputs.size());
+  for (size_t k = 0; k < L.Inputs.size(); k++) Row.In[k] = FieldNumber(Line.Fields[L.Inputs[k]], L.Inputs[k], Where);
+  Row.Goal.clear();
+  if (!Classes)
+    for (int c : L.Goals) Row.Goal.push_back(FieldNumber(Line.Fields[c], c, Where));
   return true;
 }
 
-// The rows of the file under the layout, after its header.
-void ReadRows(const Request& R, const std::vector<nncsv::Line>& Lines, size_t From, const Layout& L, bool Classes,
-              Data& D) {
+// The first refusal of what the lines of a file hold, told once every line
+// has been read (Tell): a line the reader refuses is told wherever it lies,
+// before anything the lines before it hold, as when the whole file was read
+// before any line was looked at.
+struct Deferred {
+  std::optional<nncsv::Refused> First;
+  template <class F>
+  void Try(F&& Do) {
+    if (First) return;
+    try {
+      Do();
+    } catch (const nncsv::Refused& Refusal) {
+      First = Refusal;
+    }
+  }
+  void Tell() const {
+    if (First) throw *First;
+  }
+};
+
+// Each row of the file after its header, to Add (false where it leaves the
+// row out): the lines First from Header on, then the lines In goes on to.
+// Once Fault holds a refusal no row is taken, but every line is still read.
+// The rows left out.
+template <class F>
+long EachRow(nncsv::Reader& In, const std::vector<nncsv::Line>& First, size_t Header, Deferred& Fault, F&& Add) {
   long Dropped = 0;
-  for (size_t k = From; k < Lines.size(); k++) Dropped += !AddRow(R, Lines[k], L, Classes, D);
+  Numbers Row;
+  nncsv::Line Line;
+  for (size_t k = Header;; k++) {
+    const nncsv::Line* Next = k < First.size() ? &First[k] : In.Next(Line) ? &Line : nullptr;
+    if (Next == nullptr) return Dropped;
+    Fault.Try([&] { Dropped += !Add(*Next, Row); });
+  }
+}
+
+// Room for the rows of a regular file, as many as its lines that hold
+// something after the Header lines, each of Inputs numbers and Goals goals
+// (or a class): refused at once, before any row is read, where the table
+// would take more memory than the machine has free. A pipe's rows are not
+// known before they come.
+void Hold(const std::string& Csv, const nncsv::Reader& In, size_t Header, Data& D) {
+  if (!In.Regular()) return;
+  const long Rows = std::max(0L, nncsv::LinesHolding(Csv) - static_cast<long>(Header));
+  const long Goals = D.ByClass ? 1 : D.GoalWidth;
+  const std::string Refusal = nncsv::TableTooLarge(Csv, Rows, D.Width + Goals, nncsv::MemoryAvailable());
+  if (!Refusal.empty()) Fail(Refusal);
+  D.Inputs.reserve(static_cast<size_t>(Rows) * D.Width);
+  D.Goals.reserve(static_cast<size_t>(Rows) * D.GoalWidth);
+  if (D.ByClass) D.Classes.reserve(static_cast<size_t>(Rows));
+}
+
+// The place of a row's class label among those found so far, told the
+// first time with its line.
+int ClassOf(Data& D, const std::string& Label, long Line) {
+  const auto [At, New] = D.FoundAt.try_emplace(Label, static_cast<int>(D.Found.size()));
+  if (New) D.Found.push_back(Label), D.FoundLine.push_back(Line);
+  return At->second;
+}
+
+// One row into D, or false where --missing drop leaves it out; of logistic
+// outputs the first goal outside 0..1 is kept for Guide to tell.
+bool AddRow(const Request& R, const nncsv::Line& Line, const Layout& L, Data& D, Numbers& Row) {
+  if (!ReadRow(R, Line, L, R.Classes, Row)) return false;
+  for (size_t k = 0; k < Row.In.size(); k++) {
+    const float Kept = static_cast<float>(Row.In[k]);
+    D.Inputs.push_back(Kept);
+    D.InputsExact = D.InputsExact && static_cast<double>(Kept) == Row.In[k];
+    D.Largest[k] = std::max(D.Largest[k], std::fabs(Row.In[k]));
+  }
+  if (R.Classes) D.Classes.push_back(ClassOf(D, Line.Fields[L.Goals[0]], Line.Number));
+  for (size_t g = 0; g < Row.Goal.size(); g++) {
+    const double Goal = Row.Goal[g];
+    const float Kept = static_cast<float>(Goal);
+    D.Goals.push_back(Kept);
+    D.GoalsExact = D.GoalsExact && static_cast<double>(Kept) == Goal;
+    if (!R.Linear && D.GoalFault.empty() && !(Goal >= 0.0 && Goal <= 1.0))
+      D.GoalFault =
+          R.Csv + ":" + std::to_string(Line.Number) + ": goal " + Line.Fields[L.Goals[g]] + " (field " +
+          std::to_string(L.Goals[g] + 1) +
+          ") lies outside 0..1, where logistic outputs cannot reach: --output linear learns goals of any size";
+  }
+  D.Rows++;
+  return true;
+}
+
+// The first lines of the file that hold something, which tell its layout
+// and header.
+std::vector<nncsv::Line> FirstLines(nncsv::Reader& In) {
+  std::vector<nncsv::Line> First;
+  for (nncsv::Line Line; First.size() < 4 && In.Next(Line);) First.push_back(Line);
+  return First;
+}
+
+// What is told once every row is read: the rows left out, or none read.
+void Ended(const std::string& Csv, long Dropped, Data& D) {
   if (Dropped > 0)
-    D.Notes.push_back(R.Csv + ": " + std::to_string(Dropped) + " row" + (Dropped == 1 ? "" : "s") +
+    D.Notes.push_back(Csv + ": " + std::to_string(Dropped) + " row" + (Dropped == 1 ? "" : "s") +
                       " with a missing value (empty, NA or ?) left out");
-  if (D.Inputs.empty()) Fail(R.Csv + ": holds no rows of data");
+  if (D.Rows == 0) Fail(Csv + ": holds no rows of data");
 }
 
 // Orders labels as numbers where they all are, else as text.
@@ -789,21 +904,20 @@ std::vector<std::string> Sorted(std::vector<std::string> Labels) {
   return Labels;
 }
 
-// The classes by output, and each row's one-hot goals: the labels in order
-// of first appearance, or of --class-names; or, where the labels found are
-// not the names, the names given to the labels found in sorted order.
+// The classes by output, and each row's class: the labels in order of
+// first appearance, or of --class-names; or, where the labels found are not
+// the names, the names given to the labels found in sorted order.
 void NameClasses(const Request& R, Data& D) {
-  std::vector<std::string> Found;
-  for (const std::string& Label : D.Labels)
-    if (std::find(Found.begin(), Found.end(), Label) == Found.end()) Found.push_back(Label);
+  const std::vector<std::string>& Found = D.Found;
   std::vector<std::string> Order = Found;  // the label of each output
   D.ClassNames = Found;
   if (!R.ClassNames.empty()) {
-    const auto Unnamed = std::find_if(D.Labels.begin(), D.Labels.end(), [&](const std::string& Label) {
+    // The first row of a label no name names has the first such label found.
+    const auto Unnamed = std::find_if(Found.begin(), Found.end(), [&](const std::string& Label) {
       return std::find(R.ClassNames.begin(), R.ClassNames.end(), Label) == R.ClassNames.end();
     });
     D.ClassNames = R.ClassNames;
-    if (Unnamed == D.Labels.end()) {
+    if (Unnamed == Found.end()) {
       Order = R.ClassNames;
     } else if (Found.size() == R.ClassNames.size()) {
       Order = Sorted(Found);
@@ -811,7 +925,7 @@ void NameClasses(const Request& R, Data& D) {
       for (size_t k = 0; k < Order.size(); k++) Told += (k ? ", " : " ") + Order[k] + " " + R.ClassNames[k];
       D.Notes.push_back(Told);
     } else {
-      const long Line = D.LineOf[Unnamed - D.Labels.begin()];
+      const long Line = D.FoundLine[Unnamed - Found.begin()];
       Fail(R.Csv + ":" + std::to_string(Line) + ": class '" + *Unnamed + "' is not one of --class-names (" +
            std::to_string(R.ClassNames.size()) + " names; the file holds " + std::to_string(Found.size()) +
            " classes)");
@@ -827,10 +941,10 @@ void NameClasses(const Request& R, Data& D) {
          " classes of " + R.Csv + ": one output a class (--shape " + Shape + ")");
   }
   D.ClassLabels = Order;
-  for (size_t Row = 0; Row < D.Goals.size(); Row++) {
-    D.Goals[Row].assign(O, 0.0);
-    D.Goals[Row][std::find(Order.begin(), Order.end(), D.Labels[Row]) - Order.begin()] = 1.0;
-  }
+  std::vector<int> Output(Found.size());  // the output of each label found
+  for (size_t k = 0; k < Found.size(); k++)
+    Output[k] = static_cast<int>(std::find(Order.begin(), Order.end(), Found[k]) - Order.begin());
+  for (int& Class : D.Classes) Class = Output[Class];
 }
 
 // Text with each C0 control character a space: the description is
@@ -864,19 +978,12 @@ std::string ColumnName(const Data& D, int c) { return Spaced(RawColumnName(D, c)
 // Warnings (the experiment is still made) and refusals where the data make
 // a poor result likely.
 void Guide(const Request& R, const Layout& L, Data& D) {
-  if (!R.Linear && !R.Classes)
-    for (size_t Row = 0; Row < D.Goals.size(); Row++)
-      for (size_t g = 0; g < D.Goals[Row].size(); g++)
-        if (!(D.Goals[Row][g] >= 0.0 && D.Goals[Row][g] <= 1.0))
-          Fail(R.Csv + ":" + std::to_string(D.LineOf[Row]) + ": goal " + D.Fields[Row][L.Goals[g]] + " (field " +
-               std::to_string(L.Goals[g] + 1) +
-               ") lies outside 0..1, where logistic outputs cannot reach: --output linear learns goals of any size");
+  if (!D.GoalFault.empty()) Fail(D.GoalFault);
   if (R.Scale) return;
   int Outside = 0, Widest = -1;
   double Largest = 0;
   for (size_t k = 0; k < L.Inputs.size(); k++) {
-    double Most = 0;
-    for (const auto& Row : D.Inputs) Most = std::max(Most, std::fabs(Row[k]));
+    const double Most = D.Largest[k];
     if (Most > 1.0) Outside++;
     if (Most > 1.0 && Most > Largest) Largest = Most, Widest = static_cast<int>(k);
   }
@@ -890,22 +997,37 @@ void Guide(const Request& R, const Layout& L, Data& D) {
                     "input column to 0..1");
 }
 
-// The rows of R.Csv under the options, checked; the notes told.
-Data ReadCsv(const Request& R, Layout& L) {
-  const std::vector<nncsv::Line> Lines = nncsv::ReadLines(R.Csv);
-  L = MakeLayout(R, Lines);
+// The rows of R.Csv under the options, checked, each refusal the first the
+// file gives (Deferred); the layout and the header's lines as found, and
+// whether the file is a regular one.
+Data ReadCsv(const Request& R, Layout& L, size_t& Header, bool& Regular) {
+  nncsv::Reader In(R.Csv);
+  const std::vector<nncsv::Line> First = FirstLines(In);
   Data D;
-  const size_t Header = ReadHeader(R.Csv, Lines, L, D);
-  ReadRows(R, Lines, Header, L, R.Classes, D);
+  Deferred Fault;
+  Fault.Try([&] {
+    L = MakeLayout(R, First);
+    Header = ReadHeader(R.Csv, First, L, D);
+  });
+  D.Width = static_cast<int>(L.Inputs.size());
+  D.ByClass = R.Classes;
+  D.GoalWidth = R.Classes ? 0 : static_cast<int>(L.Goals.size());
+  D.Largest.assign(L.Inputs.size(), 0.0);
+  if (!Fault.First) Hold(R.Csv, In, Header, D);
+  const long Dropped = EachRow(In, First, Header, Fault,
+                               [&](const nncsv::Line& Line, Numbers& Row) { return AddRow(R, Line, L, D, Row); });
+  Fault.Tell();
+  Ended(R.Csv, Dropped, D);
   if (R.Classes) NameClasses(R, D);
+  Regular = In.Regular();
   return D;
 }
 
 // The split: R.Test rows, chosen with the system's generator seeded with
 // the split seed (a Fisher-Yates shuffle of the row numbers, the first Test
-// of them), go to the test table in file order; the rest train.
-void Split(const Request& R, const Data& D, Data& Train, Data& Test) {
-  const long N = static_cast<long>(D.Inputs.size());
+// of them), go to the test table in file order; the rest train. Whether
+// each row of N tests.
+std::vector<bool> Split(const Request& R, long N) {
   if (R.Test >= N) Fail("--test " + std::to_string(R.Test) + " leaves no training row of the " + std::to_string(N));
   std::vector<long> Order(N);
   for (long k = 0; k < N; k++) Order[k] = k;
@@ -917,11 +1039,7 @@ void Split(const Request& R, const Data& D, Data& Train, Data& Test) {
   }
   std::vector<bool> Tested(N, false);
   for (long k = 0; k < R.Test; k++) Tested[Order[k]] = true;
-  for (long k = 0; k < N; k++) {
-    Data& To = Tested[k] ? Test : Train;
-    To.Inputs.push_back(D.Inputs[k]);
-    To.Goals.push_back(D.Goals[k]);
-  }
+  return Tested;
 }
 
 // How each input column is scaled: (x - Low) / (High - Low) * Max, a
@@ -937,21 +1055,37 @@ double Scaled(const Scaling& S, size_t c, double x) {
   return S.High[c] > S.Low[c] ? (x - S.Low[c]) / (S.High[c] - S.Low[c]) * S.Max : 0.0;
 }
 
-// Each input column's least and largest value over the training rows.
-Scaling ScalingOf(const Request& R, const Data& Train) {
-  Scaling S{R.Scale, {}, {}, R.ScaleMax};
-  if (!S.On) return S;
-  for (size_t c = 0; c < Train.Inputs[0].size(); c++) {
-    double Low = Train.Inputs[0][c], High = Low;
-    for (const auto& Row : Train.Inputs) Low = std::min(Low, Row[c]), High = std::max(High, Row[c]);
-    S.Low.push_back(Low), S.High.push_back(High);
+// Each row's numbers exact, as the file gives them, to Each(r, Row): from
+// the tables where single precision holds each of them (FromFile false),
+// else read from the file again, each row checked against the tables.
+template <class F>
+void ExactRows(const Request& R, const Layout& L, size_t Header, const Data& D, bool FromFile, F&& Each) {
+  Numbers Row;
+  const size_t W = static_cast<size_t>(D.Width), G = static_cast<size_t>(D.GoalWidth);
+  if (!FromFile) {
+    for (long r = 0; r < D.Rows; r++) {
+      const size_t At = static_cast<size_t>(r);
+      Row.In.assign(D.Inputs.begin() + At * W, D.Inputs.begin() + (At + 1) * W);
+      Row.Goal.assign(D.Goals.begin() + At * G, D.Goals.begin() + (At + 1) * G);
+      Each(r, Row);
+    }
+    return;
   }
-  return S;
-}
-
-void Scale(const Scaling& S, Data& D) {
-  for (auto& Row : D.Inputs)
-    for (size_t c = 0; c < Row.size(); c++) Row[c] = Scaled(S, c, Row[c]);
+  nncsv::Reader In(R.Csv);
+  const auto Changed = [&] { Broke(R.Csv + " changed while it was read: nothing was written"); };
+  long r = 0;
+  nncsv::Line Line;
+  for (size_t k = 0; In.Next(Line); k++) {
+    if (k < Header || !ReadRow(R, Line, L, R.Classes, Row)) continue;
+    const size_t At = static_cast<size_t>(r);
+    if (r == D.Rows) Changed();
+    for (size_t c = 0; c < W; c++)
+      if (static_cast<float>(Row.In[c]) != D.Inputs[At * W + c]) Changed();
+    for (size_t g = 0; g < G; g++)
+      if (static_cast<float>(Row.Goal[g]) != D.Goals[At * G + g]) Changed();
+    Each(r++, Row);
+  }
+  if (r != D.Rows) Changed();
 }
 
 // The rows of a table: as many as a description holds (the engine reads
@@ -961,33 +1095,72 @@ void CheckRows(const std::string& What, size_t Rows) {
     Fail("the " + What + " has more than " + std::to_string(nn::DESCROWS4) + " rows");
 }
 
-// The rate a linear output learns at by default: the logistic rate over
-// the square of the goals' largest size, since a linear output's errors,
-// and with them every step back through the network, grow with the goals.
-double LinearRate(const Data& Train) {
-  double Most = 1.0;
-  for (const auto& Goal : Train.Goals)
-    for (double g : Goal) Most = std::max(Most, std::fabs(g));
-  return LOGISTICRATE / (Most * Most);
+// What fills a file that is written.
+using Writer = std::function<void(std::FILE*)>;
+
+Writer TextOf(std::string Text) {
+  return [Text = std::move(Text)](std::FILE* Out) { std::fwrite(Text.data(), 1, Text.size(), Out); };
 }
 
-std::string Table(const std::vector<std::vector<double>>& Rows) {
-  std::string Text;
-  char Cell[40];
-  for (const auto& Row : Rows) {
-    for (size_t k = 0; k < Row.size(); k++) {
-      std::snprintf(Cell, sizeof Cell, "%s%.9g", k ? " " : "", static_cast<double>(static_cast<float>(Row[k])));
-      Text += Cell;
+void Put(nn::TextBuffer& Out, char c) {
+  *nn::Room(Out, 1) = c;
+  Out.Size++;
+}
+
+// The inputs of the rows Keep picks as a pattern file: a line a row, each
+// number as "%.9g" prints its single-precision value (nn::General9, the
+// same text).
+Writer InputsOf(const Data& D, std::function<bool(long)> Keep) {
+  return [&D, Keep](std::FILE* File) {
+    nn::TextBuffer Out(File);
+    for (long r = 0; r < D.Rows; r++) {
+      if (!Keep(r)) continue;
+      const float* Row = D.Inputs.data() + static_cast<size_t>(r) * D.Width;
+      for (int k = 0; k < D.Width; k++) {
+        if (k > 0) Put(Out, ' ');
+        nn::General9(Out, Row[k]);
+      }
+      Put(Out, '\n');
     }
-    Text += "\n";
-  }
-  return Text;
+    nn::Flush(Out);
+  };
 }
 
-void Write(const fs::path& File, const std::string& Text) {
-  std::ofstream Out(File, std::ios::binary | std::ios::trunc);
-  Out << Text;
-  if (!Out.flush()) Broke("cannot write " + File.string() + ": " + std::strerror(errno));
+// Their goals, Outputs a row: the goal table's, each class's one-hot code,
+// or (new rows without their goals) zeros.
+Writer GoalsOf(const Data& D, int Outputs, std::function<bool(long)> Keep) {
+  return [&D, Outputs, Keep](std::FILE* File) {
+    std::vector<std::string> Codes;  // of each class, or the zeros
+    for (int c = 0; c < (D.ByClass ? Outputs : 1); c++) {
+      std::string Code;
+      for (int u = 0; u < Outputs; u++) Code += std::string(u ? " " : "") + (D.ByClass && u == c ? "1" : "0");
+      Codes.push_back(Code + "\n");
+    }
+    nn::TextBuffer Out(File);
+    for (long r = 0; r < D.Rows; r++) {
+      if (!Keep(r)) continue;
+      if (D.GoalWidth == 0) {
+        nn::Literal(Out, Codes[D.ByClass ? D.Classes[r] : 0].c_str());
+        continue;
+      }
+      const float* Goal = D.Goals.data() + static_cast<size_t>(r) * D.GoalWidth;
+      for (int g = 0; g < D.GoalWidth; g++) {
+        if (g > 0) Put(Out, ' ');
+        nn::General9(Out, Goal[g]);
+      }
+      Put(Out, '\n');
+    }
+    nn::Flush(Out);
+  };
+}
+
+void Write(const fs::path& File, const Writer& Fill) {
+  std::FILE* Out = std::fopen(File.c_str(), "wb");
+  if (Out == nullptr) Broke("cannot write " + File.string() + ": " + std::strerror(errno));
+  Fill(Out);
+  const bool Written = std::fflush(Out) == 0 && !std::ferror(Out);
+  const int Reason = errno;
+  if (std::fclose(Out) != 0 || !Written) Broke("cannot write " + File.string() + ": " + std::strerror(Reason));
 }
 
 const char* PATTERNFILES[] = {"nninputs.dat", "nnoutput.dat", "nnintest.dat", "nntestout.dat"};
@@ -1001,15 +1174,18 @@ void RefuseOverwriting(const fs::path& Dir, const std::string& Csv) {
            " itself: name another folder for the pattern files");
 }
 
-// The pattern files of the split data in Dir.
-void WritePatterns(const fs::path& Dir, const Data& Train, const Data& Test) {
-  fs::create_directories(Dir);
-  Write(Dir / "nninputs.dat", Table(Train.Inputs));
-  Write(Dir / "nnoutput.dat", Table(Train.Goals));
-  if (!Test.Inputs.empty()) {
-    Write(Dir / "nnintest.dat", Table(Test.Inputs));
-    Write(Dir / "nntestout.dat", Table(Test.Goals));
-  }
+// The pattern files of the split data, each a file name and what fills it:
+// the training rows' inputs and goals, and where there are test rows,
+// theirs.
+std::vector<std::pair<std::string, Writer>> Patterns(const Data& D, int Outputs, const std::vector<bool>& Tested,
+                                                     long Tests) {
+  const auto Train = [&Tested](long r) { return !Tested[r]; };
+  const auto Test = [&Tested](long r) { return static_cast<bool>(Tested[r]); };
+  std::vector<std::pair<std::string, Writer>> Files = {{"nninputs.dat", InputsOf(D, Train)},
+                                                       {"nnoutput.dat", GoalsOf(D, Outputs, Train)}};
+  if (Tests > 0)
+    Files.insert(Files.end(), {{"nnintest.dat", InputsOf(D, Test)}, {"nntestout.dat", GoalsOf(D, Outputs, Test)}});
+  return Files;
 }
 
 // An experiment's description, as ./lab predict reads it.
@@ -1107,36 +1283,70 @@ Layout ByPosition(const Request& R, const Description& E, const std::vector<nncs
        std::to_string(WithoutGoals(E.L).Fields) + " without the goals), and no name of a header is one of its inputs");
 }
 
+// One new row into D, its inputs scaled as the training rows were, or
+// false where --missing drop leaves it out; its fields as the predictions
+// give them into D.Given. The first class the experiment lacks is kept, to
+// be told once every row is read.
+bool AddNewRow(const Request& R, const Description& E, const nncsv::Line& Line, const Layout& L, Data& D,
+               Numbers& Row) {
+  if (!ReadRow(R, Line, L, D.ByClass, Row)) return false;
+  for (size_t c = 0; c < Row.In.size(); c++)
+    D.Inputs.push_back(static_cast<float>(nn::DescScaled(E.File.Inputs[c], Row.In[c])));
+  for (double Goal : Row.Goal) D.Goals.push_back(static_cast<float>(Goal));
+  if (D.ByClass) {
+    // A class as the training file gave it (its label) or by its name.
+    const std::string& Label = Line.Fields[L.Goals[0]];
+    auto Found = std::find(E.ClassLabels.begin(), E.ClassLabels.end(), Label) - E.ClassLabels.begin();
+    if (Found == static_cast<long>(E.ClassLabels.size()))
+      Found = std::find(E.ClassNames.begin(), E.ClassNames.end(), Label) - E.ClassNames.begin();
+    if (Found == static_cast<long>(E.ClassNames.size()) && D.ClassFault.empty())
+      D.ClassFault =
+          R.Csv + ":" + std::to_string(Line.Number) + ": class '" + Label + "' is not one of " + R.Name + "'s classes";
+    D.Classes.push_back(Found < static_cast<long>(E.ClassNames.size()) ? static_cast<int>(Found) : 0);
+  }
+  std::string Given;
+  for (size_t k = 0; k < L.Inputs.size(); k++) Given += (k ? "," : "") + nncsv::Quoted(Line.Fields[L.Inputs[k]]);
+  Given += "\n";
+  if (D.GoalWidth > 0)
+    for (int c : L.Goals) Given += Line.Fields[c] + "\n";
+  std::fwrite(Given.data(), 1, Given.size(), D.Given.get());
+  D.Rows++;
+  return true;
+}
+
 // The new rows of R.Csv under the experiment's description, scaled as its
 // training rows were; with their goals where they hold the goal columns.
 Data ReadNewRows(const Request& R, const Description& E) {
-  const std::vector<nncsv::Line> Lines = nncsv::ReadLines(R.Csv);
-  if (Lines.empty()) Fail(R.Csv + ": holds no rows of data");
+  nncsv::Reader In(R.Csv);
+  const std::vector<nncsv::Line> First = FirstLines(In);
+  if (First.empty()) Fail(R.Csv + ": holds no rows of data");
   Data D;
   Layout L;
   size_t Header = 0;
-  if (!ByName(R, E, Lines, L, Header, D)) L = ByPosition(R, E, Lines, Header, D);
+  Deferred Fault;
+  Fault.Try([&] {
+    if (!ByName(R, E, First, L, Header, D)) L = ByPosition(R, E, First, Header, D);
+  });
+  const bool Classes = !E.ClassNames.empty();
   D.HasGoals = !L.Goals.empty();
   D.Used = L;
-  const bool Classes = !E.ClassNames.empty();
-  ReadRows(R, Lines, Header, L, Classes && D.HasGoals, D);
-  for (size_t Row = 0; Row < D.Inputs.size(); Row++) {
-    for (size_t c = 0; c < D.Inputs[Row].size(); c++)
-      D.Inputs[Row][c] = nn::DescScaled(E.File.Inputs[c], D.Inputs[Row][c]);
-    if (!Classes || !D.HasGoals) continue;
-    // A class as the training file gave it (its label) or by its name.
-    auto Found = std::find(E.ClassLabels.begin(), E.ClassLabels.end(), D.Labels[Row]) - E.ClassLabels.begin();
-    if (Found == static_cast<long>(E.ClassLabels.size()))
-      Found = std::find(E.ClassNames.begin(), E.ClassNames.end(), D.Labels[Row]) - E.ClassNames.begin();
-    if (Found == static_cast<long>(E.ClassNames.size()))
-      Fail(R.Csv + ":" + std::to_string(D.LineOf[Row]) + ": class '" + D.Labels[Row] + "' is not one of " + R.Name +
-           "'s classes");
-    D.Goals[Row].assign(E.Shape.back(), 0.0);
-    D.Goals[Row][Found] = 1.0;
+  D.Width = static_cast<int>(L.Inputs.size());
+  D.ByClass = Classes && D.HasGoals;
+  D.GoalWidth = Classes || !D.HasGoals ? 0 : static_cast<int>(L.Goals.size());
+  if (!Fault.First) {
+    Hold(R.Csv, In, Header, D);
+    D.Given.reset(std::tmpfile());
+    if (D.Given == nullptr) Broke(std::string("cannot make a temporary file: ") + std::strerror(errno));
   }
-  if (!D.HasGoals)
-    for (auto& Goal : D.Goals) Goal.assign(E.Shape.back(), 0.0);
-  CheckRows("table of " + R.Csv, D.Inputs.size());
+  const long Dropped = EachRow(In, First, Header, Fault,
+                               [&](const nncsv::Line& Line, Numbers& Row) { return AddNewRow(R, E, Line, L, D, Row); });
+  Fault.Tell();
+  Ended(R.Csv, Dropped, D);
+  if (!D.ClassFault.empty()) Fail(D.ClassFault);
+  CheckRows("table of " + R.Csv, static_cast<size_t>(D.Rows));
+  if (std::fflush(D.Given.get()) != 0 || std::ferror(D.Given.get()))
+    Broke(std::string("cannot write a temporary file: ") + std::strerror(errno));
+  std::rewind(D.Given.get());
   return D;
 }
 
@@ -1169,36 +1379,50 @@ int RunIn(const fs::path& Dir, const std::string& Program, const std::vector<std
   return nnundo::Wait(Child);
 }
 
-// The output states of each test row, from the --states file.
-std::vector<std::vector<float>> TestOutputs(const fs::path& File, int O) {
+// The output states of each test row, from the --states file: O a row,
+// one row after another.
+std::vector<float> TestOutputs(const fs::path& File, int O) {
   std::ifstream In(File);
-  std::vector<std::vector<float>> Rows;
+  std::vector<float> Rows;
+  std::vector<float> Values;
   for (std::string Line; std::getline(In, Line);) {
     if (Line.rfind("test\t", 0) != 0) continue;
-    std::vector<float> Values;
+    Values.clear();
     std::stringstream Parts(Line);
     for (std::string Part; std::getline(Parts, Part, '\t');) Values.push_back(std::strtof(Part.c_str(), nullptr));
-    Rows.emplace_back(Values.end() - O, Values.end());
+    Rows.insert(Rows.end(), Values.end() - O, Values.end());
   }
   return Rows;
 }
 
-int Highest(const std::vector<float>& Values) {
+int Highest(const float* Values, int Count) {
   int Best = 0;
-  for (int u = 1; u < static_cast<int>(Values.size()); u++)
+  for (int u = 1; u < Count; u++)
     if (Values[u] > Values[Best]) Best = u;
   return Best;
 }
 
-// The CSV file ./lab predict writes: the inputs as given; of a class
-// experiment the class and the outputs (one a class), and where the rows
-// hold their class, the goal's class and whether it is right (1 or 0); else
-// "predicted NAME" of each output, and where the rows hold their goals,
-// each goal as given and "error NAME", the prediction less the goal. In
-// Score, the line telling the score where the rows hold their goals.
-std::string PredictedCsv(const Description& E, const Data& D, const std::vector<std::vector<float>>& Outputs,
-                         std::string& Score) {
+// The line of D.Given next, without its line end.
+std::string GivenLine(const Data& D) {
+  char* Text = nullptr;
+  size_t Room = 0;
+  const ssize_t Length = getline(&Text, &Room, D.Given.get());
+  std::string Line = Length > 0 ? std::string(Text, static_cast<size_t>(Length - (Text[Length - 1] == '\n'))) : "";
+  std::free(Text);
+  return Line;
+}
+
+// The CSV file ./lab predict writes, into File a row at a time: the inputs
+// as given; of a class experiment the class and the outputs (one a class),
+// and where the rows hold their class, the goal's class and whether it is
+// right (1 or 0); else "predicted NAME" of each output, and where the rows
+// hold their goals, each goal as given and "error NAME", the prediction
+// less the goal. In Score, the line telling the score where the rows hold
+// their goals. A row that cannot be written ends the writing.
+void WritePredicted(std::FILE* File, const Description& E, const Data& D, const std::vector<float>& Outputs,
+                    std::string& Score) {
   const bool Classes = !E.ClassNames.empty();
+  const int O = E.Shape.back();
   std::vector<std::string> Head = E.InputNames;
   if (Classes) {
     Head.push_back("class");
@@ -1216,40 +1440,49 @@ std::string PredictedCsv(const Description& E, const Data& D, const std::vector<
   long Right = 0;
   double Squares = 0;
   char Value[40];
-  for (size_t Row = 0; Row < Outputs.size(); Row++) {
-    const std::vector<std::string>& Fields = D.Fields[Row];
-    for (size_t k = 0; k < D.Used.Inputs.size(); k++) Text += (k ? "," : "") + nncsv::Quoted(Fields[D.Used.Inputs[k]]);
-    const std::vector<float>& Out = Outputs[Row];
-    const std::vector<float> Goal(D.Goals[Row].begin(), D.Goals[Row].end());
-    if (Classes) Text += "," + nncsv::Quoted(E.ClassNames[Highest(Out)]);
+  std::vector<float> Goal(static_cast<size_t>(O));
+  std::vector<std::string> Goals(static_cast<size_t>(D.GoalWidth));  // (goals of no class) as given
+  for (long Row = 0; Row < D.Rows; Row++) {
+    Text += GivenLine(D);
+    for (std::string& Given : Goals) Given = GivenLine(D);
+    const float* Out = Outputs.data() + static_cast<size_t>(Row) * O;  // the row's outputs
+    std::fill(Goal.begin(), Goal.end(), 0.0f);
+    if (D.ByClass) Goal[static_cast<size_t>(D.Classes[Row])] = 1.0f;
+    for (int g = 0; g < D.GoalWidth; g++)
+      Goal[static_cast<size_t>(g)] = D.Goals[static_cast<size_t>(Row) * D.GoalWidth + g];
+    if (Classes) Text += "," + nncsv::Quoted(E.ClassNames[Highest(Out, O)]);
     bool Within = true;
-    for (size_t u = 0; u < Out.size(); u++) {
+    for (int u = 0; u < O; u++) {
       std::snprintf(Value, sizeof Value, ",%.9g", static_cast<double>(Out[u]));
       Text += Value;
       const double d = static_cast<double>(Goal[u]) - static_cast<double>(Out[u]);
       Squares += d * d;
       Within = Within && std::fabs(d) < 0.5;
     }
-    const bool IsRight = Classes ? Highest(Out) == Highest(Goal) : Within;
-    if (Classes && D.HasGoals) Text += "," + nncsv::Quoted(E.ClassNames[Highest(Goal)]) + (IsRight ? ",1" : ",0");
+    const bool IsRight = Classes ? Highest(Out, O) == Highest(Goal.data(), O) : Within;
+    if (Classes && D.HasGoals)
+      Text += "," + nncsv::Quoted(E.ClassNames[Highest(Goal.data(), O)]) + (IsRight ? ",1" : ",0");
     if (!Classes && D.HasGoals) {
-      for (int c : D.Used.Goals) Text += "," + nncsv::Quoted(Fields[c]);
-      for (size_t u = 0; u < Out.size(); u++) {
-        std::snprintf(Value, sizeof Value, ",%.9g", static_cast<double>(Out[u]) - D.Goals[Row][u]);
+      for (const std::string& Given : Goals) Text += "," + nncsv::Quoted(Given);
+      for (int u = 0; u < O; u++) {
+        double Given = 0;
+        nncsv::ReadNumber(Goals[u], Given);  // as the row was read: a number
+        std::snprintf(Value, sizeof Value, ",%.9g", static_cast<double>(Out[u]) - Given);
         Text += Value;
       }
     }
     Text += "\n";
     Right += IsRight;
+    if (std::fwrite(Text.data(), 1, Text.size(), File) != Text.size() || std::ferror(File)) return;
+    Text.clear();
   }
   char Line[120] = "";
   if (D.HasGoals && E.Linear)
-    std::snprintf(Line, sizeof Line, "lab: root-mean-square error %.6g over %zu rows\n",
-                  std::sqrt(Squares / static_cast<double>(Outputs.size() * E.Shape.back())), Outputs.size());
+    std::snprintf(Line, sizeof Line, "lab: root-mean-square error %.6g over %ld rows\n",
+                  std::sqrt(Squares / static_cast<double>(D.Rows * O)), D.Rows);
   else if (D.HasGoals)
-    std::snprintf(Line, sizeof Line, "lab: right %ld of %zu\n", Right, Outputs.size());
+    std::snprintf(Line, sizeof Line, "lab: right %ld of %ld\n", Right, D.Rows);
   Score = Line;
-  return Text;
 }
 fs::path Scratch;  // the folder of a program's run for predict or a snapshot, taken away at the end
 void TakeScratchAway() {
@@ -1313,18 +1546,19 @@ void RefuseOutputRead(const Request& R, const fs::path& Folder, const std::strin
       Fail("--output " + R.Output + " is " + What + "; name another file");
 }
 
-// The predictions into R.Output whole (.NAME.partial beside it, renamed
-// over it once written: a full disk or a stop leaves the file before), or
-// onto standard output.
-void WritePredictions(const Request& R, const std::string& Text) {
+// The predictions, as Fill writes them, into R.Output whole (.NAME.partial
+// beside it, renamed over it once written: a full disk or a stop leaves the
+// file before), or onto standard output.
+void WritePredictions(const Request& R, const Writer& Fill) {
   if (R.Output.empty()) {
-    const bool Written = std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size() && std::fflush(stdout) == 0;
+    Fill(stdout);
+    const bool Written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int Reason = errno;
     EndIfStopped();  // a reader gone (SIGPIPE) ends nnnew as it would have
-    if (!Written) Broke(std::string("cannot write standard output: ") + std::strerror(errno));
+    if (!Written) Broke(std::string("cannot write standard output: ") + std::strerror(Reason));
     return;
   }
-  const int Reason = nn::WrittenWhole(nn::WrittenThrough(R.Output.c_str()),
-                                      [&](std::FILE* File) { std::fwrite(Text.data(), 1, Text.size(), File); });
+  const int Reason = nn::WrittenWhole(nn::WrittenThrough(R.Output.c_str()), Fill);
   EndIfStopped();
   if (Reason != 0) Broke("cannot write " + R.Output + ": " + std::strerror(Reason));
 }
@@ -1371,16 +1605,16 @@ std::string RunsText(const Request& R) {
          " --load-net NET --data new.csv`).\n";
 }
 
-std::string Readme(const Request& R, const nn::DescFile& F, const Data& D, const Data& Train, const Data& Test) {
+std::string Readme(const Request& R, const nn::DescFile& F, const Data& D, long Trains, long Tests) {
   const std::string File = fs::path(R.Csv).filename().string();
   std::string Text = "# " + R.Name + ": a " + ShapeText(R.Shape) + " network on " + File + "\n\n";
   if (!R.About.empty()) Text += R.About + "\n\n";
   Text += "Made in the lab's source tree with\n\n```sh\n" + R.Line + "\n```\n\n";
-  Text += "from " + std::to_string(D.Inputs.size()) + " rows of `" + File +
-          "`: " + std::to_string(Train.Inputs.size()) + " train (`nninputs.dat`, goals in `nnoutput.dat`)";
-  if (!Test.Inputs.empty())
-    Text += ", " + std::to_string(Test.Inputs.size()) +
-            " test (`nnintest.dat`, goals in `nntestout.dat`), chosen with split seed " + std::to_string(R.SplitSeed);
+  Text += "from " + std::to_string(D.Rows) + " rows of `" + File + "`: " + std::to_string(Trains) +
+          " train (`nninputs.dat`, goals in `nnoutput.dat`)";
+  if (Tests > 0)
+    Text += ", " + std::to_string(Tests) + " test (`nnintest.dat`, goals in `nntestout.dat`), chosen with split seed " +
+            std::to_string(R.SplitSeed);
   Text += ". ";
   if (R.Scale)
     Text += "Each input column is scaled to 0.." + R.ScaleMaxText +
@@ -1517,7 +1751,7 @@ void SetRunAside(const Place& P) {
 // The files of an experiment to be made: each file's name and its text, or
 // the file it copies.
 struct Contents {
-  std::vector<std::pair<std::string, std::string>> Texts;
+  std::vector<std::pair<std::string, Writer>> Texts;
   std::vector<std::pair<std::string, fs::path>> Copies;
 };
 
@@ -1542,8 +1776,8 @@ void Put(const Request& R, const Place& P, const Contents& C, bool FreshRun) {
   if (!P.IsPath) fs::create_directories(Parent);
   nnundo::CatchStops();
   Scrap Made{FolderBeside(P.Folder, "new")};
-  for (const auto& [Name, Text] : C.Texts) {
-    Write(Made.Dir / Name, Text);
+  for (const auto& [Name, Fill] : C.Texts) {
+    Write(Made.Dir / Name, Fill);
     if (nnundo::Stop != 0) Stopped(P.Name, Made);
   }
   for (const auto& [Name, From] : C.Copies) {
@@ -1593,32 +1827,57 @@ std::string MakeExperiment(Request R, const Place& P) {
   if (R.Shape.empty()) Fail("--shape I-H...-O is needed (see ./lab new --help)");
   if (R.Csv.empty()) Fail("--data FILE.csv is needed (see ./lab new --help)");
   Layout L;
-  Data D = ReadCsv(R, L);
+  size_t Header = 0;
+  bool Regular = false;
+  Data D = ReadCsv(R, L, Header, Regular);
   Guide(R, L, D);
-  Data Train, Test;
-  Split(R, D, Train, Test);
-  const Scaling S = ScalingOf(R, Train);
-  Scale(S, Train), Scale(S, Test);
-  CheckRows("training table", Train.Inputs.size());
-  if (R.RateText.empty()) R.Rate = R.Linear ? LinearRate(Train) : LOGISTICRATE;
+  const std::vector<bool> Tested = Split(R, D.Rows);
+  const long Tests = R.Test, Trains = D.Rows - R.Test;
+  // The scaling and a linear output's rate come from the numbers as the
+  // file gives them, over the training rows; where single precision does
+  // not hold each of those numbers, the file is read again for them.
+  const bool Rated = R.Linear && R.RateText.empty();
+  const bool FromFile = (R.Scale && !D.InputsExact) || (Rated && !D.GoalsExact);
+  if (FromFile && !Regular)
+    Fail(R.Csv + " is no regular file, and " + (R.Scale ? "--scale" : "the default rate of --output linear") +
+         " reads its rows twice (single precision does not hold each of its numbers): save it to a file first" +
+         (R.Scale ? "" : ", or give --rate"));
+  Scaling S{R.Scale, {}, {}, R.ScaleMax};
+  double Most = 1.0;  // the goals' largest size over the training rows, for a linear output's rate
+  if (R.Scale || Rated)
+    ExactRows(R, L, Header, D, FromFile, [&](long r, const Numbers& Row) {
+      if (Tested[r]) return;
+      if (S.On && S.Low.empty()) S.Low = S.High = Row.In;
+      for (size_t c = 0; S.On && c < Row.In.size(); c++)
+        S.Low[c] = std::min(S.Low[c], Row.In[c]), S.High[c] = std::max(S.High[c], Row.In[c]);
+      for (double g : Row.Goal) Most = std::max(Most, std::fabs(g));
+    });
+  if (S.On)
+    ExactRows(R, L, Header, D, FromFile, [&](long r, const Numbers& Row) {
+      float* Cells = D.Inputs.data() + static_cast<size_t>(r) * D.Width;
+      for (size_t c = 0; c < Row.In.size(); c++) Cells[c] = static_cast<float>(Scaled(S, c, Row.In[c]));
+    });
+  CheckRows("training table", static_cast<size_t>(Trains));
+  // A linear output's rate: the logistic rate over the square of the goals'
+  // largest size, since a linear output's errors, and with them every step
+  // back through the network, grow with the goals.
+  if (R.RateText.empty()) R.Rate = R.Linear ? LOGISTICRATE / (Most * Most) : LOGISTICRATE;
   for (const std::string& Note : D.Notes) std::fprintf(stderr, "lab: %s\n", Note.c_str());
-  const std::string Rows =
-      std::to_string(Train.Inputs.size()) + " training and " + std::to_string(Test.Inputs.size()) + " test rows";
+  const std::string Rows = std::to_string(Trains) + " training and " + std::to_string(Tests) + " test rows";
+  const int Outputs = R.Shape.back();
   if (R.Command == "data") {
     if (fs::exists(R.Dir) && !fs::is_directory(R.Dir))
       Fail(R.Dir + " is a file, not a folder: name a folder for the pattern files");
     RefuseOverwriting(R.Dir, R.Csv);
-    WritePatterns(R.Dir, Train, Test);
+    fs::create_directories(R.Dir);
+    for (const auto& [Name, Fill] : Patterns(D, Outputs, Tested, Tests)) Write(fs::path(R.Dir) / Name, Fill);
     return "lab: " + Rows + " written in " + R.Dir + "\n";
   }
-  const nn::DescFile F = DescriptionOf(R, L, D, S, static_cast<long>(Train.Inputs.size()));
+  const nn::DescFile F = DescriptionOf(R, L, D, S, Trains);
   Contents C;
-  C.Texts = {{"nninputs.dat", Table(Train.Inputs)},
-             {"nnoutput.dat", Table(Train.Goals)},
-             {"README.md", Readme(R, F, D, Train, Test)},
-             {"description.txt", DescriptionHead(R.Name) + nn::DescFileText(F)}};
-  if (!Test.Inputs.empty())
-    C.Texts.insert(C.Texts.begin() + 2, {{"nnintest.dat", Table(Test.Inputs)}, {"nntestout.dat", Table(Test.Goals)}});
+  C.Texts = Patterns(D, Outputs, Tested, Tests);
+  C.Texts.insert(C.Texts.end(), {{"README.md", TextOf(Readme(R, F, D, Trains, Tests))},
+                                 {"description.txt", TextOf(DescriptionHead(R.Name) + nn::DescFileText(F))}});
   Put(R, P, C, true);
   return "lab: made " + R.Name + ", a " + ShapeText(R.Shape) + " network: " + Rows + "\n";
 }
@@ -1705,7 +1964,8 @@ std::string MakeLike(const Request& R, const Place& P) {
     Text +=
         "Its inputs are named x1, x2, ... and its goals y1, y2, ...: a CSV file of new rows for `predict` holds "
         "them in that order, or names them in its header.\n\n";
-  C.Texts = {{"README.md", Text + RunsText(R)}, {"description.txt", DescriptionHead(R.Name) + nn::DescFileText(F)}};
+  C.Texts = {{"README.md", TextOf(Text + RunsText(R))},
+             {"description.txt", TextOf(DescriptionHead(R.Name) + nn::DescFileText(F))}};
   Put(R, P, C, true);
   return "lab: made " + R.Name + ", a " + ShapeText(F.Shape) + " network like " + R.Like + ": " +
          std::to_string(F.Rows) + " training and " + std::to_string(S.Test) + " test rows\n";
@@ -1842,7 +2102,7 @@ void Convert(const Request& R) {
   F.Linear = K.count("OUTPUTACTFN") && K.at("OUTPUTACTFN") == "0";
   F.Rows = F.Presentations = Whole("NUMPATTERNS");
   Contents C;
-  C.Texts = {{"description.txt", DescriptionHead(n) + nn::DescFileText(F)}};
+  C.Texts = {{"description.txt", TextOf(DescriptionHead(n) + nn::DescFileText(F))}};
   if (fs::is_directory(Example))
     for (const auto& Entry : fs::directory_iterator(Example))
       if (Entry.is_regular_file() && Entry.path().filename() != "description.txt")
@@ -1926,8 +2186,9 @@ void Predict(const Request& R) {
   const fs::path Run = MakeScratch("predict");
   for (const char* Name : PATTERNFILES)
     if (fs::exists(Folder / Name)) LinkInto(Run, Folder / Name);
-  Write(Run / "rows.dat", Table(D.Inputs));
-  Write(Run / "goals.dat", Table(D.Goals));
+  const auto Every = [](long) { return true; };
+  Write(Run / "rows.dat", InputsOf(D, Every));
+  Write(Run / "goals.dat", GoalsOf(D, E.Shape.back(), Every));
   const int Status =
       RunIn(Run, Engine.string(),
             {fs::absolute(Folder).string(), "--load-net", fs::absolute(R.LoadNet).string(), "--passes", "0",
@@ -1938,12 +2199,13 @@ void Predict(const Request& R) {
     Broke(R.Name + " stopped with exit status " + std::to_string(Status) + " (above): nothing predicted");
   const auto Outputs = TestOutputs(Run / "states.tsv", E.Shape.back());
   TakeScratchAway();
-  if (Outputs.size() != D.Inputs.size())
-    Broke(R.Name + " tried " + std::to_string(Outputs.size()) + " of the " + std::to_string(D.Inputs.size()) + " rows");
+  const size_t Tried = Outputs.size() / static_cast<size_t>(E.Shape.back());
+  if (Tried != static_cast<size_t>(D.Rows))
+    Broke(R.Name + " tried " + std::to_string(Tried) + " of the " + std::to_string(D.Rows) + " rows");
   std::string Score;
   // The predictions are written before the score is told, so a write that
   // fails is the one line the user sees.
-  WritePredictions(R, PredictedCsv(E, D, Outputs, Score));
+  WritePredictions(R, [&](std::FILE* File) { WritePredicted(File, E, D, Outputs, Score); });
   std::fputs(Score.c_str(), stderr);
 }
 
@@ -1993,7 +2255,7 @@ void Snapshot(const Request& R, const fs::path& Bin) {
   for (std::string Line; std::getline(Out, Line);) Lines.push_back(Line);
   std::string Text = Told + "\n" + Quote + R.Name + " </dev/null | tail -4`):\n\n```\n";
   for (size_t k = Lines.size() > 4 ? Lines.size() - 4 : 0; k < Lines.size(); k++) Text += Lines[k] + "\n";
-  Write(Example / "README.md", Text + "```\n");
+  Write(Example / "README.md", TextOf(Text + "```\n"));
 }
 
 int Run(int argc, char** argv) {
@@ -2033,6 +2295,9 @@ int main(int argc, char** argv) {
     return 1;
   } catch (const fs::filesystem_error& Error) {  // a file or folder the system would not make, copy or read
     std::fprintf(stderr, "lab: %s\n", Error.what());
+    return 1;
+  } catch (const std::bad_alloc&) {  // a table from a pipe, whose rows are not counted before they come
+    std::fputs("lab: this machine lacks the memory for the table: take fewer rows\n", stderr);
     return 1;
   }
 }
