@@ -11,7 +11,7 @@ cd "$source"
 mapfile -t programs < <(grep -o '^[a-z][a-z0-9]*' programs/experiments.txt)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-{ cmake --preset o2 && cmake --build --preset o2 --target "${programs[@]}"; } >"$log" 2>&1 || {
+{ cmake --preset o2 && cmake --build --preset o2 --target "${programs[@]}" nnengine; } >"$log" 2>&1 || {
   cat "$log"
   exit 1
 }

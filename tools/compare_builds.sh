@@ -73,10 +73,10 @@ compare() {
   fi
 }
 
-# Programs the older build does not have are not compared.
+# Programs one of the builds does not have are not compared.
 present=()
 for p in "${programs[@]}"; do
-  if [ -x "$old/$p" ]; then present+=("$p"); else echo "compare_builds: $p is new in this build: not compared"; fi
+  if [ -x "$old/$p" ] && [ -x "$new/$p" ]; then present+=("$p"); else echo "compare_builds: $p is not in both builds: not compared"; fi
 done
 programs=("${present[@]}")
 
@@ -112,5 +112,24 @@ for p in "${programs[@]}"; do
     compare "$p" "$d" $args --curve c.tsv --save-net n.net
   done
 done
+# The engine, where both builds have it: the shipped experiments it runs,
+# with every learning rule and unit type.
+if [ -x "$old/nnengine" ] && [ -x "$new/nnengine" ]; then
+  for e in iris digits; do
+    d="$work/data/engine-$e"
+    mkdir -p "$d"
+    cp "$top/examples/$e"/*.dat "$d/"
+    wider=4-16-3
+    [ "$e" = digits ] && wider=64-32-10
+    for args in "" "--rule rprop" "--rule quickprop" "--rule adam" "--rule adam --batch 10" "--batch 0 --rate 2" \
+                "--decay 0.001" "--momentum 0.9" "--activation tanh --output softmax --init fan-in" \
+                "--activation relu --init fan-in --rate 0.05" "--output linear" "--validate 20 --patience 5" \
+                "--until 30 --shape $wider"; do
+      # shellcheck disable=SC2086
+      compare nnengine "$d" "$top/examples/$e" $args --passes 12 --curve c.tsv --save-net n.net
+    done
+  done
+fi
+
 echo "compare_builds: $runs runs, $differences differences, $nan_only more that differ only in a NaN's sign ('-nan' now 'nan')"
 [ "$differences" -eq 0 ]
