@@ -15,5 +15,12 @@ trap 'rm -f "$log"' EXIT
   cat "$log"
   exit 1
 }
+tools/compare_builds.sh "$bin" build-o2/bin 3
+# The engine unoptimised (-O0, the o0 preset's build-o0/) too: every rule
+# and unit type, byte for byte.
+{ cmake --preset o0 && cmake --build build-o0 --target nnengine; } >"$log" 2>&1 || {
+  cat "$log"
+  exit 1
+}
 rm -f "$log"  # exec ends the shell without its EXIT trap
-exec tools/compare_builds.sh "$bin" build-o2/bin 3
+exec tools/compare_builds.sh "$bin" build-o0/bin 0
