@@ -225,10 +225,10 @@ TEST(DescFile, WrittenInTheOldestVersionAndReadBack) {
   United.Rows = 40, United.Presentations = 40;
   United.Linear = false, United.Output = "softmax", United.CrossEntropy = true, United.FanIn = true;
   United.Activations = {"tanh"};
-  nn::DescFile Standard = Rowed;  // an input standardized: version 5, and nothing else of it
-  Standard.Inputs[1] = {3, "width", false, 0, 0, 1, true, 0.1 + 0.2, 2.5};
   Rowed.Rows = 40, Rowed.Presentations = 10;
   Rowed.Schedule->Drawn = true, Rowed.Schedule->Random = false;
+  nn::DescFile Standard = Rowed;  // an input standardized: version 5, and nothing else of it
+  Standard.Inputs[1] = {3, "width", false, 0, 0, 1, true, 0.1 + 0.2, 2.5};
 
   const struct {
     const nn::DescFile& Desc;
@@ -294,7 +294,10 @@ TEST(DescFile, WrittenInTheOldestVersionAndReadBack) {
     EXPECT_EQ(S.Drawn, W.Drawn);
     EXPECT_EQ(Back.Rows, c.Desc.Rows);
     EXPECT_EQ(Back.Presentations, c.Desc.Presentations);
-    EXPECT_EQ(Back.Activations, c.Desc.Activations);
+    // (version 5 names the hidden units, the system's logistic ones too)
+    const std::vector<std::string> Hidden =
+        c.Desc.Activations.empty() && c.Version >= 5 ? std::vector<std::string>{"logistic"} : c.Desc.Activations;
+    EXPECT_EQ(Back.Activations, Hidden);
     EXPECT_EQ(Back.Output, c.Desc.Output);
     EXPECT_EQ(Back.CrossEntropy, c.Desc.CrossEntropy);
     EXPECT_EQ(Back.FanIn, c.Desc.FanIn);

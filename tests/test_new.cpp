@@ -1518,7 +1518,9 @@ TEST(LabPredict, WorksWithoutATestPass) {
     if (!Mapping.empty()) Made.push_back(Mapping);
     ASSERT_EQ(Nnnew(Top, Made).status, 0);
     const fs::path Ex = Top.dir / "experiments" / "plain";
-    if (!Mapping.empty()) EXPECT_EQ(Lines(ReadFile(Ex / "nninputs.dat")).at(0), Mapping == "--scale" ? "0 0" : "-1 -1");
+    if (!Mapping.empty()) {
+      EXPECT_EQ(Lines(ReadFile(Ex / "nninputs.dat")).at(0), Mapping == "--scale" ? "0 0" : "-1 -1");
+    }
     TempDir Run;
     ASSERT_EQ(Engine(Ex, {"--quiet", "--save-net", "plain.net"}, Run.path).status, 0);
     const RunResult Tried =

@@ -341,7 +341,7 @@ void PrintHelp() {
     if (O.Help == nullptr) continue;
     std::string Text = O.Help, Line = std::string("  ") + O.Name;
     const size_t Colon = Text.find(": ");
-    if (O.TakesValue && Colon != std::string::npos && Colon < 20) {
+    if (O.TakesValue && Colon != std::string::npos && Colon < 32) {
       Line += " " + Text.substr(0, Colon);
       Text = Text.substr(Colon + 2);
     }
