@@ -1,6 +1,7 @@
 // The functions of nndescfile.h, compiled once into nnformats.
 #include "nndescfile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <charconv>
@@ -147,11 +148,19 @@ struct Reading {
 
   bool Input(const std::vector<std::string>& F, std::string& Error) {
     DescInput I;
-    if (!ColumnNumber(F[1], I.Column) || !(F.size() == 4 ? F[3] == "as-is" : F.size() == 7 && F[3] == "scale"))
+    const bool Standard = F.size() == 6 && F[3] == "standard";
+    if (!ColumnNumber(F[1], I.Column) ||
+        !(F.size() == 4 ? F[3] == "as-is" : (F.size() == 7 && F[3] == "scale") || Standard))
       return Fault(Error, "is not a line of an experiment's description");
     if (F.size() == 7 && (!ScaleNumber(F[4], I.Least) || !ScaleNumber(F[5], I.Largest) || !ScaleNumber(F[6], I.Top)))
       return Fault(Error, "a scaling is three numbers: least, largest, and the top of the scale");
+    if (Standard && Out.Version < 5)
+      return Fault(Error, "a 'standard' input is of version 5 of the description, and this one is version " +
+                              std::to_string(Out.Version) + " (its version line says which)");
+    if (Standard && (!ScaleNumber(F[4], I.Mean) || !ScaleNumber(F[5], I.Spread) || !(I.Spread >= 0)))
+      return Fault(Error, "a standard input is two numbers: the mean, and the spread (0 or more)");
     I.Scaled = F.size() == 7;
+    I.Standard = Standard;
     if (Out.Inputs.size() == static_cast<std::size_t>(MostUnits(Out.Version))) return TooMany(Error, "inputs");
     if (!Named(F[2], I.Name, Error)) return false;
     Out.Inputs.push_back(I);
@@ -292,8 +301,10 @@ bool Fits(const DescFile& D, const std::set<std::string>& Seen, const std::strin
 }  // namespace
 
 int DescVersion(const DescFile& Desc) {
+  const bool Standard =
+      std::any_of(Desc.Inputs.begin(), Desc.Inputs.end(), [](const DescInput& I) { return I.Standard; });
   if (Desc.Schedule && Desc.Rows > 0 &&
-      (!Desc.Activations.empty() || !Desc.Output.empty() || Desc.CrossEntropy || Desc.FanIn))
+      (!Desc.Activations.empty() || !Desc.Output.empty() || Desc.CrossEntropy || Desc.FanIn || Standard))
     return 5;
   if (Desc.Schedule && Desc.Rows > 0) return 4;
   if (Desc.Schedule) return 3;
@@ -314,6 +325,8 @@ std::string DescFileText(const DescFile& Desc) {
     Text += "input\t" + std::to_string(I.Column + 1) + "\t" + Name(I.Name);
     if (I.Scaled) {
       Text += "\tscale\t" + Shortest(I.Least) + "\t" + Shortest(I.Largest) + "\t" + Shortest(I.Top) + "\n";
+    } else if (I.Standard) {
+      Text += "\tstandard\t" + Shortest(I.Mean) + "\t" + Shortest(I.Spread) + "\n";
     } else {
       Text += "\tas-is\n";
     }
@@ -343,6 +356,7 @@ std::string DescFileText(const DescFile& Desc) {
 }
 
 double DescScaled(const DescInput& In, double x) {
+  if (In.Standard) return In.Spread > 0 ? (x - In.Mean) / In.Spread : 0.0;
   if (!In.Scaled) return x;
   return In.Largest > In.Least ? (x - In.Least) / (In.Largest - In.Least) * In.Top : 0.0;
 }

@@ -7,7 +7,8 @@
 //   version 3                         (none: version 1; first if there)
 //   shape I-H...-O                    (the live units of every layer)
 //   fields F                          (of a row of the CSV file)
-//   input COLUMN NAME scale LEAST LARGEST TOP   (or: input COLUMN NAME as-is)
+//   input COLUMN NAME scale LEAST LARGEST TOP   (or: input COLUMN NAME as-is,
+//                                      or from version 5: standard MEAN SPREAD)
 //   goal COLUMN NAME
 //   class LABEL NAME                  (one per output, of a class experiment)
 //   output logistic|linear
@@ -53,12 +54,15 @@ inline constexpr int DESCVERSION = 5;  // the latest the reader takes
 
 // An input unit: the column it is taken from (from 0), the column's name,
 // and its scaling: Scaled, x becomes (x - Least) / (Largest - Least) x Top
-// (0 where Largest is not above Least); else it is taken as it is.
+// (0 where Largest is not above Least); Standard (version 5), x becomes
+// (x - Mean) / Spread (0 where Spread is 0); else it is taken as it is.
 struct DescInput {
   int Column = 0;
   std::string Name;
   bool Scaled = false;
   double Least = 0, Largest = 0, Top = 1;
+  bool Standard = false;
+  double Mean = 0, Spread = 0;
 };
 
 // A goal column (from 0) and its name; a class: its label in the CSV file
@@ -106,7 +110,8 @@ struct DescFile {
 };
 
 // The oldest version that holds Desc: 5 where its units, error or start
-// are not the system's (logistic, squared error, the system's draws); 4
+// are not the system's (logistic, squared error, the system's draws) or
+// an input is standardized; 4
 // where it records its rows; 3 with
 // a schedule; else 2 where a name or label holds a tab or a control
 // character; else 1.

@@ -118,6 +118,12 @@ TEST(DescFile, BadLinesAreRefusedAtTheirLine) {
        "d.txt:2: activation: 'softmax' is not logistic, tanh, relu or linear"},
       {"version\t5\nerror\tabsolute\n", "d.txt:2: error: 'absolute' is not squared or cross-entropy"},
       {"version\t5\ninit\tzero\n", "d.txt:2: init: 'zero' is not system or fan-in"},
+      {"version\t4\ninput\t1\ta\tstandard\t0\t1\n",
+       "d.txt:2: a 'standard' input is of version 5 of the description, and this one is version 4 (its version line "
+       "says which)"},
+      {"version\t5\ninput\t1\ta\tstandard\t0\t-1\n",
+       "d.txt:2: a standard input is two numbers: the mean, and the spread (0 or more)"},
+      {"version\t5\ninput\t1\ta\tstandard\t0\n", "d.txt:2: is not a line of an experiment's description"},
       {"version\t5\n" + SCHEDULE + "rows\t5\npresentations\t5\n" + PAIR + "activation\ttanh/relu\n",
        "d.txt: 2 activations for 1 hidden layers: name one for all, or one a layer"},
       {"version\t5\n" + SCHEDULE + "rows\t5\npresentations\t5\n" + PAIR.substr(0, PAIR.find("output")) +
@@ -221,6 +227,8 @@ TEST(DescFile, WrittenInTheOldestVersionAndReadBack) {
   United.Activations = {"tanh"};
   Rowed.Rows = 40, Rowed.Presentations = 10;
   Rowed.Schedule->Drawn = true, Rowed.Schedule->Random = false;
+  nn::DescFile Standard = Rowed;  // an input standardized: version 5, and nothing else of it
+  Standard.Inputs[1] = {3, "width", false, 0, 0, 1, true, 0.1 + 0.2, 2.5};
 
   const struct {
     const nn::DescFile& Desc;
@@ -235,6 +243,10 @@ TEST(DescFile, WrittenInTheOldestVersionAndReadBack) {
         "split-seed\t0\n"}},
       {Rowed, 4, {"version\t4\n", "order\tdrawn\n", "rows\t40\npresentations\t10\n"}},
       {United, 5, {"version\t5\n", "output\tsoftmax\n", "activation\ttanh\nerror\tcross-entropy\ninit\tfan-in\n"}},
+      {Standard,
+       5,
+       {"version\t5\n", "input\t4\twidth\tstandard\t0.30000000000000004\t2.5\n",
+        "activation\tlogistic\nerror\tsquared\ninit\tsystem\n"}},
   };
   for (const auto& c : Cases) {
     const std::string Text = nn::DescFileText(c.Desc);
@@ -253,6 +265,9 @@ TEST(DescFile, WrittenInTheOldestVersionAndReadBack) {
       EXPECT_EQ(Back.Inputs[k].Column, c.Desc.Inputs[k].Column);
       EXPECT_EQ(Back.Inputs[k].Name, c.Desc.Inputs[k].Name);
       EXPECT_EQ(Back.Inputs[k].Scaled, c.Desc.Inputs[k].Scaled);
+      EXPECT_EQ(Back.Inputs[k].Standard, c.Desc.Inputs[k].Standard);
+      EXPECT_EQ(Back.Inputs[k].Mean, c.Desc.Inputs[k].Mean);
+      EXPECT_EQ(Back.Inputs[k].Spread, c.Desc.Inputs[k].Spread);
       if (!Back.Inputs[k].Scaled) continue;
       EXPECT_EQ(Back.Inputs[k].Least, c.Desc.Inputs[k].Least);
       EXPECT_EQ(Back.Inputs[k].Largest, c.Desc.Inputs[k].Largest);
@@ -279,11 +294,29 @@ TEST(DescFile, WrittenInTheOldestVersionAndReadBack) {
     EXPECT_EQ(S.Drawn, W.Drawn);
     EXPECT_EQ(Back.Rows, c.Desc.Rows);
     EXPECT_EQ(Back.Presentations, c.Desc.Presentations);
-    EXPECT_EQ(Back.Activations, c.Desc.Activations);
+    // (version 5 names the hidden units, the system's logistic ones too)
+    const std::vector<std::string> Hidden =
+        c.Desc.Activations.empty() && c.Version >= 5 ? std::vector<std::string>{"logistic"} : c.Desc.Activations;
+    EXPECT_EQ(Back.Activations, Hidden);
     EXPECT_EQ(Back.Output, c.Desc.Output);
     EXPECT_EQ(Back.CrossEntropy, c.Desc.CrossEntropy);
     EXPECT_EQ(Back.FanIn, c.Desc.FanIn);
   }
+}
+
+// An input's value in the network: a scaled one by its least and largest,
+// a standard one its distance from the mean in spreads, 0 of a column that
+// held one value (its spread 0, its largest not above its least).
+TEST(DescFile, AnInputIsScaledAsItsLineSays) {
+  const struct {
+    nn::DescInput In;
+    double x, Want;
+  } Cases[] = {
+      {{0, "a", false, 0, 0, 1}, 7.5, 7.5},         {{0, "a", true, 10, 30, 0.5}, 20, 0.25},
+      {{0, "a", true, 10, 10, 1}, 20, 0},           {{0, "a", false, 0, 0, 1, true, 2.5, 0.5}, 1.5, -2},
+      {{0, "a", false, 0, 0, 1, true, 5, 0}, 7, 0},
+  };
+  for (const auto& c : Cases) EXPECT_EQ(nn::DescScaled(c.In, c.x), c.Want) << c.x;
 }
 
 }  // namespace

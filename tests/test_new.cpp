@@ -215,11 +215,11 @@ TEST(LabNew, EachMistakeIsOneLineAndNothingIsWritten) {
        "--like nosuch: there is no such program or experiment (./lab list tells them)"},
       {{"new", "xor", "--like", "./d"}, "./d holds no description.txt: it is no experiment"},
       {{"new", "xor", "--like", "parity2", "--data", "xor.csv"},
-       "--data is an option of an experiment made from a CSV file, not of --like (which takes --shape, --passes, "
-       "--rate, --order, --momentum, --seed, --force and --about)"},
+       "--data is an option of an experiment made from a CSV file, not of --like (which takes --shape, --activation, "
+       "--output, --error, --init, --passes, --rate, --order, --momentum, --seed, --force and --about)"},
       {{"new", "xor", "--like", "mine", "--test", "1"},
-       "--test is an option of an experiment made from a CSV file, not of --like (which takes --shape, --passes, "
-       "--rate, --order, --momentum, --seed, --force and --about)"},
+       "--test is an option of an experiment made from a CSV file, not of --like (which takes --shape, --activation, "
+       "--output, --error, --init, --passes, --rate, --order, --momentum, --seed, --force and --about)"},
       {{"new", "xor", "--like", "parity2", "--shape", "3-2-1"},
        "--shape 3-2-1: a copy of parity2 keeps its 2 inputs and 1 outputs (its shape is 2-2-1); only the hidden "
        "layers change"},
@@ -280,6 +280,51 @@ TEST(LabNew, EachMistakeIsOneLineAndNothingIsWritten) {
        "--goal: 'price' is no column of bare.csv (its first line is no header)"},
       {{"new", "xor", "--shape", "2-3-1", "--data", "named.csv", "--goal", "price"},
        "--goal: 'price' is no column of named.csv (its header has 2 names for rows of 3 fields)"},
+      // The units, the error and the start, and the inputs' mapping.
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--activation", "sigmoid"},
+       "--activation: 'sigmoid' is not logistic, tanh, relu or linear (one for all hidden layers, or one a layer "
+       "joined by '/')"},
+      {{"new", "xor", "--shape", "2-3-3-1", "--data", "xor.csv", "--activation", "tanh//relu"},
+       "--activation: 'tanh//relu' is not logistic, tanh, relu or linear (one for all hidden layers, or one a layer "
+       "joined by '/')"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--activation", "softmax"},
+       "--activation: 'softmax' is not logistic, tanh, relu or linear (one for all hidden layers, or one a layer "
+       "joined by '/')"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--activation", "tanh/relu"},
+       "--activation names 2 unit types for the 1 hidden layers of 2-3-1: name one for all, or one a layer"},
+      {{"new", "xor", "--shape", "2-1", "--data", "xor.csv", "--activation", "tanh"},
+       "--activation: the shape 2-1 has no hidden layer to take it"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--output", "relu"},
+       "--output: 'relu' is not logistic, linear, tanh or softmax"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--output", "softmax"},
+       "--output softmax is of two or more outputs, and 2-3-1 has one"},
+      {{"new", "xor", "--shape", "1-3-3", "--data", "classes.csv", "--classes", "--output", "softmax", "--error",
+        "squared"},
+       "--output softmax takes the cross-entropy error, not --error squared"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--output", "tanh", "--error", "cross-entropy"},
+       "--error cross-entropy is of logistic or softmax outputs, not --output tanh"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "prices.csv", "--output", "linear", "--error", "cross-entropy"},
+       "--error cross-entropy is of logistic or softmax outputs, not --output linear"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--error", "absolute"},
+       "--error: 'absolute' is not squared or cross-entropy"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--init", "zero"},
+       "--init: 'zero' is not system or fan-in"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "prices.csv", "--output", "tanh"},
+       "prices.csv:1: goal 24 (field 3) lies outside -1..1, where tanh outputs cannot reach: --output linear learns "
+       "goals of any size"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--scale", "--standardize"},
+       "--scale and --standardize are two ways to map the inputs: give one"},
+      {{"new", "xor", "--shape", "2-3-1", "--data", "xor.csv", "--standardize", "--scale-max", "2"},
+       "--scale-max and --standardize are two ways to map the inputs: give one"},
+      {{"new", "xor", "--like", "mine", "--activation", "tanh/relu"},
+       "--activation names 2 unit types for the 1 hidden layers of 2-2-1: name one for all, or one a layer"},
+      {{"new", "xor", "--like", "mine", "--output", "softmax"},
+       "--output softmax is of two or more outputs, and 2-2-1 has one"},
+      {{"new", "xor", "--like", "parity2", "--output", "linear", "--error", "cross-entropy"},
+       "--error cross-entropy is of logistic or softmax outputs, not --output linear"},
+      {{"predict", "mine", "--load-net", "n.net", "--data", "xor.csv", "--standardize"},
+       "--standardize is an option of ./lab new, not of ./lab predict (which takes --load-net, --data, --output and "
+       "--missing)"},
       {{"remove", "parity2"}, "'parity2' is one of the lab's own experiments, which cannot be replaced or removed"},
       {{"remove", "examples/parity2"},
        "'examples/parity2' is one of the lab's own experiments, which cannot be replaced or removed"},
@@ -693,6 +738,10 @@ TEST(LabNew, ScalingAndTheLinearRateComeFromTheNumbersAsWritten) {
       {Decimals, Options,
        "--scale reads its rows twice (single precision does not hold each of its numbers): save it to a file first"},
       {Decimals,
+       {"--shape", "2-2-1", "--standardize", "--output", "linear", "--rate", "0.1"},
+       "--standardize reads its rows twice (single precision does not hold each of its numbers): save it to a file "
+       "first"},
+      {Decimals,
        {"--shape", "2-2-1", "--output", "linear"},
        "the default rate of --output linear reads its rows twice (single precision does not hold each of its "
        "numbers): save it to a file first, or give --rate"},
@@ -967,6 +1016,121 @@ TEST(LabNew, TheDescriptionRecordsTheScheduleTheEngineRuns) {
     const RunResult Ran = Engine(Ex, {"--quiet", "--no-wait"});
     EXPECT_EQ(Ran.status, 0) << Ran.err;
     EXPECT_EQ(Ran.out.rfind(c.Quiet, 0), 0u) << Ran.out;
+  }
+}
+
+// The units, the error and the start the options name are recorded in a
+// description of version 5, which reads back and which the engine runs
+// by (its transcript's line after the first tells them); a copy keeps
+// them but for the options given. Named as the system's own (logistic,
+// the squared error, the system's start), they leave the description of
+// version 4 byte for byte.
+TEST(LabNew, TheUnitsTheOptionsNameAreRecordedAndRun) {
+  LabTop Top;
+  ASSERT_EQ(Nnnew(Top, {"new", "units", "--shape", "2-3-2", "--data", "xor.csv", "--classes", "--activation", "tanh",
+                        "--output", "softmax", "--init", "fan-in", "--passes", "20"})
+                .status,
+            0);
+  const fs::path Ex = Top.dir / "experiments" / "units";
+  std::map<std::string, std::string> Described = Keys(Ex / "description.txt");
+  for (const auto& [Key, Value] : std::map<std::string, std::string>{{"version", "5"},
+                                                                     {"activation", "tanh"},
+                                                                     {"output", "softmax"},
+                                                                     {"error", "cross-entropy"},
+                                                                     {"init", "fan-in"}})
+    EXPECT_EQ(Described[Key], Value) << Key;
+  nn::DescFile Back;
+  std::string Error;
+  ASSERT_TRUE(nn::ReadDescFile((Ex / "description.txt").string(), "description.txt", Back, Error)) << Error;
+  EXPECT_EQ(Back.Version, 5);
+  EXPECT_EQ(Back.Activations, std::vector<std::string>{"tanh"});
+  EXPECT_EQ(Back.Output, "softmax");
+  EXPECT_TRUE(Back.CrossEntropy);
+  EXPECT_TRUE(Back.FanIn);
+  const RunResult Ran = Engine(Ex, {"--no-wait"});
+  ASSERT_EQ(Ran.status, 0) << Ran.err;
+  ASSERT_GE(Lines(Ran.out).size(), 2u) << Ran.out;
+  EXPECT_EQ(Lines(Ran.out)[1], "tanh hidden units, softmax outputs, the cross-entropy error, fan-in starting weights");
+  EXPECT_NE(ReadFile(Ex / "README.md")
+                .find("The network has tanh hidden units and softmax outputs (the cross-entropy error), starts from "
+                      "fan-in weights, and trains for 20 passes"),
+            std::string::npos)
+      << ReadFile(Ex / "README.md");
+  // Copies: as they are, or with what the options give in place.
+  const struct {
+    std::vector<std::string> Args;
+    std::map<std::string, std::string> Keys;
+  } Copies[] = {
+      {{"--like", "units"}, {}},
+      {{"--like", "units", "--activation", "relu", "--init", "system"}, {{"activation", "relu"}, {"init", "system"}}},
+      {{"--like", "units", "--shape", "2-4-3-2", "--activation", "tanh/linear", "--output", "logistic", "--error",
+        "squared"},
+       {{"shape", "2-4-3-2"}, {"activation", "tanh/linear"}, {"output", "logistic"}, {"error", "squared"}}},
+  };
+  for (const auto& c : Copies) {
+    SCOPED_TRACE(c.Args.size());
+    std::vector<std::string> Args{"new", "copy", "--force"};
+    Args.insert(Args.end(), c.Args.begin(), c.Args.end());
+    const RunResult r = Nnnew(Top, Args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::map<std::string, std::string> Want = Described;
+    for (const auto& [Key, Value] : c.Keys) Want[Key] = Value;
+    EXPECT_TRUE(Keys(Top.dir / "experiments" / "copy" / "description.txt") == Want);
+    EXPECT_EQ(Engine(Top.dir / "experiments" / "copy", {"--quiet", "--no-wait"}).status, 0);
+  }
+  const std::vector<std::string> Plain = {"new", "plain", "--force", "--shape", "2-3-1", "--data", "xor.csv"};
+  ASSERT_EQ(Nnnew(Top, Plain).status, 0);
+  const std::string Before = ReadFile(Top.dir / "experiments" / "plain" / "description.txt");
+  std::vector<std::string> Named = Plain;
+  Named.insert(Named.end(), {"--output", "logistic", "--error", "squared", "--init", "system"});
+  ASSERT_EQ(Nnnew(Top, Named).status, 0);
+  EXPECT_EQ(ReadFile(Top.dir / "experiments" / "plain" / "description.txt"), Before);
+  EXPECT_EQ(Keys(Top.dir / "experiments" / "plain" / "description.txt")["version"], "4");
+}
+
+// --standardize maps each input column to mean 0 and spread 1 (the
+// population standard deviation) over the training rows: the training
+// pattern file's columns have them, the test rows mapped by the same
+// numbers; the mean and the spread are taken in double from the numbers
+// as the file writes them (0.1's float would put the mean 2.5e-9 off), and
+// a column of one value is 0 in every row, its spread 0.
+TEST(LabNew, StandardizeGivesEachColumnMeanZeroAndSpreadOne) {
+  LabTop Top;
+  WriteFile(Top.dir / "in.csv",
+            "x,y,c,g\n0.1,10,5,0\n0.2,-30,5,1\n0.3,55,5,0\n0.4,7,5,1\n0.25,-12,5,1\n0.15,3,5,0\n0.35,1e3,5,1\n");
+  ASSERT_EQ(Nnnew(Top, {"new", "std", "--shape", "3-2-1", "--data", "in.csv", "--standardize"}).status, 0);
+  ASSERT_EQ(Nnnew(Top, {"new", "split", "--shape", "3-2-1", "--data", "in.csv", "--standardize", "--test", "2"}).status,
+            0);
+  for (const std::string Name : {"std", "split"}) {
+    SCOPED_TRACE(Name);
+    const fs::path Ex = Top.dir / "experiments" / Name;
+    std::vector<std::vector<double>> Columns(3);
+    for (const std::string& Line : Lines(ReadFile(Ex / "nninputs.dat"))) {
+      std::stringstream Numbers(Line);
+      for (auto& Column : Columns) Column.push_back(0), Numbers >> Column.back();
+    }
+    ASSERT_EQ(Columns[0].size(), Name == "std" ? 7u : 5u);
+    for (size_t c = 0; c < 2; c++) {
+      double Sum = 0, Squares = 0;
+      for (double v : Columns[c]) Sum += v;
+      const double Mean = Sum / static_cast<double>(Columns[c].size());
+      for (double v : Columns[c]) Squares += (v - Mean) * (v - Mean);
+      EXPECT_NEAR(Mean, 0, 1e-6) << c;
+      EXPECT_NEAR(std::sqrt(Squares / static_cast<double>(Columns[c].size())), 1, 1e-6) << c;
+    }
+    EXPECT_EQ(Columns[2], std::vector<double>(Columns[2].size(), 0.0));
+    nn::DescFile Back;
+    std::string Error;
+    ASSERT_TRUE(nn::ReadDescFile((Ex / "description.txt").string(), "description.txt", Back, Error)) << Error;
+    EXPECT_EQ(Back.Version, 5);
+    ASSERT_EQ(Back.Inputs.size(), 3u);
+    for (const nn::DescInput& In : Back.Inputs) EXPECT_TRUE(In.Standard && !In.Scaled) << In.Name;
+    EXPECT_EQ(Keys(Ex / "description.txt")["activation"], "logistic");
+    if (Name == "std") {
+      EXPECT_NEAR(Back.Inputs[0].Mean, 0.25, 1e-15);
+      EXPECT_NEAR(Back.Inputs[0].Spread, std::sqrt(0.07 / 7), 1e-15);
+      EXPECT_EQ(Lines(ReadFile(Ex / "description.txt")).at(8), "input\t3\tc\tstandard\t5\t0");
+    }
   }
 }
 
@@ -1342,35 +1506,48 @@ TEST(LabPredict, ColumnsGoByTheHeadersNames) {
 // An experiment made without --test has no test pass, and predict runs
 // its rows all the same (the engine takes --test-data for any): the
 // predictions are the outputs of the saved network tried on the same rows.
+// The rows are mapped as the training rows were: with --scale and with
+// --standardize, the predictions on the training rows are their outputs
+// to the bit.
 TEST(LabPredict, WorksWithoutATestPass) {
-  LabTop Top;
-  ASSERT_EQ(Nnnew(Top, {"new", "plain", "--shape", "2-3-1", "--data", "xor.csv", "--passes", "3000"}).status, 0);
-  const fs::path Ex = Top.dir / "experiments" / "plain";
-  TempDir Run;
-  ASSERT_EQ(Engine(Ex, {"--quiet", "--save-net", "plain.net"}, Run.path).status, 0);
-  const RunResult Tried =
-      Engine(Ex, {"--quiet", "--load-net", (Run / "plain.net").string(), "--passes", "0", "--states", "states.tsv"},
-             Run / "t");
-  ASSERT_EQ(Tried.status, 0) << Tried.err;
-  std::vector<std::string> Want;  // the output of each row tried, as the states file holds it
-  for (const std::string& Line : Lines(ReadFile(Run / "t" / "states.tsv")))
-    if (Line.rfind("tried\t", 0) == 0) Want.push_back(Line.substr(Line.rfind('\t') + 1));
-  ASSERT_EQ(Want.size(), 4u);
-  const RunResult r = Nnnew(Top, {"predict", "plain", "--load-net", (Run / "plain.net").string(), "--data", "xor.csv"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<std::string> Out = Lines(r.out);
-  ASSERT_EQ(Out.size(), 5u) << r.out;
-  EXPECT_EQ(Out[0], "a,b,predicted goal,goal,error goal");
-  long Right = 0;
-  for (size_t Row = 0; Row < 4; Row++) {
-    std::vector<std::string> F;
-    std::stringstream Parts(Out[Row + 1]);
-    for (std::string Part; std::getline(Parts, Part, ',');) F.push_back(Part);
-    ASSERT_EQ(F.size(), 5u) << Out[Row + 1];
-    EXPECT_EQ(F[2], Want[Row]) << "row " << Row;
-    Right += std::fabs(std::stod(F[4])) < 0.5;
+  for (const std::string Mapping : {"", "--scale", "--standardize"}) {
+    SCOPED_TRACE(Mapping);
+    LabTop Top;
+    WriteFile(Top.dir / "xor.csv", "a,b,goal\n0.1,3,0\n0.1,7,1\n0.9,3,1\n0.9,7,0\n");
+    std::vector<std::string> Made = {"new", "plain", "--shape", "2-3-1", "--data", "xor.csv", "--passes", "3000"};
+    if (!Mapping.empty()) Made.push_back(Mapping);
+    ASSERT_EQ(Nnnew(Top, Made).status, 0);
+    const fs::path Ex = Top.dir / "experiments" / "plain";
+    if (!Mapping.empty()) {
+      EXPECT_EQ(Lines(ReadFile(Ex / "nninputs.dat")).at(0), Mapping == "--scale" ? "0 0" : "-1 -1");
+    }
+    TempDir Run;
+    ASSERT_EQ(Engine(Ex, {"--quiet", "--save-net", "plain.net"}, Run.path).status, 0);
+    const RunResult Tried =
+        Engine(Ex, {"--quiet", "--load-net", (Run / "plain.net").string(), "--passes", "0", "--states", "states.tsv"},
+               Run / "t");
+    ASSERT_EQ(Tried.status, 0) << Tried.err;
+    std::vector<std::string> Want;  // the output of each row tried, as the states file holds it
+    for (const std::string& Line : Lines(ReadFile(Run / "t" / "states.tsv")))
+      if (Line.rfind("tried\t", 0) == 0) Want.push_back(Line.substr(Line.rfind('\t') + 1));
+    ASSERT_EQ(Want.size(), 4u);
+    const RunResult r =
+        Nnnew(Top, {"predict", "plain", "--load-net", (Run / "plain.net").string(), "--data", "xor.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> Out = Lines(r.out);
+    ASSERT_EQ(Out.size(), 5u) << r.out;
+    EXPECT_EQ(Out[0], "a,b,predicted goal,goal,error goal");
+    long Right = 0;
+    for (size_t Row = 0; Row < 4; Row++) {
+      std::vector<std::string> F;
+      std::stringstream Parts(Out[Row + 1]);
+      for (std::string Part; std::getline(Parts, Part, ',');) F.push_back(Part);
+      ASSERT_EQ(F.size(), 5u) << Out[Row + 1];
+      EXPECT_EQ(F[2], Want[Row]) << "row " << Row;
+      Right += std::fabs(std::stod(F[4])) < 0.5;
+    }
+    EXPECT_EQ(r.err, "lab: right " + std::to_string(Right) + " of 4\n");
   }
-  EXPECT_EQ(r.err, "lab: right " + std::to_string(Right) + " of 4\n");
 }
 
 // A class label holding a tab or a backslash is written escaped in the

@@ -59,6 +59,7 @@
 #include "nnstreams.h"
 #include "nnstruct.h"
 #include "nnundo.h"
+#include "nnunits.h"
 #include "parity2.h"
 #include "traintest.h"
 #include "unitfit.h"
@@ -85,13 +86,21 @@ const char* MARK = "made with ./lab new";
 // The rate an experiment of logistic outputs learns at by default.
 const double LOGISTICRATE = 0.25;
 // The options a copy (--like) takes: what it may change of the copied.
-const std::set<std::string> LIKEOPTIONS = {"--like",     "--shape", "--passes", "--rate", "--order",
-                                           "--momentum", "--seed",  "--force",  "--about"};
+const std::set<std::string> LIKEOPTIONS = {"--like",     "--shape",      "--passes", "--rate",  "--order",
+                                           "--momentum", "--seed",       "--force",  "--about", "--output",
+                                           "--error",    "--activation", "--init"};
 
 struct Request {
   std::string Command, Top, Arg, Name, Csv, Dir, LoadNet, Output, Like;
   std::vector<int> Shape;
   bool Linear = false, Classes = false, Scale = false, Force = false, MissingDrop = false;
+  bool Standardize = false;  // each input column to mean 0 and spread 1
+  // The units, error and start: the hidden layers' (empty: logistic), the
+  // outputs' (logistic, linear, tanh or softmax), the error (empty: the
+  // output's default) and fan-in starting weights.
+  std::vector<std::string> Activations;
+  std::string OutputUnits = "logistic", Error;
+  bool FanIn = false;
   std::vector<std::string> ClassNames, Goal, Ignore;
   long Test = 0, SplitSeed = 1, Passes = 1000, Seed = 1;
   double ScaleMax = 1.0;  // --scale maps each input column to 0..ScaleMax
@@ -169,6 +178,12 @@ void SetMomentum(Request& R, const std::string& Value) {
   R.Momentum = v;
 }
 
+// Whether the error is the cross-entropy: as --error says, else of
+// softmax outputs only.
+bool CrossEntropyOf(const Request& R) {
+  return R.Error.empty() ? R.OutputUnits == "softmax" : R.Error == "cross-entropy";
+}
+
 // The options: name, whether a value follows, what it sets, and its help.
 struct OptionRow {
   const char* Name;
@@ -179,14 +194,15 @@ struct OptionRow {
 
 const OptionRow OPTIONS[] = {
     {"--shape", true, [](Request& R, const std::string& V) { R.Shape = ParseShape(V); },
-     "I-H1-...-O: the layer sizes, 1 to 65536 units each, up to ten hidden layers of logistic units"},
+     "I-H1-...-O: the layer sizes, 1 to 65536 units each, up to ten hidden layers (of logistic units unless "
+     "--activation)"},
     {"--data", true, [](Request& R, const std::string& V) { R.Csv = V; },
      "FILE.csv: each row holds the inputs and the goals (or, with --classes, a class); fields separated by "
      "commas, semicolons, tabs or spaces, one way in a file; the first lines that cannot be rows are a header"},
     {"--like", true, [](Request& R, const std::string& V) { R.Like = V; },
      "PROGRAM|NAME|PATH: in place of --data, a copy of hiddenmap, traintest, gridspot, parity2, unitfit5 or "
-     "unitfit10, or of an experiment: its shape, pattern files and schedule; --shape (other hidden layers), "
-     "--passes, --rate, --order, --momentum and --seed change them"},
+     "unitfit10, or of an experiment: its shape, units, pattern files and schedule; --shape (other hidden layers), "
+     "--activation, --output, --error, --init, --passes, --rate, --order, --momentum and --seed change them"},
     {"--goal", true, [](Request& R, const std::string& V) { R.Goal = CommaList(V); },
      "COLUMN[,...]: the goal columns, by header name or number from 1 (default the last O, or the last one with "
      "--classes); the other columns are the inputs, in their order"},
@@ -227,12 +243,48 @@ const OptionRow OPTIONS[] = {
      },
      "M: with --scale, to 0..M instead: many inputs into few units want small ones, since every starting weight "
      "is positive (digits: 64 inputs, 0..0.1)"},
+    {"--standardize", false, [](Request& R, const std::string&) { R.Standardize = true; },
+     "in place of --scale, map each input column to mean 0 and spread 1 (the population standard deviation) "
+     "over the training rows; a column of one value to 0"},
+    {"--activation", true,
+     [](Request& R, const std::string& V) {
+       R.Activations.assign(1, "");
+       for (const char c : V)
+         if (c == '/')
+           R.Activations.emplace_back();
+         else
+           R.Activations.back() += c;
+       for (const std::string& Name : R.Activations) {
+         const nn::UnitType* T = nn::UnitTypeOf(nn::UnitCodeNamed(Name));
+         if (T == nullptr || !T->Hidden)
+           Fail("--activation: '" + V +
+                "' is not logistic, tanh, relu or linear (one for all hidden layers, or one a layer joined by '/')");
+       }
+     },
+     "A[/B...]: the hidden layers' units, logistic (the default), tanh, relu or linear: one for all, or one a "
+     "layer"},
     {"--output", true,
      [](Request& R, const std::string& V) {
-       if (V != "logistic" && V != "linear") Fail("--output: '" + V + "' is not logistic or linear");
+       if (V != "logistic" && V != "linear" && V != "tanh" && V != "softmax")
+         Fail("--output: '" + V + "' is not logistic, linear, tanh or softmax");
        R.Linear = V == "linear";
+       R.OutputUnits = V;
      },
-     "logistic|linear: the output units (default logistic, for goals from 0 to 1)"},
+     "logistic|linear|tanh|softmax: the output units (default logistic, for goals from 0 to 1; tanh for goals "
+     "from -1 to 1; softmax, of two or more outputs, for classes)"},
+    {"--error", true,
+     [](Request& R, const std::string& V) {
+       if (V != "squared" && V != "cross-entropy") Fail("--error: '" + V + "' is not squared or cross-entropy");
+       R.Error = V;
+     },
+     "squared|cross-entropy: the error minimised (default cross-entropy with softmax outputs, squared otherwise; "
+     "cross-entropy is of logistic or softmax outputs)"},
+    {"--init", true,
+     [](Request& R, const std::string& V) {
+       if (V != "system" && V != "fan-in") Fail("--init: '" + V + "' is not system or fan-in");
+       R.FanIn = V == "fan-in";
+     },
+     "system|fan-in: the starting weights, the system's draws (the default) or scaled by each unit's inputs"},
     {"--passes", true,
      [](Request& R, const std::string& V) {
        if (!ParseWhole(V, 1, 10000000, R.Passes))
@@ -289,7 +341,7 @@ void PrintHelp() {
     if (O.Help == nullptr) continue;
     std::string Text = O.Help, Line = std::string("  ") + O.Name;
     const size_t Colon = Text.find(": ");
-    if (O.TakesValue && Colon != std::string::npos && Colon < 20) {
+    if (O.TakesValue && Colon != std::string::npos && Colon < 32) {
       Line += " " + Text.substr(0, Colon);
       Text = Text.substr(Colon + 2);
     }
@@ -867,11 +919,11 @@ bool AddRow(const Request& R, const nncsv::Line& Line, const Layout& L, Data& D,
     const float Kept = static_cast<float>(Goal);
     D.Goals.push_back(Kept);
     D.GoalsExact = D.GoalsExact && static_cast<double>(Kept) == Goal;
-    if (!R.Linear && D.GoalFault.empty() && !(Goal >= 0.0 && Goal <= 1.0))
-      D.GoalFault =
-          R.Csv + ":" + std::to_string(Line.Number) + ": goal " + Line.Fields[L.Goals[g]] + " (field " +
-          std::to_string(L.Goals[g] + 1) +
-          ") lies outside 0..1, where logistic outputs cannot reach: --output linear learns goals of any size";
+    const bool Tanh = R.OutputUnits == "tanh";
+    if (!R.Linear && D.GoalFault.empty() && !(Goal >= (Tanh ? -1.0 : 0.0) && Goal <= 1.0))
+      D.GoalFault = R.Csv + ":" + std::to_string(Line.Number) + ": goal " + Line.Fields[L.Goals[g]] + " (field " +
+                    std::to_string(L.Goals[g] + 1) + ") lies outside " + (Tanh ? "-1..1" : "0..1") + ", where " +
+                    R.OutputUnits + " outputs cannot reach: --output linear learns goals of any size";
   }
   D.Rows++;
   return true;
@@ -979,7 +1031,7 @@ std::string ColumnName(const Data& D, int c) { return Spaced(RawColumnName(D, c)
 // a poor result likely.
 void Guide(const Request& R, const Layout& L, Data& D) {
   if (!D.GoalFault.empty()) Fail(D.GoalFault);
-  if (R.Scale) return;
+  if (R.Scale || R.Standardize) return;
   int Outside = 0, Widest = -1;
   double Largest = 0;
   for (size_t k = 0; k < L.Inputs.size(); k++) {
@@ -1043,14 +1095,33 @@ std::vector<bool> Split(const Request& R, long N) {
 }
 
 // How each input column is scaled: (x - Low) / (High - Low) * Max, a
-// constant column to 0; none where On is false.
+// constant column to 0, where On; (x - Mean) / Spread, a constant column
+// to 0, where Standard; else not at all. Of Standard, the mean and the
+// spread (the population standard deviation) are taken in one pass
+// (Welford's), Spread holding the sum of squared deviations until Done.
 struct Scaling {
   bool On = false;
   std::vector<double> Low, High;
   double Max = 1.0;
+  bool Standard = false;
+  std::vector<double> Mean, Spread;
+  long Count = 0;
+  void Add(const std::vector<double>& In) {
+    if (Mean.empty()) Mean.assign(In.size(), 0.0), Spread.assign(In.size(), 0.0);
+    Count++;
+    for (size_t c = 0; c < In.size(); c++) {
+      const double Off = In[c] - Mean[c];
+      Mean[c] += Off / static_cast<double>(Count);
+      Spread[c] += Off * (In[c] - Mean[c]);
+    }
+  }
+  void Done() {
+    for (double& s : Spread) s = std::sqrt(std::max(0.0, s) / static_cast<double>(Count));
+  }
 };
 
 double Scaled(const Scaling& S, size_t c, double x) {
+  if (S.Standard) return S.Spread[c] > 0 ? (x - S.Mean[c]) / S.Spread[c] : 0.0;
   if (!S.On) return x;
   return S.High[c] > S.Low[c] ? (x - S.Low[c]) / (S.High[c] - S.Low[c]) * S.Max : 0.0;
 }
@@ -1577,14 +1648,32 @@ void SetOrder(nn::DescSchedule& S, const std::string& Order) {
   S.Drawn = Order == "drawn";
 }
 
+// The units, error and start into a description: the hidden layers' types
+// (none named: logistic), the outputs (tanh and softmax by name), the
+// error and the starting weights.
+void SetUnits(nn::DescFile& F, const std::vector<std::string>& Activations, const std::string& Output,
+              bool CrossEntropy, bool FanIn) {
+  F.Activations = Activations;
+  F.Linear = Output == "linear";
+  F.Output = Output == "tanh" || Output == "softmax" ? Output : "";
+  F.CrossEntropy = CrossEntropy, F.FanIn = FanIn;
+}
+
 // The sentence of a README that tells the network and its schedule.
 std::string TrainsText(const nn::DescFile& F) {
   const nn::DescSchedule& S = *F.Schedule;
   char Rate[40];
   std::snprintf(Rate, sizeof Rate, "%.3g", S.Rate);
+  std::string Hidden;
+  for (const std::string& Name : F.Activations) Hidden += (Hidden.empty() ? "" : "/") + Name;
   std::string Text = std::string("The network has ") +
-                     (F.Shape.size() > 2 ? "logistic hidden units and " : "no hidden layer and ") +
-                     (F.Linear ? "linear" : "logistic") + " outputs, and trains for " + std::to_string(S.Passes) +
+                     (F.Shape.size() > 2 ? (Hidden.empty() ? "logistic" : Hidden) + " hidden units and "
+                                         : std::string("no hidden layer and ")) +
+                     (!F.Output.empty() ? F.Output
+                      : F.Linear        ? "linear"
+                                        : "logistic") +
+                     " outputs" + (F.CrossEntropy ? " (the cross-entropy error)" : "") +
+                     (F.FanIn ? ", starts from fan-in weights" : "") + ", and trains for " + std::to_string(S.Passes) +
                      " passes at rate " + Rate;
   Text += S.Drawn    ? ", each pass " + std::to_string(F.Presentations) + " presentations of rows drawn at random"
           : S.Random ? ", in a fresh random order each pass"
@@ -1619,6 +1708,10 @@ std::string Readme(const Request& R, const nn::DescFile& F, const Data& D, long 
   if (R.Scale)
     Text += "Each input column is scaled to 0.." + R.ScaleMaxText +
             " by its least and largest value over the training rows. ";
+  if (R.Standardize)
+    Text +=
+        "Each input column is standardized to mean 0 and spread 1 over the training rows (a column of one "
+        "value to 0). ";
   Text += TrainsText(F) + "\n\n";
   if (!D.Names.empty()) {
     Text += "Columns of the data:";
@@ -1642,8 +1735,9 @@ nn::DescFile DescriptionOf(const Request& R, const Layout& L, const Data& D, con
   nn::DescFile F;
   F.Shape = R.Shape, F.Fields = L.Fields, F.Linear = R.Linear;
   for (size_t k = 0; k < L.Inputs.size(); k++)
-    F.Inputs.push_back(
-        {L.Inputs[k], RawColumnName(D, L.Inputs[k]), S.On, S.On ? S.Low[k] : 0.0, S.On ? S.High[k] : 0.0, S.Max});
+    F.Inputs.push_back({L.Inputs[k], RawColumnName(D, L.Inputs[k]), S.On, S.On ? S.Low[k] : 0.0, S.On ? S.High[k] : 0.0,
+                        S.Max, S.Standard, S.Standard ? S.Mean[k] : 0.0, S.Standard ? S.Spread[k] : 0.0});
+  SetUnits(F, R.Activations, R.OutputUnits, CrossEntropyOf(R), R.FanIn);
   for (int c : L.Goals) F.Goals.push_back({c, RawColumnName(D, c)});
   for (size_t k = 0; k < D.ClassNames.size(); k++)
     F.Classes.push_back({k < D.ClassLabels.size() ? D.ClassLabels[k] : D.ClassNames[k], ShownName(D.ClassNames[k])});
@@ -1820,12 +1914,38 @@ void CheckNew(const Request& R, const Place& P) {
   CheckTarget(R, P, StandingOf(P.Folder));
 }
 
+// Why the units and the error do not fit together and the shape (as the
+// engine and the description's reader refuse them), or "": as many hidden
+// units' types as hidden layers, or one; softmax of two or more outputs,
+// with the cross-entropy; the cross-entropy of logistic or softmax outputs.
+std::string UnitsRefusal(const std::vector<int>& Shape, const std::vector<std::string>& Activations,
+                         const std::string& Output, bool CrossEntropy) {
+  const size_t Hidden = Shape.size() - 2;
+  if (!Activations.empty() && Hidden == 0)
+    return "--activation: the shape " + ShapeText(Shape) + " has no hidden layer to take it";
+  if (Activations.size() > 1 && Activations.size() != Hidden)
+    return "--activation names " + std::to_string(Activations.size()) + " unit types for the " +
+           std::to_string(Hidden) + " hidden layers of " + ShapeText(Shape) + ": name one for all, or one a layer";
+  if (Output == "softmax" && Shape.back() < 2)
+    return "--output softmax is of two or more outputs, and " + ShapeText(Shape) + " has one";
+  if (Output == "softmax" && !CrossEntropy)
+    return "--output softmax takes the cross-entropy error, not --error squared";
+  if (CrossEntropy && Output != "logistic" && Output != "softmax")
+    return "--error cross-entropy is of logistic or softmax outputs, not --output " + Output;
+  return "";
+}
+
 // ./lab new and ./lab data from a CSV file: the pattern files (data: in
 // R.Dir), and for new the experiment's folder; the line that tells what
 // was made, for the caller to print.
 std::string MakeExperiment(Request R, const Place& P) {
   if (R.Shape.empty()) Fail("--shape I-H...-O is needed (see ./lab new --help)");
   if (R.Csv.empty()) Fail("--data FILE.csv is needed (see ./lab new --help)");
+  if (R.Scale && R.Standardize)
+    Fail(std::string(R.Given.count("--scale") ? "--scale" : "--scale-max") +
+         " and --standardize are two ways to map the inputs: give one");
+  if (const std::string Why = UnitsRefusal(R.Shape, R.Activations, R.OutputUnits, CrossEntropyOf(R)); !Why.empty())
+    Fail(Why);
   Layout L;
   size_t Header = 0;
   bool Regular = false;
@@ -1837,22 +1957,27 @@ std::string MakeExperiment(Request R, const Place& P) {
   // file gives them, over the training rows; where single precision does
   // not hold each of those numbers, the file is read again for them.
   const bool Rated = R.Linear && R.RateText.empty();
-  const bool FromFile = (R.Scale && !D.InputsExact) || (Rated && !D.GoalsExact);
+  const bool Mapped = R.Scale || R.Standardize;
+  const bool FromFile = (Mapped && !D.InputsExact) || (Rated && !D.GoalsExact);
+  const std::string Mapping = R.Scale ? "--scale" : "--standardize";
   if (FromFile && !Regular)
-    Fail(R.Csv + " is no regular file, and " + (R.Scale ? "--scale" : "the default rate of --output linear") +
+    Fail(R.Csv + " is no regular file, and " + (Mapped ? Mapping : "the default rate of --output linear") +
          " reads its rows twice (single precision does not hold each of its numbers): save it to a file first" +
-         (R.Scale ? "" : ", or give --rate"));
-  Scaling S{R.Scale, {}, {}, R.ScaleMax};
+         (Mapped ? "" : ", or give --rate"));
+  Scaling S;
+  S.On = R.Scale, S.Max = R.ScaleMax, S.Standard = R.Standardize;
   double Most = 1.0;  // the goals' largest size over the training rows, for a linear output's rate
-  if (R.Scale || Rated)
+  if (Mapped || Rated)
     ExactRows(R, L, Header, D, FromFile, [&](long r, const Numbers& Row) {
       if (Tested[r]) return;
       if (S.On && S.Low.empty()) S.Low = S.High = Row.In;
       for (size_t c = 0; S.On && c < Row.In.size(); c++)
         S.Low[c] = std::min(S.Low[c], Row.In[c]), S.High[c] = std::max(S.High[c], Row.In[c]);
+      if (S.Standard) S.Add(Row.In);
       for (double g : Row.Goal) Most = std::max(Most, std::fabs(g));
     });
-  if (S.On)
+  if (S.Standard) S.Done();
+  if (Mapped)
     ExactRows(R, L, Header, D, FromFile, [&](long r, const Numbers& Row) {
       float* Cells = D.Inputs.data() + static_cast<size_t>(r) * D.Width;
       for (size_t c = 0; c < Row.In.size(); c++) Cells[c] = static_cast<float>(Scaled(S, c, Row.In[c]));
@@ -1906,8 +2031,8 @@ std::string MakeLike(const Request& R, const Place& P) {
   for (const std::string& Option : R.Given)
     if (!LIKEOPTIONS.count(Option))
       Fail(Option +
-           " is an option of an experiment made from a CSV file, not of --like (which takes --shape, --passes, "
-           "--rate, --order, --momentum, --seed, --force and --about)");
+           " is an option of an experiment made from a CSV file, not of --like (which takes --shape, --activation, "
+           "--output, --error, --init, --passes, --rate, --order, --momentum, --seed, --force and --about)");
   nn::DescFile F;
   fs::path From;   // the folder of the pattern files copied
   std::string Of;  // the same, as it is told
@@ -1937,6 +2062,20 @@ std::string MakeLike(const Request& R, const Place& P) {
            "); only the hidden layers change");
     F.Shape = R.Shape;
   }
+  // The copied's units, error and start, but for those given: other
+  // outputs take their own error by default (softmax's cross-entropy, the
+  // copied's where they are logistic, else the squared).
+  const std::string Copied = !F.Output.empty() ? F.Output : F.Linear ? "linear" : "logistic";
+  const std::string Output = R.Given.count("--output") ? R.OutputUnits : Copied;
+  bool CrossEntropy = F.CrossEntropy;
+  if (R.Given.count("--output")) CrossEntropy = Output == "softmax" || (F.CrossEntropy && Output == "logistic");
+  if (R.Given.count("--error")) CrossEntropy = R.Error == "cross-entropy";
+  const std::vector<std::string> Activations = R.Given.count("--activation") ? R.Activations : F.Activations;
+  if (!R.Given.count("--activation") && Activations.size() > 1 && Activations.size() + 2 != F.Shape.size())
+    Fail("--shape " + ShapeText(F.Shape) + ": " + R.Like + "'s hidden units are one type a layer of its " +
+         std::to_string(Activations.size()) + ": give --activation too");
+  if (const std::string Why = UnitsRefusal(F.Shape, Activations, Output, CrossEntropy); !Why.empty()) Fail(Why);
+  SetUnits(F, Activations, Output, CrossEntropy, R.Given.count("--init") ? R.FanIn : F.FanIn);
   nn::DescSchedule& S = *F.Schedule;
   const bool WasDrawn = S.Drawn;
   if (R.Given.count("--passes")) S.Passes = R.Passes;
