@@ -142,9 +142,10 @@ Network BuildNetwork(const std::vector<int>& Shape, const Units& U, std::uint16_
     L.Inputs = k == 0 ? 0 : Shape[k - 1];
     L.State.assign(L.Units, 1.0f);
     L.Thresh.assign(L.Units, k == 0 ? -5.0f : 0.0f);
-    const short Hidden = U.Hidden.empty() || k == 0 ? ACT_LOGISTIC
-                         : U.Hidden.size() == 1     ? U.Hidden[0]
-                                                    : U.Hidden[k - 1];  // (k: a hidden layer's, from 1)
+    const bool IsHidden = k > 0 && k + 1 < Shape.size();  // (a hidden layer's type, from 1)
+    const short Hidden = U.Hidden.empty() || !IsHidden ? ACT_LOGISTIC
+                         : U.Hidden.size() == 1        ? U.Hidden[0]
+                                                       : U.Hidden[k - 1];
     L.Act.assign(L.Units, k == 0 ? ACT_NONE : k + 1 == Shape.size() ? U.Output : Hidden);
     L.Weights.assign(static_cast<std::size_t>(L.Units) * L.Inputs, 0.0f);
     const double Root = std::sqrt(static_cast<double>(L.Inputs));
