@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "nncurve.h"
 #include "nncurvefile.h"
 #include "nnexperiment.h"
+#include "nnfiles.h"
 #include "nnmap.h"
 #include "nnmapfile.h"
 #include "nnnetfile.h"
@@ -130,18 +130,6 @@ std::string ShapeOf(const std::vector<int>& Shape) {
 int Usage(const std::string& Said) {
   std::fprintf(stderr, "%s: %s\n", ProgramName(), Said.c_str());
   return 2;
-}
-
-// The bytes this machine has free now, from /proc/meminfo (0: not known).
-double MemoryAvailable() {
-  std::ifstream Info("/proc/meminfo");
-  std::string Key;
-  double Kib = 0;
-  while (Info >> Key >> Kib) {
-    if (Key == "MemAvailable:") return Kib * 1024;
-    Info.ignore(1 << 10, '\n');
-  }
-  return 0;
 }
 
 // The run's units, error and start: the description's, or those the

@@ -2,6 +2,8 @@
 // compiled once into nnformats.
 #include "nnfiles.h"
 
+#include <fstream>
+
 namespace nn {
 
 std::string ResolvedPath(const char* FileName) {
@@ -34,6 +36,17 @@ bool SameFile(const char* A, const char* B) {
   }, InfoB{};
   if (stat(A, &InfoA) == 0 && stat(B, &InfoB) == 0) return InfoA.st_dev == InfoB.st_dev && InfoA.st_ino == InfoB.st_ino;
   return ResolvedPath(A) == ResolvedPath(B);
+}
+
+double MemoryAvailable() {
+  std::ifstream Info("/proc/meminfo");
+  std::string Key;
+  double Kib = 0;
+  while (Info >> Key >> Kib) {
+    if (Key == "MemAvailable:") return Kib * 1024;
+    Info.ignore(1 << 10, '\n');
+  }
+  return 0;
 }
 
 }  // namespace nn

@@ -26,4 +26,8 @@ std::string ResolvedPath(const char* FileName);
 // path.
 bool SameFile(const char* A, const char* B);
 
+// The bytes this machine has free now (MemAvailable of /proc/meminfo; 0
+// where it is not known): what a table or a network may take.
+double MemoryAvailable();
+
 }  // namespace nn

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "nncsv.h"
+#include "nnfiles.h"
 #include "programrun.h"
 
 using namespace testutil;
@@ -211,5 +212,5 @@ TEST(CsvTable, TooLargeForTheMemoryFreeIsToldWithItsSizes) {
       {0, 785, 1, ""},
   };
   for (const auto& c : Cases) EXPECT_EQ(nncsv::TableTooLarge("big.csv", c.rows, c.columns, c.free), c.told);
-  EXPECT_GT(nncsv::MemoryAvailable(), 0.0) << "/proc/meminfo tells no MemAvailable";
+  EXPECT_GT(nn::MemoryAvailable(), 0.0) << "/proc/meminfo tells no MemAvailable";
 }

@@ -356,19 +356,6 @@ inline long LinesHolding(const std::string& File) {
   return In.bad() ? -1 : Count;
 }
 
-// The bytes this machine has free now (MemAvailable of /proc/meminfo; 0
-// where it is not known).
-inline double MemoryAvailable() {
-  std::ifstream Info("/proc/meminfo");
-  std::string Key;
-  double Kib = 0;
-  while (Info >> Key >> Kib) {
-    if (Key == "MemAvailable:") return Kib * 1024;
-    Info.ignore(1 << 10, '\n');
-  }
-  return 0;
-}
-
 // The refusal of a table of Rows rows of Columns numbers of single
 // precision (4 bytes each) read from File, where it would take more than
 // the Free bytes the machine has; empty where it fits, or Free is not

@@ -888,7 +888,7 @@ void Hold(const std::string& Csv, const nncsv::Reader& In, size_t Header, Data& 
   if (!In.Regular()) return;
   const long Rows = std::max(0L, nncsv::LinesHolding(Csv) - static_cast<long>(Header));
   const long Goals = D.ByClass ? 1 : D.GoalWidth;
-  const std::string Refusal = nncsv::TableTooLarge(Csv, Rows, D.Width + Goals, nncsv::MemoryAvailable());
+  const std::string Refusal = nncsv::TableTooLarge(Csv, Rows, D.Width + Goals, nn::MemoryAvailable());
   if (!Refusal.empty()) Fail(Refusal);
   D.Inputs.reserve(static_cast<size_t>(Rows) * D.Width);
   D.Goals.reserve(static_cast<size_t>(Rows) * D.GoalWidth);
