@@ -20,6 +20,9 @@ const char* const ROWKEYS[] = {"rows", "presentations"};
 // Those of version 5.
 const char* const UNITKEYS[] = {"activation", "error", "init"};
 bool IsUnitKey(const std::string& Key) { return Key == UNITKEYS[0] || Key == UNITKEYS[1] || Key == UNITKEYS[2]; }
+// Those of version 6 that stand once.
+bool IsSequenceKey(const std::string& Key) { return Key == "context" || Key == "sequences"; }
+const char* const SEQUENCEKINDS[] = {"characters", "letters", "words", "rows", "next"};
 
 // The fewest digits that read back as Value itself.
 std::string Shortest(double Value) {
@@ -136,8 +139,8 @@ struct Reading {
   }
 
   bool Version(const std::vector<std::string>& F, std::string& Error) {
-    if (F[1] != "1" && F[1] != "2" && F[1] != "3" && F[1] != "4" && F[1] != "5")
-      return Fault(Error, "version " + F[1] + " is not one this lab reads (1 to 5)");
+    if (F[1].size() != 1 || F[1][0] < '1' || F[1][0] > '0' + DESCVERSION)
+      return Fault(Error, "version " + F[1] + " is not one this lab reads (1 to " + std::to_string(DESCVERSION) + ")");
     if (Begun) return Fault(Error, "the version line comes before the others");
     if (Versioned) return Fault(Error, "a second version line");
     Versioned = true;
@@ -186,6 +189,39 @@ struct Reading {
     return true;
   }
 
+  // A line of version 6 alone.
+  bool Newer(const std::string& Key, std::string& Error) const {
+    if (Out.Version >= 6) return true;
+    return Fault(Error, "a '" + Key + "' line is of version 6 of the description, and this one is version " +
+                            std::to_string(Out.Version) + " (its version line says which)");
+  }
+
+  bool Symbol(const std::vector<std::string>& F, std::string& Error) {
+    if (!Newer(F[0], Error)) return false;
+    DescSymbol S;
+    if (F.size() < 3) return Fault(Error, "a symbol line is the symbol, then its code's numbers");
+    if (!Named(F[1], S.Name, Error)) return false;
+    if (S.Name.empty()) return Fault(Error, "a symbol is not empty");
+    for (std::size_t k = 2; k < F.size(); k++) {
+      double v = 0;
+      if (!ScaleNumber(F[k], v)) return Fault(Error, "symbol '" + F[1] + "': '" + F[k] + "' is not a number");
+      S.Code.push_back(v);
+    }
+    if (Out.Symbols.size() == static_cast<std::size_t>(DESCROWS4 / 2)) return Fault(Error, "too many symbols");
+    for (const DescSymbol& Other : Out.Symbols)
+      if (Other.Name == S.Name) return Fault(Error, "a second symbol '" + F[1] + "'");
+    Out.Symbols.push_back(std::move(S));
+    return true;
+  }
+
+  bool SequenceColumn(const std::vector<std::string>& F, std::string& Error) {
+    if (!Newer(F[0], Error)) return false;
+    if (F.size() != 3 || !ColumnNumber(F[1], Out.SequenceColumn.Column))
+      return Fault(Error, "is not a line of an experiment's description");
+    if (!Seen.insert(F[0]).second) return Fault(Error, "a second '" + F[0] + "' line");
+    return Named(F[2], Out.SequenceColumn.Name, Error);
+  }
+
   // A key that stands once, with one value.
   bool Single(const std::vector<std::string>& F, std::string& Error) {
     const std::string& Key = F[0];
@@ -197,10 +233,19 @@ struct Reading {
                                                : "3") +
                               " of the description, and this one is version " + std::to_string(Out.Version) +
                               " (its version line says which)");
+    if (IsSequenceKey(Key) && !Newer(Key, Error)) return false;
     if (F.size() != 2) return Fault(Error, "is not a line of an experiment's description");
     if (!Seen.insert(Key).second) return Fault(Error, "a second '" + Key + "' line");
     std::string Why;
-    if (Key == "shape") {
+    if (Key == "context") {
+      if (!ParseCount(F[1], DESCUNITS4, Out.Context) || Out.Context == 0)
+        return Fault(Error,
+                     "context: '" + F[1] + "' is not a whole number of units from 1 to " + std::to_string(DESCUNITS4));
+    } else if (Key == "sequences") {
+      if (std::find(std::begin(SEQUENCEKINDS), std::end(SEQUENCEKINDS), F[1]) == std::end(SEQUENCEKINDS))
+        return Fault(Error, "sequences: '" + F[1] + "' is not characters, letters, words, rows or next");
+      Out.Sequences = F[1];
+    } else if (Key == "shape") {
       if (!ParseShape(F[1], MostUnits(Out.Version), Out.Shape))
         return Fault(Error, "shape: '" + F[1] + "' is not I-H...-O, 2 to 12 layers of 1 to " +
                                 std::to_string(MostUnits(Out.Version)) + " units");
@@ -248,7 +293,10 @@ struct Reading {
     if (Key == "input" && F.size() >= 4) return Input(F, Error);
     if (Key == "goal") return Goal(F, Error);
     if (Key == "class") return Class(F, Error);
-    if (Key == "shape" || Key == "fields" || Key == "output" || IsScheduleKey(Key) || IsRowKey(Key) || IsUnitKey(Key))
+    if (Key == "symbol") return Symbol(F, Error);
+    if (Key == "sequence-column") return SequenceColumn(F, Error);
+    if (Key == "shape" || IsSequenceKey(Key) || Key == "fields" || Key == "output" || IsScheduleKey(Key) ||
+        IsRowKey(Key) || IsUnitKey(Key))
       return Single(F, Error);
     return Fault(Error, "is not a line of an experiment's description");
   }
@@ -270,11 +318,45 @@ std::string UnitsFault(const DescFile& D, const std::string& Told) {
 
 // What the lines say together: the inputs, goals and classes against the
 // shape, the columns against the fields, and every key of a schedule.
+// The sequences' lines against the rest: a text's symbols, each of a code
+// as long as the inputs and the goals, and no columns; a CSV's sequence
+// column within its fields; context units as many as the first hidden
+// layer's, and of sequences.
+std::string SequencesFault(const DescFile& D, const std::string& Told) {
+  const int In = D.Shape.front(), Out = D.Shape.back();
+  if (D.Context > 0 && (D.Shape.size() < 3 || D.Context != D.Shape[1]))
+    return Told + ": context " + std::to_string(D.Context) + " is not the units of its first hidden layer";
+  if (D.Context > 0 && D.Sequences.empty()) return Told + ": context units and no sequences to carry them along";
+  if (D.OfText()) {
+    if (D.Symbols.size() < 2 || In != Out || D.Fields != 0 || !D.Inputs.empty() || !D.Goals.empty() ||
+        !D.Classes.empty() || D.SequenceColumn.Column >= 0)
+      return Told +
+             ": a text's sequences are of two or more symbols, each a code of as many numbers as the inputs "
+             "and the outputs, and of no columns";
+    for (const DescSymbol& S : D.Symbols)
+      if (static_cast<int>(S.Code.size()) != In)
+        return Told + ": symbol '" + descfile::Escaped(S.Name) + "' has a code of " + std::to_string(S.Code.size()) +
+               " numbers, not " + std::to_string(In);
+    return "";
+  }
+  if (!D.Symbols.empty()) return Told + ": symbols, and no text's sequences";
+  if (D.SequenceColumn.Column >= 0 && D.Sequences.empty()) return Told + ": a sequence column, and no sequences";
+  if (D.SequenceColumn.Column >= D.Fields) return Told + ": a column is beyond its fields";
+  if (D.Sequences == "next" && (!D.Goals.empty() || !D.Classes.empty() || In != Out))
+    return Told + ": sequences of the next row's inputs have as many outputs as inputs, and no goal columns";
+  return "";
+}
+
 bool Fits(const DescFile& D, const std::set<std::string>& Seen, const std::string& Told, std::string& Error) {
   const bool Classes = !D.Classes.empty();
-  if (D.Shape.empty() || D.Fields == 0 || static_cast<int>(D.Inputs.size()) != D.Shape.front() ||
-      D.Goals.size() != (Classes ? 1u : static_cast<std::size_t>(D.Shape.back())) ||
-      (Classes && static_cast<int>(D.Classes.size()) != D.Shape.back())) {
+  const std::size_t Goals = D.Sequences == "next" || D.Shape.empty() ? 0u
+                            : Classes                                ? 1u
+                                                                     : static_cast<std::size_t>(D.Shape.back());
+  if (!D.Shape.empty() && D.OfText()) {
+    Error = SequencesFault(D, Told);
+    if (!Error.empty()) return false;
+  } else if (D.Shape.empty() || D.Fields == 0 || static_cast<int>(D.Inputs.size()) != D.Shape.front() ||
+             D.Goals.size() != Goals || (Classes && static_cast<int>(D.Classes.size()) != D.Shape.back())) {
     Error = Told + ": its inputs, goals or classes do not fit its shape";
     return false;
   }
@@ -292,6 +374,7 @@ bool Fits(const DescFile& D, const std::set<std::string>& Seen, const std::strin
       if (Error.empty() && !Seen.count(Key))
         Error = Told + ": no '" + Key + "' line: version 4 holds rows and presentations";
   if (Error.empty()) Error = UnitsFault(D, Told);
+  if (Error.empty()) Error = SequencesFault(D, Told);
   if (Error.empty() && D.Version >= 4 && !D.Schedule->Drawn && D.Presentations != D.Rows)
     Error = Told + ": presentations " + std::to_string(D.Presentations) + " and rows " + std::to_string(D.Rows) +
             ": a pass in file or random order presents every row once";
@@ -301,6 +384,7 @@ bool Fits(const DescFile& D, const std::set<std::string>& Seen, const std::strin
 }  // namespace
 
 int DescVersion(const DescFile& Desc) {
+  if (Desc.Schedule && Desc.Rows > 0 && (Desc.Context > 0 || !Desc.Sequences.empty())) return 6;
   const bool Standard =
       std::any_of(Desc.Inputs.begin(), Desc.Inputs.end(), [](const DescInput& I) { return I.Standard; });
   if (Desc.Schedule && Desc.Rows > 0 &&
@@ -320,7 +404,8 @@ std::string DescFileText(const DescFile& Desc) {
   const auto Name = [&](const std::string& Text) { return Version >= 2 ? descfile::Escaped(Text) : Text; };
   std::string Text;
   if (Version >= 2) Text += "version\t" + std::to_string(Version) + "\n";
-  Text += "shape\t" + ShapeText(Desc.Shape) + "\nfields\t" + std::to_string(Desc.Fields) + "\n";
+  Text += "shape\t" + ShapeText(Desc.Shape) + "\n";
+  if (!Desc.OfText()) Text += "fields\t" + std::to_string(Desc.Fields) + "\n";
   for (const DescInput& I : Desc.Inputs) {
     Text += "input\t" + std::to_string(I.Column + 1) + "\t" + Name(I.Name);
     if (I.Scaled) {
@@ -351,6 +436,17 @@ std::string DescFileText(const DescFile& Desc) {
     for (const std::string& Name : Desc.Activations) Units += (Units.empty() ? "" : "/") + Name;
     Text += "activation\t" + (Units.empty() ? std::string("logistic") : Units) + "\nerror\t" +
             (Desc.CrossEntropy ? "cross-entropy" : "squared") + "\ninit\t" + (Desc.FanIn ? "fan-in" : "system") + "\n";
+  }
+  if (Version < 6) return Text;
+  if (Desc.Context > 0) Text += "context\t" + std::to_string(Desc.Context) + "\n";
+  if (!Desc.Sequences.empty()) Text += "sequences\t" + Desc.Sequences + "\n";
+  if (Desc.SequenceColumn.Column >= 0)
+    Text += "sequence-column\t" + std::to_string(Desc.SequenceColumn.Column + 1) + "\t" +
+            Name(Desc.SequenceColumn.Name) + "\n";
+  for (const DescSymbol& S : Desc.Symbols) {
+    Text += "symbol\t" + Name(S.Name);
+    for (const double v : S.Code) Text += "\t" + Shortest(v);
+    Text += "\n";
   }
   return Text;
 }

@@ -23,6 +23,20 @@
 //                                      one for all or one a layer; the error
 //                                      minimised; the starting weights) and,
 //                                      from version 5, output tanh|softmax
+//   context C                         (version 6: C context units, a copy of
+//                                      the first hidden layer's C units)
+//   sequences characters|letters|words|rows|next
+//                                     (version 6: the rows are the presentations
+//                                      of sequences, nnseq.dat and nntestseq.dat
+//                                      telling each one's place; of a text's
+//                                      symbols, or of a CSV's rows with their own
+//                                      goals or, next, the next row's inputs)
+//   sequence-column COLUMN NAME       (version 6: the CSV column whose runs of
+//                                      one value are the sequences)
+//   symbol NAME N1 N2 ...             (version 6, of a text's sequences: a
+//                                      symbol's code, as many numbers as inputs;
+//                                      such a description has no fields, input
+//                                      or goal lines, its goal a symbol's code)
 // Columns count from 1; the inputs and the goals are in the order of the
 // network's units, the classes in the order of its outputs. Version 2 and
 // 3 write each name and label escaped (a tab \t, a backslash \\, another
@@ -50,7 +64,7 @@ inline constexpr long DESCROWS4 = 2147483647;  // rows and presentations, from v
 inline constexpr int DESCLAYERS = 12;
 inline constexpr long DESCCOLUMNS = 1000000;
 inline constexpr std::size_t DESCFILELINE = 2 * 4 * 65536 + 64;
-inline constexpr int DESCVERSION = 5;  // the latest the reader takes
+inline constexpr int DESCVERSION = 6;  // the latest the reader takes
 
 // An input unit: the column it is taken from (from 0), the column's name,
 // and its scaling: Scaled, x becomes (x - Least) / (Largest - Least) x Top
@@ -73,6 +87,12 @@ struct DescGoal {
 };
 struct DescClass {
   std::string Label, Name;
+};
+
+// A symbol of a text's sequences (version 6): its name and its code.
+struct DescSymbol {
+  std::string Name;
+  std::vector<double> Code;
 };
 
 // The schedule and settings an experiment trains by, as ./lab new took
@@ -107,9 +127,19 @@ struct DescFile {
   std::string Output;
   bool CrossEntropy = false;
   bool FanIn = false;
+  // Version 6: the context units (0: none), what the sequences are of ("":
+  // no sequences; characters, letters or words of a text; rows or next of a
+  // CSV), the CSV column that parts them (Column -1: none, the whole table
+  // one sequence), and a text's symbols.
+  int Context = 0;
+  std::string Sequences;
+  DescGoal SequenceColumn{-1, ""};
+  std::vector<DescSymbol> Symbols;
+  bool OfText() const { return Sequences == "characters" || Sequences == "letters" || Sequences == "words"; }
 };
 
-// The oldest version that holds Desc: 5 where its units, error or start
+// The oldest version that holds Desc: 6 where it has context units or
+// sequences; 5 where its units, error or start
 // are not the system's (logistic, squared error, the system's draws) or
 // an input is standardized; 4
 // where it records its rows; 3 with

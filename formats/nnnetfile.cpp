@@ -16,14 +16,20 @@ void WriteNetHead(std::FILE* File, const NetFileHead& Head) {
     Wide = Wide || Head.Sizes[L] > NETFILEUNITS ||
            (std::strcmp(Head.Activations[L], "none") != 0 && std::strcmp(Head.Activations[L], "linear") != 0 &&
             std::strcmp(Head.Activations[L], "logistic") != 0);
-  std::fprintf(File, "nnlab-network %d\nprogram %s\nsizes", Head.Rules ? 4 : Wide ? 3 : 2, Head.Program);
+  std::fprintf(File, "nnlab-network %d\nprogram %s\nsizes",
+               Head.Context > 0 ? 5
+               : Head.Rules     ? 4
+               : Wide           ? 3
+                                : 2,
+               Head.Program);
   for (int L = 0; L < Head.Layers; L++) std::fprintf(File, " %d", Head.Sizes[L]);
   std::fputs("\nactivations", File);
   for (int L = 0; L < Head.Layers; L++) std::fprintf(File, " %s", Head.Activations[L]);
+  if (Head.Context > 0) std::fprintf(File, "\ncontext %d", Head.Context);
   std::fprintf(File, "\ngrid %d %d\n", Head.GridRows, Head.GridColumns);
   for (const auto& [Key, Value] : Head.Settings) std::fprintf(File, "%s %s\n", Key, Value.c_str());
   std::fprintf(File, "trained %ld\ngenerator %lu\n", Head.Trained, Head.Generator);
-  if (Head.Rules) std::fprintf(File, "updates %ld\n", Head.Updates);
+  if (Head.Rules || Head.Context > 0) std::fprintf(File, "updates %ld\n", Head.Updates);
 }
 
 void WriteNetBlock(std::FILE* File, const char* Kind, int L, int Units, int Inputs) {
@@ -33,6 +39,12 @@ void WriteNetBlock(std::FILE* File, const char* Kind, int L, int Units, int Inpu
 void WriteNetUnit(std::FILE* File, float Threshold, const float* Weights, int Inputs) {
   std::fprintf(File, "%.9g", NanSignCleared(Threshold));
   for (int v = 0; v < Inputs; v++) std::fprintf(File, " %.9g", NanSignCleared(Weights[v]));
+  std::fputc('\n', File);
+}
+
+void WriteNetContext(std::FILE* File, const float* States, int Context) {
+  std::fputs("context-states", File);
+  for (int u = 0; u < Context; u++) std::fprintf(File, " %.9g", NanSignCleared(States[u]));
   std::fputc('\n', File);
 }
 
@@ -46,13 +58,13 @@ namespace netfile {
 int Version(const std::string& Line, std::string& Error, const std::string& Where) {
   const std::vector<std::string> w = Words(Line);
   int Version = 0;
-  if (w.size() == 2 && w[0] == "nnlab-network" && ParseCount(w[1], 1000000, Version) && Version > 4) {
+  if (w.size() == 2 && w[0] == "nnlab-network" && ParseCount(w[1], 1000000, Version) && Version > 5) {
     Error = Where + "a network saved in version " + w[1] +
-            " of the format, later than this program reads (versions 1 to 4): load it with a later lab";
+            " of the format, later than this program reads (versions 1 to 5): load it with a later lab";
     return 0;
   }
-  if (w.size() != 2 || w[0] != "nnlab-network" || w[1].size() != 1 || w[1][0] < '1' || w[1][0] > '4') {
-    Error = Where + "not a network saved with --save-net (it begins 'nnlab-network' and its version, 1 to 4)";
+  if (w.size() != 2 || w[0] != "nnlab-network" || w[1].size() != 1 || w[1][0] < '1' || w[1][0] > '5') {
+    Error = Where + "not a network saved with --save-net (it begins 'nnlab-network' and its version, 1 to 5)";
     return 0;
   }
   return w[1][0] - '0';
@@ -98,6 +110,15 @@ bool ReadShape(LineReader& In, NetFile& Out, std::string& Error) {
       return Fault(Error, In,
                    "'" + a + "' is not an activation (none, linear or logistic" +
                        (Out.Version >= 3 ? ", tanh, relu or softmax)" : ")"));
+  return true;
+}
+
+bool ReadContext(LineReader& In, NetFile& Out, std::string& Error) {
+  if (Out.Version < 5) return true;
+  std::vector<std::string> w;
+  if (!Keyed(In, "context", 2, w, Error)) return false;
+  if (Out.Sizes.size() < 3 || !ParseCount(w[1], NETFILEUNITS3, Out.Context) || Out.Context != Out.Sizes[1])
+    return Fault(Error, In, "'context " + w[1] + "' is not the units of layer 1 of a network of 3 or more layers");
   return true;
 }
 
@@ -171,7 +192,7 @@ bool ReadSettings(LineReader& In, NetFile& Out, std::string& Error) {
 
 bool ReadUnits(LineReader& In, const NetFile& Net, int L, bool Finite, std::vector<std::vector<float>>& Units,
                std::string& Error) {
-  const std::size_t Numbers = static_cast<std::size_t>(Net.Sizes[L - 1]) + 1;
+  const std::size_t Numbers = static_cast<std::size_t>(Net.InputsOf(L)) + 1;
   for (int u = 0; u < Net.Sizes[L]; u++) {
     std::string Line;
     if (!In.Next(Line, Error) && !Error.empty()) return false;
@@ -204,7 +225,7 @@ bool Headed(LineReader& In, const std::string& Head, std::string& Got, std::stri
 
 std::string BlockHead(const char* Kind, const NetFile& Net, int L) {
   return std::string(Kind) + " " + std::to_string(L) + " units " + std::to_string(Net.Sizes[L]) + " inputs " +
-         std::to_string(Net.Sizes[L - 1]);
+         std::to_string(Net.InputsOf(L));
 }
 
 bool ReadBlocks(LineReader& In, NetFile& Out, bool Finite, std::string& Error) {
@@ -235,6 +256,16 @@ bool ReadBlocks(LineReader& In, NetFile& Out, bool Finite, std::string& Error) {
       Out.Changes = std::move(Blocks);
     else
       Out.States.emplace_back(Kind, std::move(Blocks));
+    if (!In.Next(Line, Error) && !Error.empty()) return false;
+  }
+  if (Out.Context > 0) {  // the context's states, one a unit
+    const std::vector<std::string> w = Words(Line);
+    if (w.empty() || w[0] != "context-states" || w.size() != static_cast<std::size_t>(Out.Context) + 1)
+      return Fault(Error, In, "expected 'context-states' and the " + std::to_string(Out.Context) + " context units'");
+    Out.ContextStates.resize(Out.Context);
+    for (int u = 0; u < Out.Context; u++)
+      if (!ParseFloat(w[u + 1], Out.ContextStates[u]) || (Finite && !std::isfinite(Out.ContextStates[u])))
+        return Fault(Error, In, "'" + w[u + 1] + "' is not a context unit's state");
     if (!In.Next(Line, Error) && !Error.empty()) return false;
   }
   if (Line != "end") return Fault(Error, In, "expected 'end'");

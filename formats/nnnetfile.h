@@ -30,6 +30,13 @@
 // headed by their kind (changes, steps, slopes, moments, squares). A file
 // is written in the oldest version that holds it: 4 only where the rule is
 // not the system's step as it stands (another rule, a batch, a decay).
+// Version 5 is version 4 with context units (a simple recurrent network):
+// after activations the line
+//   context <C>                 (the context units, a copy of layer 1's C units)
+// layer 1's block and its state blocks with "inputs" the inputs and then
+// the context units (each unit's line their weights in that order), and
+// before end the line
+//   context-states <s0> <s1> ...   (the context as the run left it)
 #pragma once
 
 #include <cstdint>
@@ -66,6 +73,7 @@ struct NetFileHead {
   unsigned long Generator;
   bool Rules = false;  // the learning rule is not the system's step (version 4)
   long Updates = 0;    // with Rules: the updates the rule has made
+  int Context = 0;     // context units (version 5)
 };
 
 void WriteNetHead(std::FILE* File, const NetFileHead& Head);
@@ -75,6 +83,9 @@ void WriteNetBlock(std::FILE* File, const char* Kind, int L, int Units, int Inpu
 
 // One unit's line: its threshold, then its weights from the Inputs below.
 void WriteNetUnit(std::FILE* File, float Threshold, const float* Weights, int Inputs);
+
+// The context's states, before the end (version 5).
+void WriteNetContext(std::FILE* File, const float* States, int Context);
 
 void WriteNetEnd(std::FILE* File);
 
@@ -105,6 +116,12 @@ struct NetFile {
   double Decay = 0.0;
   long Updates = 0;
   std::vector<std::pair<std::string, std::vector<std::vector<std::vector<float>>>>> States;
+  // Version 5: the context units and their states as saved.
+  int Context = 0;
+  std::vector<float> ContextStates;
+  // The units a unit of layer L takes its inputs from (layer 1's: the
+  // inputs, then the context units).
+  int InputsOf(int L) const { return Sizes[L - 1] + (L == 1 ? Context : 0); }
 };
 
 namespace netfile {
@@ -122,6 +139,9 @@ bool Fault(std::string& Error, const LineReader& In, const std::string& What);
 
 // sizes and activations: one live count and one activation for each layer.
 bool ReadShape(LineReader& In, NetFile& Out, std::string& Error);
+
+// context (version 5): the context units, as many as layer 1's.
+bool ReadContext(LineReader& In, NetFile& Out, std::string& Error);
 
 // grid: the inputs as ROWS x COLUMNS, or 0 0.
 bool ReadGrid(LineReader& In, NetFile& Out, std::string& Error);
@@ -161,8 +181,8 @@ bool ReadNetFileAfter(LineReader& In, const std::string& First, NetFile& Out, st
   std::vector<std::string> w;
   if (!netfile::Keyed(In, "program", 2, w, Error)) return false;
   Out.Program = w[1];
-  if (!netfile::ReadShape(In, Out, Error) || !netfile::ReadGrid(In, Out, Error) ||
-      !netfile::ReadSettings(In, Out, Error) || !Check(Out, Error))
+  if (!netfile::ReadShape(In, Out, Error) || !netfile::ReadContext(In, Out, Error) ||
+      !netfile::ReadGrid(In, Out, Error) || !netfile::ReadSettings(In, Out, Error) || !Check(Out, Error))
     return false;
   return netfile::ReadBlocks(In, Out, Finite, Error);
 }

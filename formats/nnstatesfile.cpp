@@ -4,17 +4,21 @@
 
 #include <cstdlib>
 
+#include "nndescfile.h"
+
 namespace nn {
 
-void WriteStatesHead(std::FILE* File, const char* Program, const short* Shape, int Layers, bool Classes, bool Named) {
+void WriteStatesHead(std::FILE* File, const char* Program, const short* Shape, int Layers, bool Classes, bool Named,
+                     bool Places, int Context) {
   std::fprintf(File, "# %s ", Program);
   for (int L = 0; L < Layers; L++) std::fprintf(File, L == 0 ? "%d" : "-%d", Shape[L]);
   std::fputs(Classes ? " states\npass\trow\tclass" : " states\npass\trow", File);
   if (Classes && Named) std::fputs("\tclassname", File);
+  if (Places) std::fputs("\tsequence\tposition\tsymbol", File);
   for (int L = 0; L < Layers; L++)
-    for (int u = 0; u < Shape[L]; u++)
+    for (int u = 0; u < Shape[L] + (L == 0 ? Context : 0); u++)
       if (L == 0)
-        std::fprintf(File, "\tin%d", u);
+        std::fprintf(File, u < Shape[0] ? "\tin%d" : "\tc%d", u < Shape[0] ? u : u - Shape[0]);
       else if (L == Layers - 1)
         std::fprintf(File, "\tout%d", u);
       else
@@ -41,6 +45,10 @@ void WriteStatesClassName(std::FILE* File, const char* Name) {
   std::fputs(Name != nullptr ? Name : "-", File);
 }
 
+void WriteStatesPlace(std::FILE* File, long Sequence, long Position, const std::string& Symbol) {
+  std::fprintf(File, "\t%ld\t%ld\t%s", Sequence, Position, descfile::Escaped(Symbol).c_str());
+}
+
 void WriteState(std::FILE* File, float State) { std::fprintf(File, "\t%.9g", NanSignCleared(State)); }
 
 void EndStates(std::FILE* File) { std::fputc('\n', File); }
@@ -56,7 +64,8 @@ namespace statesfile {
 
 bool ReadLine(const std::string& Line, StatesFile& Out, std::string& Error) {
   std::vector<std::string> w = Words(Line, '\t');
-  const std::size_t Wanted = Out.Columns.size() + (Out.HasClass ? 1 : 0) + (Out.HasClassName ? 1 : 0);
+  const std::size_t Wanted =
+      Out.Columns.size() + (Out.HasClass ? 1 : 0) + (Out.HasClassName ? 1 : 0) + (Out.HasPlace ? 3 : 0);
   if (w.size() != Wanted) {
     Error = "holds " + std::to_string(w.size()) + " values, not " + std::to_string(Wanted) + " (one per column)";
     return false;
@@ -79,6 +88,22 @@ bool ReadLine(const std::string& Line, StatesFile& Out, std::string& Error) {
     }
     Out.ClassNames.push_back(w[2]);
     w.erase(w.begin() + 2);
+  }
+  if (Out.HasPlace) {
+    unsigned long long Sequence = 0, Position = 0;
+    std::string Symbol;
+    if (!ParseCount(w[2], 2147483647ULL, Sequence) || !ParseCount(w[3], 2147483647ULL, Position)) {
+      Error = "'" + w[2] + "' and '" + w[3] + "' are not a sequence's number and a place in it";
+      return false;
+    }
+    if (!descfile::Unescaped(w[4], Symbol) || Symbol.empty()) {
+      Error = "symbol '" + w[4] + "' is not one as a sequence file writes it";
+      return false;
+    }
+    Out.Sequences.push_back(static_cast<long>(Sequence));
+    Out.Positions.push_back(static_cast<long>(Position));
+    Out.Symbols.push_back(std::move(Symbol));
+    w.erase(w.begin() + 2, w.begin() + 5);
   }
   unsigned long long Pass = 0, Row = 0;
   if (w[0] != "test" && w[0] != "tried" && !ParseCount(w[0], 1000000000000ULL, Pass)) {
@@ -124,6 +149,9 @@ bool ReadStatesAfter(LineReader& In, const std::string& First, StatesFile& Out, 
   if (Out.HasClass) Out.Columns.erase(Out.Columns.begin() + 2);
   Out.HasClassName = Out.HasClass && Out.Columns.size() > 2 && Out.Columns[2] == "classname";
   if (Out.HasClassName) Out.Columns.erase(Out.Columns.begin() + 2);
+  Out.HasPlace = Out.Columns.size() > 5 && Out.Columns[2] == "sequence" && Out.Columns[3] == "position" &&
+                 Out.Columns[4] == "symbol";
+  if (Out.HasPlace) Out.Columns.erase(Out.Columns.begin() + 2, Out.Columns.begin() + 5);
   if (Out.Columns.size() < 3 || Out.Columns[0] != "pass" || Out.Columns[1] != "row") {
     Error = In.Where() + "the column names must begin with 'pass' and 'row'";
     return false;

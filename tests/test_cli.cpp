@@ -100,7 +100,7 @@ const CliCase Cases[] = {
      {"--load-net", "nninputs.dat"},
      Answer::Usage,
      "--load-net: nninputs.dat:1: not a network saved with --save-net (it begins 'nnlab-network' and its "
-     "version, 1 to 4)"},
+     "version, 1 to 5)"},
     {"LoadNetWithSeed",
      {"--seed", "2", "--load-net", "no.net"},
      Answer::Usage,

@@ -108,7 +108,7 @@ TEST(DescFile, BadLinesAreRefusedAtTheirLine) {
   const struct {
     std::string Text, Told;
   } Cases[] = {
-      {"version\t6\n" + PAIR, "d.txt:1: version 6 is not one this lab reads (1 to 5)"},
+      {"version\t7\n" + PAIR, "d.txt:1: version 7 is not one this lab reads (1 to 6)"},
       {"version\t4\nerror\tsquared\n",
        "d.txt:2: a 'error' line is of version 5 of the description, and this one is version 4 (its version line "
        "says which)"},
@@ -301,6 +301,63 @@ TEST(DescFile, WrittenInTheOldestVersionAndReadBack) {
     EXPECT_EQ(Back.Output, c.Desc.Output);
     EXPECT_EQ(Back.CrossEntropy, c.Desc.CrossEntropy);
     EXPECT_EQ(Back.FanIn, c.Desc.FanIn);
+  }
+}
+
+// Version 6: context units and sequences, of a text's symbols (no columns,
+// a code a symbol) or of a CSV's rows; written and read back, and what does
+// not fit refused.
+TEST(DescFile, SequencesAndContextAreVersionSix) {
+  const std::string Head = "version\t6\nshape\t2-3-2\n" + SCHEDULE + "rows\t5\npresentations\t5\n";
+  const std::string Units = "output\tlogistic\nactivation\tlogistic\nerror\tsquared\ninit\tfan-in\n";
+  const std::string Text = Head + Units + "context\t3\nsequences\tletters\nsymbol\ta\t1\t0\nsymbol\t\\t\t0\t1\n";
+  std::string Error;
+  const nn::DescFile Letters = Read(Text, Error);
+  ASSERT_EQ(Error, "");
+  EXPECT_EQ(Letters.Context, 3);
+  EXPECT_TRUE(Letters.OfText());
+  ASSERT_EQ(Letters.Symbols.size(), 2u);
+  EXPECT_EQ(Letters.Symbols[1].Name, "\t");  // (escaped as names are)
+  EXPECT_EQ(Letters.Symbols[1].Code, (std::vector<double>{0, 1}));
+  EXPECT_EQ(nn::DescVersion(Letters), 6);
+  const std::string Again = nn::DescFileText(Letters);
+  EXPECT_EQ(Again.find("fields"), std::string::npos) << Again;
+  EXPECT_EQ(nn::DescFileText(Read(Again, Error)), Again);
+  const std::string Rows = Head + "fields\t4\ninput\t1\ta\tas-is\ninput\t2\tb\tas-is\n" + Units +
+                           "sequences\tnext\nsequence-column\t4\tday\n";
+  const nn::DescFile Next = Read(Rows, Error);
+  ASSERT_EQ(Error, "");
+  EXPECT_EQ(Next.Sequences, "next");
+  EXPECT_EQ(Next.SequenceColumn.Column, 3);
+  EXPECT_EQ(Next.SequenceColumn.Name, "day");
+  EXPECT_EQ(nn::DescFileText(Read(nn::DescFileText(Next), Error)), nn::DescFileText(Next));
+
+  const struct {
+    std::string Text, Told;
+  } Bad[] = {
+      {"version\t5\ncontext\t3\n",
+       "d.txt:2: a 'context' line is of version 6 of the description, and this one is "
+       "version 5 (its version line says which)"},
+      {"version\t6\nsequences\tbits\n", "d.txt:2: sequences: 'bits' is not characters, letters, words, rows or next"},
+      {"version\t6\nsymbol\ta\n", "d.txt:2: a symbol line is the symbol, then its code's numbers"},
+      {"version\t6\nsymbol\ta\t1\nsymbol\ta\t2\n", "d.txt:3: a second symbol 'a'"},
+      {"version\t6\nsymbol\ta\tone\n", "d.txt:2: symbol 'a': 'one' is not a number"},
+      {Head + Units + "context\t2\nsequences\tletters\nsymbol\ta\t1\t0\nsymbol\tb\t0\t1\n",
+       "d.txt: context 2 is not the units of its first hidden layer"},
+      {Head + Units + "sequences\twords\nsymbol\ta\t1\t0\nsymbol\tb\t0\n",
+       "d.txt: symbol 'b' has a code of 1 numbers, not 2"},
+      {Head + Units + "sequences\twords\nsymbol\ta\t1\t0\n",
+       "d.txt: a text's sequences are of two or more symbols, each a code of as many numbers as the inputs and the "
+       "outputs, and of no columns"},
+      {Head + "fields\t4\ninput\t1\ta\tas-is\ninput\t2\tb\tas-is\ngoal\t3\tc\ngoal\t4\td\n" + Units + "context\t3\n",
+       "d.txt: context units and no sequences to carry them along"},
+      {Head + "fields\t4\ninput\t1\ta\tas-is\ninput\t2\tb\tas-is\ngoal\t3\tc\ngoal\t4\td\n" + Units +
+           "sequences\tnext\n",
+       "d.txt: its inputs, goals or classes do not fit its shape"},
+  };
+  for (const auto& c : Bad) {
+    (void)Read(c.Text, Error);
+    EXPECT_EQ(Error, c.Told) << c.Text;
   }
 }
 

@@ -394,10 +394,10 @@ std::vector<DamagedNet> DamagedNets() {
        ""},
       {"BeyondAFloat", Replaced(PARITY2NET, "0.553850174", "1e39"), "x.net:13: '1e39' is beyond a float's range",
        "x.net:13: '1e39' is beyond a float's range"},
-      {"LaterVersion", Replaced(PARITY2NET, "nnlab-network 2", "nnlab-network 5"),
-       "x.net:1: a network saved in version 5 of the format, later than this program reads (versions 1 to 4): "
+      {"LaterVersion", Replaced(PARITY2NET, "nnlab-network 2", "nnlab-network 6"),
+       "x.net:1: a network saved in version 6 of the format, later than this program reads (versions 1 to 5): "
        "load it with a later lab",
-       "x.net:1: a network saved in version 5 of the format, later than this program reads (versions 1 to 4): "
+       "x.net:1: a network saved in version 6 of the format, later than this program reads (versions 1 to 5): "
        "load it with a later lab"},
       {"ControlsInTheProgram", Replaced(PARITY2NET, "program parity2", "program \x1b]0;owned\x07\x1b[2J"),
        "x.net:2: the network is of the experiment \\x1B]0;owned\\x07\\x1B[2J, not parity2; load it in "
