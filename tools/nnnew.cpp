@@ -56,6 +56,7 @@
 #include "nnformat.h"
 #include "nnresult.h"
 #include "nnrunfolder.h"
+#include "nnsequence.h"
 #include "nnstreams.h"
 #include "nnstruct.h"
 #include "nnundo.h"
@@ -86,9 +87,16 @@ const char* MARK = "made with ./lab new";
 // The rate an experiment of logistic outputs learns at by default.
 const double LOGISTICRATE = 0.25;
 // The options a copy (--like) takes: what it may change of the copied.
-const std::set<std::string> LIKEOPTIONS = {"--like",     "--shape",      "--passes", "--rate",  "--order",
-                                           "--momentum", "--seed",       "--force",  "--about", "--output",
-                                           "--error",    "--activation", "--init"};
+const std::set<std::string> LIKEOPTIONS = {"--like",     "--shape",      "--passes", "--rate",   "--order",
+                                           "--momentum", "--seed",       "--force",  "--about",  "--output",
+                                           "--error",    "--activation", "--init",   "--context"};
+// The options of an experiment of sequences.
+const std::set<std::string> SEQUENCEOPTIONS = {"--sequence",        "--letters", "--words",  "--codes",
+                                               "--sequence-column", "--next",    "--context"};
+// The options of a CSV file's rows, which a text's sequences do not take.
+const std::vector<std::string> ROWOPTIONS = {
+    "--goal",  "--ignore",    "--classes",     "--class-names",     "--missing",
+    "--scale", "--scale-max", "--standardize", "--sequence-column", "--next"};
 
 struct Request {
   std::string Command, Top, Arg, Name, Csv, Dir, LoadNet, Output, Like;
@@ -112,6 +120,11 @@ struct Request {
   std::string About;
   std::string Line;             // the command, as the README records it
   std::set<std::string> Given;  // the options given, by name
+  // Sequences: a text's (its file, its codes file, read by letters or
+  // words), or a CSV file's runs of one value in a column, each row's goal
+  // its own or the next row's inputs; and context units.
+  std::string Text, CodesFile, SequenceColumn;
+  bool Letters = false, Words = false, Next = false, Context = false;
 };
 
 bool ParseWhole(const std::string& Text, long Min, long Max, long& Value) {
@@ -199,6 +212,23 @@ const OptionRow OPTIONS[] = {
     {"--data", true, [](Request& R, const std::string& V) { R.Csv = V; },
      "FILE.csv: each row holds the inputs and the goals (or, with --classes, a class); fields separated by "
      "commas, semicolons, tabs or spaces, one way in a file; the first lines that cannot be rows are a header"},
+    {"--sequence", true, [](Request& R, const std::string& V) { R.Text = V; },
+     "TEXT: in place of --data, sequences of symbols from a text, a blank line ending a sequence: each "
+     "presentation a symbol's code, its goal the next symbol's (each character but whitespace a symbol)"},
+    {"--letters", false, [](Request& R, const std::string&) { R.Letters = true; },
+     "with --sequence, each character a symbol, and each presentation knowing whether its goal begins a word"},
+    {"--words", false, [](Request& R, const std::string&) { R.Words = true; },
+     "with --sequence, each word (separated by whitespace) a symbol"},
+    {"--codes", true, [](Request& R, const std::string& V) { R.CodesFile = V; },
+     "FILE: with --sequence, the symbols' codes, a line a symbol and its numbers (default one-hot: a unit a "
+     "symbol, the symbols in byte order)"},
+    {"--sequence-column", true, [](Request& R, const std::string& V) { R.SequenceColumn = V; },
+     "COLUMN: with --data, each run of rows of one value in this column (name or number) is a sequence"},
+    {"--next", false, [](Request& R, const std::string&) { R.Next = true; },
+     "with --data, each row's goals are the next row's inputs, a sequence's last row not presented (without "
+     "--sequence-column the table is one sequence)"},
+    {"--context", false, [](Request& R, const std::string&) { R.Context = true; },
+     "of sequences, context units: the first hidden layer's states of the presentation before, as inputs"},
     {"--like", true, [](Request& R, const std::string& V) { R.Like = V; },
      "PROGRAM|NAME|PATH: in place of --data, a copy of hiddenmap, traintest, gridspot, parity2, unitfit5 or "
      "unitfit10, or of an experiment: its shape, units, pattern files and schedule; --shape (other hidden layers), "
@@ -323,11 +353,12 @@ const OptionRow OPTIONS[] = {
 void PrintHelp() {
   std::fputs(
       "Usage: ./lab new NAME|PATH --shape I-H1[-H2...]-O --data FILE.csv [OPTION...]\n"
+      "       ./lab new NAME|PATH --shape I-H1[-H2...]-O --sequence TEXT [OPTION...]\n"
       "       ./lab new NAME|PATH --like PROGRAM|NAME|PATH [OPTION...]\n"
       "       ./lab data FILE.csv --shape I-H...-O [OPTION...] DIR\n"
       "       ./lab list\n"
       "       ./lab remove NAME|PATH\n"
-      "       ./lab predict NAME|PATH --load-net NET --data FILE.csv [--output FILE] [--missing drop]\n\n"
+      "       ./lab predict NAME|PATH --load-net NET --data FILE.csv|TEXT [--output FILE] [--missing drop]\n\n"
       "./lab new makes an experiment of your own in experiments/NAME/ (a PATH, a name\n"
       "with a slash: that folder): the pattern files, a README recording this command\n"
       "and description.txt (the network, its rows and schedule, and how a row of the\n"
@@ -335,7 +366,8 @@ void PrintHelp() {
       "it with the lab's engine. ./lab data writes only the pattern files, in DIR;\n"
       "./lab list tells every experiment; ./lab predict runs a saved network on new\n"
       "rows and writes a CSV file of their inputs, the predictions and, where the rows\n"
-      "hold their goals, how far off each is.\n\n",
+      "hold their goals, how far off each is (of a text's sequences: each symbol's\n"
+      "predicted next symbol, and the true one).\n\n",
       stdout);
   for (const OptionRow& O : OPTIONS) {
     if (O.Help == nullptr) continue;
@@ -407,6 +439,8 @@ std::vector<std::string> ParseOptions(Request& R, const std::vector<std::string>
     if (R.Command != "predict" && Option == "--load-net")
       Fail("--load-net is an option of ./lab predict, not of ./lab " + R.Command);
     if (R.Command != "new" && Option == "--like") Fail("--like is an option of ./lab new, not of ./lab " + R.Command);
+    if (R.Command == "data" && SEQUENCEOPTIONS.count(Row->Name))
+      Fail(Option + " is an option of ./lab new, not of ./lab data");
     if (Row->TakesValue && Equals == std::string::npos) {
       if (i + 1 >= Args.size()) Fail(Typed + " needs a value (see ./lab new --help)");
       Value = Args[++i];
@@ -594,11 +628,20 @@ std::string ReadText(const fs::path& File) {
 }
 
 // Where the fields of a row go: the columns (from 0) of the inputs and of
-// the goals (one with classes), out of Fields; the rest are ignored.
+// the goals (one with classes), out of Fields, and the column whose runs
+// of one value are the sequences (-1: none); the rest are ignored.
 struct Layout {
   int Fields = 0;
   std::vector<int> Inputs, Goals;
+  int Sequence = -1;
 };
+
+// Parts of a sentence joined: "a", "a and b", "a, b and c".
+std::string Joined(const std::vector<std::string>& Parts) {
+  std::string Text;
+  for (size_t k = 0; k < Parts.size(); k++) Text += (k == 0 ? "" : k + 1 == Parts.size() ? " and " : ", ") + Parts[k];
+  return Text;
+}
 
 // A column named by number (from 1, up to the Fields of the file's rows)
 // or by a name of the header Names; Unnamed says why there are no names.
@@ -673,16 +716,18 @@ std::pair<int, long> RowFields(const std::vector<nncsv::Line>& Lines, int Fields
 // ignored columns, and must be the rows' count; a name is looked up in the
 // first of the file's first two lines with that many fields that holds it.
 Layout MakeLayout(const Request& R, const std::vector<nncsv::Line>& Lines) {
-  const int I = R.Shape.front(), G = R.Classes ? 1 : R.Shape.back();
+  const int I = R.Shape.front(), G = R.Next ? 0 : R.Classes ? 1 : R.Shape.back();
+  const std::vector<std::string> Sequence =
+      R.SequenceColumn.empty() ? std::vector<std::string>{} : std::vector<std::string>{R.SequenceColumn};
   Layout L;
-  L.Fields = I + G + static_cast<int>(R.Ignore.size());
+  L.Fields = I + G + static_cast<int>(R.Ignore.size() + Sequence.size());
   const auto [Fields, FirstRow] = RowFields(Lines, L.Fields);
   std::vector<std::string> Names;
-  if (!AllNumbers(R.Goal) || !AllNumbers(R.Ignore))
+  if (!AllNumbers(R.Goal) || !AllNumbers(R.Ignore) || !AllNumbers(Sequence))
     for (size_t k = 0; k < 2 && k < Lines.size() && Names.empty(); k++)
       if (static_cast<int>(Lines[k].Fields.size()) == Fields) {
         Names = Lines[k].Fields;
-        for (const auto* Refs : {&R.Goal, &R.Ignore})
+        for (const auto* Refs : {&R.Goal, &R.Ignore, &Sequence})
           for (const std::string& Ref : *Refs)
             if (!AllNumbers({Ref}) && std::find(Names.begin(), Names.end(), Ref) == Names.end()) Names.clear();
       }
@@ -693,16 +738,17 @@ Layout MakeLayout(const Request& R, const std::vector<nncsv::Line>& Lines) {
                                           : " (its header has " + std::to_string(Lines[Header - 1].Fields.size()) +
                                                 " names for rows of " + std::to_string(Fields) + " fields)";
   // Each reference checked against the file's rows before the shape is.
-  for (const auto& [Option, Refs] : {std::pair{"--ignore", &R.Ignore}, std::pair{"--goal", &R.Goal}})
+  for (const auto& [Option, Refs] :
+       {std::pair{"--ignore", &R.Ignore}, std::pair{"--goal", &R.Goal}, std::pair{"--sequence-column", &Sequence}})
     for (const std::string& Ref : *Refs) ColumnOf(Ref, Fields, Names, Option, R.Csv, Unnamed);
   if (Fields != L.Fields) {
-    const std::string Goals = R.Classes ? "a class" : std::to_string(G) + " goals";
+    std::vector<std::string> Parts = {std::to_string(I) + " inputs"};
+    if (G > 0) Parts.push_back(R.Classes ? "a class" : std::to_string(G) + " goals");
+    if (!R.Ignore.empty()) Parts.push_back(std::to_string(R.Ignore.size()) + " ignored");
+    if (!Sequence.empty()) Parts.push_back("a sequence column");
     Fail(R.Csv + ":" + std::to_string(FirstRow) + ": rows of " + std::to_string(Fields) + " fields, and " +
          ShapeText(R.Shape) + " wants " + std::to_string(L.Fields) +
-         (R.Classes || !R.Ignore.empty()
-              ? " (" + std::to_string(I) + " inputs" + (R.Ignore.empty() ? " and " : ", ") + Goals +
-                    (R.Ignore.empty() ? "" : " and " + std::to_string(R.Ignore.size()) + " ignored") + ")"
-              : ""));
+         (R.Classes || !R.Ignore.empty() || !Sequence.empty() || R.Next ? " (" + Joined(Parts) + ")" : ""));
   }
   std::vector<bool> Taken(L.Fields, false);
   auto Take = [&](const std::string& Ref, const std::string& Option) {
@@ -712,6 +758,7 @@ Layout MakeLayout(const Request& R, const std::vector<nncsv::Line>& Lines) {
     return Column;
   };
   for (const std::string& Ref : R.Ignore) Take(Ref, "--ignore");
+  if (!Sequence.empty()) L.Sequence = Take(Sequence[0], "--sequence-column");
   if (!R.Goal.empty() && static_cast<int>(R.Goal.size()) != G)
     Fail("--goal names " + std::to_string(R.Goal.size()) + " columns for " +
          (R.Classes ? std::string("the class") : "the " + std::to_string(G) + " outputs"));
@@ -744,10 +791,16 @@ struct Data {
   std::unordered_map<std::string, int> FoundAt;  // each label's place in Found
   std::vector<double> Largest;                   // each input column's largest size, over every row
   std::string GoalFault;                         // the refusal of the first goal outside 0..1, if any
-  std::vector<std::string> Notes;                // told on standard error once all is read
-  bool HasGoals = true;                          // (predict) the rows hold the goal columns
-  Layout Used;                                   // (predict) where the fields of a row went
-  std::string ClassFault;                        // (predict) the refusal of the first class the experiment lacks
+  // Of sequences: each row's run (of one value in the sequence column, or
+  // the whole table), the line of each run's first row, the value of the
+  // run read, and whether a row left out (--missing drop) has ended it.
+  std::vector<long> RowSequence, RunLines;
+  std::string RunValue;
+  bool RunEnded = true;
+  std::vector<std::string> Notes;  // told on standard error once all is read
+  bool HasGoals = true;            // (predict) the rows hold the goal columns
+  Layout Used;                     // (predict) where the fields of a row went
+  std::string ClassFault;          // (predict) the refusal of the first class the experiment lacks
   // (predict) each row's fields as the predictions give them, a line each:
   // its inputs, quoted and joined, then (goals of no class) each goal as given.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> Given{nullptr, std::fclose};
@@ -822,11 +875,13 @@ bool ReadRow(const Request& R, const nncsv::Line& Line, const Layout& L, bool Cl
   const std::string Where = R.Csv + ":" + std::to_string(Line.Number) + ": ";
   const int I = static_cast<int>(L.Inputs.size()), G = static_cast<int>(L.Goals.size());
   if (static_cast<int>(Line.Fields.size()) != L.Fields) {
-    const int Ignored = L.Fields - I - G;
-    const std::string Goals = Classes ? "a class" : G > 0 ? std::to_string(G) + " goals" : "";
+    const int Sequence = L.Sequence >= 0 ? 1 : 0, Ignored = L.Fields - I - G - Sequence;
+    std::vector<std::string> Parts = {std::to_string(I) + " inputs"};
+    if (Classes || G > 0) Parts.push_back(Classes ? "a class" : std::to_string(G) + " goals");
+    if (Ignored) Parts.push_back(std::to_string(Ignored) + " ignored");
+    if (Sequence) Parts.push_back("a sequence column");
     Fail(Where + "holds " + std::to_string(Line.Fields.size()) + " fields, not " + std::to_string(L.Fields) + " (" +
-         std::to_string(I) + " inputs" + (Goals.empty() ? "" : (Ignored ? ", " : " and ") + Goals) +
-         (Ignored ? " and " + std::to_string(Ignored) + " ignored" : "") + ")");
+         Joined(Parts) + ")");
   }
   for (const std::vector<int>* Columns : {&L.Inputs, &L.Goals})
     for (int c : *Columns)
@@ -906,7 +961,13 @@ int ClassOf(Data& D, const std::string& Label, long Line) {
 // One row into D, or false where --missing drop leaves it out; of logistic
 // outputs the first goal outside 0..1 is kept for Guide to tell.
 bool AddRow(const Request& R, const nncsv::Line& Line, const Layout& L, Data& D, Numbers& Row) {
-  if (!ReadRow(R, Line, L, R.Classes, Row)) return false;
+  if (!ReadRow(R, Line, L, R.Classes, Row)) return !(D.RunEnded = true);
+  if (L.Sequence >= 0 || R.Next) {
+    const std::string Value = L.Sequence >= 0 ? Line.Fields[L.Sequence] : "";
+    if (D.RunEnded || Value != D.RunValue) D.RunLines.push_back(Line.Number), D.RunValue = Value;
+    D.RunEnded = false;
+    D.RowSequence.push_back(static_cast<long>(D.RunLines.size()) - 1);
+  }
   for (size_t k = 0; k < Row.In.size(); k++) {
     const float Kept = static_cast<float>(Row.In[k]);
     D.Inputs.push_back(Kept);
@@ -1079,8 +1140,9 @@ Data ReadCsv(const Request& R, Layout& L, size_t& Header, bool& Regular) {
 // the split seed (a Fisher-Yates shuffle of the row numbers, the first Test
 // of them), go to the test table in file order; the rest train. Whether
 // each row of N tests.
-std::vector<bool> Split(const Request& R, long N) {
-  if (R.Test >= N) Fail("--test " + std::to_string(R.Test) + " leaves no training row of the " + std::to_string(N));
+std::vector<bool> Split(const Request& R, long N, const std::string& What = "row") {
+  if (R.Test >= N)
+    Fail("--test " + std::to_string(R.Test) + " leaves no training " + What + " of the " + std::to_string(N));
   std::vector<long> Order(N);
   for (long k = 0; k < N; k++) Order[k] = k;
   nn::srand(static_cast<std::uint16_t>(R.SplitSeed));
@@ -1634,8 +1696,14 @@ void WritePredictions(const Request& R, const Writer& Fill) {
   if (Reason != 0) Broke("cannot write " + R.Output + ": " + std::strerror(Reason));
 }
 
-// The head of every description ./lab new writes.
-std::string DescriptionHead(const std::string& Name) {
+// The head of every description ./lab new writes (of a text's sequences,
+// OfText: its symbols and their codes in place of a CSV file's rows).
+std::string DescriptionHead(const std::string& Name, bool OfText = false) {
+  if (OfText)
+    return "# " + Name +
+           ": the experiment the lab's engine runs (its network, rows and schedule) and the symbols of\n"
+           "# its text with their codes (written by ./lab new; ./lab run and ./lab predict read it). Fields\n"
+           "# are separated by tabs.\n";
   return "# " + Name +
          ": the experiment the lab's engine runs (its network, rows and schedule) and how a row\n"
          "# of a CSV file becomes its inputs and goals (written by ./lab new; ./lab run and ./lab predict\n"
@@ -1676,7 +1744,8 @@ std::string TrainsText(const nn::DescFile& F) {
                      (F.FanIn ? ", starts from fan-in weights" : "") + ", and trains for " + std::to_string(S.Passes) +
                      " passes at rate " + Rate;
   Text += S.Drawn    ? ", each pass " + std::to_string(F.Presentations) + " presentations of rows drawn at random"
-          : S.Random ? ", in a fresh random order each pass"
+          : S.Random ? (F.Sequences.empty() ? ", in a fresh random order each pass"
+                                            : ", the sequences in a fresh random order each pass")
                      : ", in file order";
   if (S.Momentum > 0) {
     std::snprintf(Rate, sizeof Rate, "%g", S.Momentum);
@@ -1694,7 +1763,8 @@ std::string RunsText(const Request& R) {
          " --load-net NET --data new.csv`).\n";
 }
 
-std::string Readme(const Request& R, const nn::DescFile& F, const Data& D, long Trains, long Tests) {
+std::string Readme(const Request& R, const nn::DescFile& F, const Data& D, long Trains, long Tests,
+                   const std::string& Sequences) {
   const std::string File = fs::path(R.Csv).filename().string();
   std::string Text = "# " + R.Name + ": a " + ShapeText(R.Shape) + " network on " + File + "\n\n";
   if (!R.About.empty()) Text += R.About + "\n\n";
@@ -1712,7 +1782,7 @@ std::string Readme(const Request& R, const nn::DescFile& F, const Data& D, long 
     Text +=
         "Each input column is standardized to mean 0 and spread 1 over the training rows (a column of one "
         "value to 0). ";
-  Text += TrainsText(F) + "\n\n";
+  Text += Sequences + TrainsText(F) + "\n\n";
   if (!D.Names.empty()) {
     Text += "Columns of the data:";
     for (const std::string& Name : D.Names) Text += " `" + Name + "`";
@@ -1724,6 +1794,16 @@ std::string Readme(const Request& R, const nn::DescFile& F, const Data& D, long 
     Text += "\n";
   }
   return Text + RunsText(R);
+}
+
+// The schedule the options give into a description, with its Rows.
+void SetSchedule(nn::DescFile& F, const Request& R, long Rows) {
+  nn::DescSchedule& Schedule = F.Schedule.emplace();
+  Schedule.Passes = R.Passes, Schedule.Rate = R.Rate, Schedule.Momentum = R.Momentum;
+  Schedule.Seed = static_cast<int>(R.Seed);
+  SetOrder(Schedule, R.Order);
+  Schedule.Test = R.Test, Schedule.SplitSeed = static_cast<int>(R.SplitSeed);
+  F.Rows = F.Presentations = Rows;
 }
 
 // The description: the network, its rows and its schedule, and how a row
@@ -1741,12 +1821,7 @@ nn::DescFile DescriptionOf(const Request& R, const Layout& L, const Data& D, con
   for (int c : L.Goals) F.Goals.push_back({c, RawColumnName(D, c)});
   for (size_t k = 0; k < D.ClassNames.size(); k++)
     F.Classes.push_back({k < D.ClassLabels.size() ? D.ClassLabels[k] : D.ClassNames[k], ShownName(D.ClassNames[k])});
-  nn::DescSchedule& Schedule = F.Schedule.emplace();
-  Schedule.Passes = R.Passes, Schedule.Rate = R.Rate, Schedule.Momentum = R.Momentum;
-  Schedule.Seed = static_cast<int>(R.Seed);
-  SetOrder(Schedule, R.Order);
-  Schedule.Test = R.Test, Schedule.SplitSeed = static_cast<int>(R.SplitSeed);
-  F.Rows = F.Presentations = Rows;
+  SetSchedule(F, R, Rows);
   return F;
 }
 
@@ -1935,12 +2010,107 @@ std::string UnitsRefusal(const std::vector<int>& Shape, const std::vector<std::s
   return "";
 }
 
+// The sequence files of the presentations P into C: nnseq.dat of the
+// training ones, and nntestseq.dat of the test ones where there are;
+// their symbols Symbols (none: a table's rows).
+void AddSequenceFiles(Contents& C, const std::string& Name, const nnsequence::Presentations& P,
+                      const std::vector<bool>& TestedSequence, long Tests, const std::vector<std::string>* Symbols) {
+  const auto Train = [&P, &TestedSequence](long k) { return !TestedSequence[P.Sequence[k]]; };
+  const auto Test = [&P, &TestedSequence](long k) { return static_cast<bool>(TestedSequence[P.Sequence[k]]); };
+  C.Texts.push_back({"nnseq.dat", nnsequence::SequenceFile(P, Name, Symbols, Train)});
+  if (Tests > 0) C.Texts.push_back({"nntestseq.dat", nnsequence::SequenceFile(P, Name, Symbols, Test)});
+}
+
+// Fails where the options of sequences do not fit together or the shape:
+// a text or a CSV file; letters or words, and a codes file, of a text; a
+// CSV file's options not of a text; context units of sequences, copying a
+// hidden layer; no order that draws rows one at a time; the next row's
+// inputs as goals of no goal column or class, as many as the inputs.
+void RefuseSequenceOptions(const Request& R) {
+  const bool OfText = !R.Text.empty();
+  const bool Sequences = OfText || !R.SequenceColumn.empty() || R.Next;
+  if (OfText && !R.Csv.empty()) Fail("--sequence reads a text of symbols, --data a CSV file: give one");
+  if (R.Letters && R.Words) Fail("--letters and --words are two ways to read a text: give one");
+  for (const char* Option : {"--letters", "--words", "--codes"})
+    if (!OfText && R.Given.count(Option)) Fail(std::string(Option) + " is of the text of --sequence TEXT");
+  for (const std::string& Option : ROWOPTIONS)
+    if (OfText && R.Given.count(Option))
+      Fail(Option + " is an option of a CSV file's rows (--data), not of a text's sequences (--sequence)");
+  if (R.Context && !Sequences)
+    Fail(
+        "--context: context units carry a sequence along, and there is none: give --sequence TEXT, or --data with "
+        "--sequence-column or --next");
+  if (R.Context && R.Shape.size() < 3)
+    Fail("--context: the shape " + ShapeText(R.Shape) + " has no hidden layer for context units to copy");
+  if (Sequences && R.Order == "drawn")
+    Fail(
+        "--order drawn presents rows drawn one at a time, which breaks the sequences: --order file, or random "
+        "(whole sequences shuffled)");
+  const std::string Next = "--next: the goals are the next row's inputs";
+  if (R.Next && R.Classes)
+    Fail(Next + ", not a class: leave out " + (R.Given.count("--classes") ? "--classes" : "--class-names"));
+  if (R.Next && !R.Goal.empty()) Fail(Next + ", and no column is a goal: leave out --goal");
+  if (R.Next && R.Shape.front() != R.Shape.back()) {
+    std::vector<int> Fits = R.Shape;
+    Fits.back() = Fits.front();
+    Fail(Next + ", so " + ShapeText(R.Shape) + " wants as many outputs as inputs (--shape " + ShapeText(Fits) + ")");
+  }
+}
+
+// The presentations of a CSV file's sequences, chosen for the test by
+// whole sequences; Tested, of each row, whether it tests (a row of no
+// presentation, of a run of one row with --next, neither tests nor
+// trains: it is Tested, so that it takes no part in the scaling); and
+// the test presentations.
+long SequencedRows(const Request& R, Data& D, nnsequence::Presentations& P, std::vector<bool>& TestedSequence,
+                   std::vector<bool>& Tested) {
+  P = nnsequence::OfRows(D.RowSequence, D.RunLines, R.Next, R.Csv, D.Notes);
+  TestedSequence = Split(R, P.Sequences, "sequence");
+  Tested.assign(static_cast<size_t>(D.Rows), true);
+  long Tests = 0;
+  for (long k = 0; k < P.Count(); k++) {
+    const bool Tests1 = TestedSequence[P.Sequence[k]];
+    Tested[P.In[k]] = Tested[P.Goal[k]] = Tests1;
+    Tests += Tests1;
+  }
+  return Tests;
+}
+
+// The table of --next's presentations: each one's inputs those of its row
+// (scaled), its goals those of the next; Tested, of each presentation.
+// Refused where logistic or tanh outputs cannot reach a goal.
+Data NextRows(const Request& R, const Layout& L, const Data& D, const nnsequence::Presentations& P,
+              const std::vector<bool>& TestedSequence, std::vector<bool>& Tested) {
+  Data N;
+  N.Rows = P.Count(), N.Width = N.GoalWidth = D.Width;
+  const size_t W = static_cast<size_t>(D.Width);
+  N.Inputs.reserve(static_cast<size_t>(N.Rows) * W), N.Goals.reserve(static_cast<size_t>(N.Rows) * W);
+  const bool Tanh = R.OutputUnits == "tanh";
+  for (long k = 0; k < P.Count(); k++) {
+    const float* In = D.Inputs.data() + static_cast<size_t>(P.In[k]) * W;
+    const float* Goal = D.Inputs.data() + static_cast<size_t>(P.Goal[k]) * W;
+    N.Inputs.insert(N.Inputs.end(), In, In + W);
+    N.Goals.insert(N.Goals.end(), Goal, Goal + W);
+    Tested.push_back(TestedSequence[P.Sequence[k]]);
+    for (size_t c = 0; c < W && !R.Linear; c++)
+      if (!(Goal[c] >= (Tanh ? -1.0f : 0.0f) && Goal[c] <= 1.0f)) {
+        char Value[40];
+        std::snprintf(Value, sizeof Value, "%.9g", static_cast<double>(Goal[c]));
+        Fail("--next: the goals are the next row's inputs, and " + ColumnName(D, L.Inputs[c]) + " is " + Value +
+             " as the network takes it, outside " + (Tanh ? "-1..1" : "0..1") + ", where " + R.OutputUnits +
+             " outputs cannot reach: --scale maps the inputs to 0..1, or --output linear learns goals of any size");
+      }
+  }
+  return N;
+}
+
 // ./lab new and ./lab data from a CSV file: the pattern files (data: in
 // R.Dir), and for new the experiment's folder; the line that tells what
 // was made, for the caller to print.
 std::string MakeExperiment(Request R, const Place& P) {
   if (R.Shape.empty()) Fail("--shape I-H...-O is needed (see ./lab new --help)");
   if (R.Csv.empty()) Fail("--data FILE.csv is needed (see ./lab new --help)");
+  RefuseSequenceOptions(R);
   if (R.Scale && R.Standardize)
     Fail(std::string(R.Given.count("--scale") ? "--scale" : "--scale-max") +
          " and --standardize are two ways to map the inputs: give one");
@@ -1951,8 +2121,17 @@ std::string MakeExperiment(Request R, const Place& P) {
   bool Regular = false;
   Data D = ReadCsv(R, L, Header, Regular);
   Guide(R, L, D);
-  const std::vector<bool> Tested = Split(R, D.Rows);
-  const long Tests = R.Test, Trains = D.Rows - R.Test;
+  // Of sequences, the test takes whole ones, and the rows counted are
+  // the presentations.
+  const bool Sequences = !R.SequenceColumn.empty() || R.Next;
+  nnsequence::Presentations Presented;
+  std::vector<bool> Tested, TestedSequence;
+  long Tests = R.Test;
+  if (Sequences)
+    Tests = SequencedRows(R, D, Presented, TestedSequence, Tested);
+  else
+    Tested = Split(R, D.Rows);
+  const long Trains = (Sequences ? Presented.Count() : D.Rows) - Tests;
   // The scaling and a linear output's rate come from the numbers as the
   // file gives them, over the training rows; where single precision does
   // not hold each of those numbers, the file is read again for them.
@@ -1983,12 +2162,20 @@ std::string MakeExperiment(Request R, const Place& P) {
       for (size_t c = 0; c < Row.In.size(); c++) Cells[c] = static_cast<float>(Scaled(S, c, Row.In[c]));
     });
   CheckRows("training table", static_cast<size_t>(Trains));
+  // Of --next, the presentations' table, whose goals are inputs.
+  std::vector<bool> TestedNext;
+  const Data Next = R.Next ? NextRows(R, L, D, Presented, TestedSequence, TestedNext) : Data{};
+  for (long k = 0; R.Next && k < Next.Rows; k++)
+    for (int c = 0; !TestedNext[k] && c < Next.GoalWidth; c++)
+      Most = std::max(Most, std::fabs(static_cast<double>(Next.Goals[static_cast<size_t>(k * Next.GoalWidth + c)])));
   // A linear output's rate: the logistic rate over the square of the goals'
   // largest size, since a linear output's errors, and with them every step
   // back through the network, grow with the goals.
   if (R.RateText.empty()) R.Rate = R.Linear ? LOGISTICRATE / (Most * Most) : LOGISTICRATE;
   for (const std::string& Note : D.Notes) std::fprintf(stderr, "lab: %s\n", Note.c_str());
-  const std::string Rows = std::to_string(Trains) + " training and " + std::to_string(Tests) + " test rows";
+  const std::string Rows =
+      std::to_string(Trains) + " training and " + std::to_string(Tests) +
+      (Sequences ? " test presentations of " + std::to_string(Presented.Sequences) + " sequences" : " test rows");
   const int Outputs = R.Shape.back();
   if (R.Command == "data") {
     if (fs::exists(R.Dir) && !fs::is_directory(R.Dir))
@@ -1998,13 +2185,146 @@ std::string MakeExperiment(Request R, const Place& P) {
     for (const auto& [Name, Fill] : Patterns(D, Outputs, Tested, Tests)) Write(fs::path(R.Dir) / Name, Fill);
     return "lab: " + Rows + " written in " + R.Dir + "\n";
   }
-  const nn::DescFile F = DescriptionOf(R, L, D, S, Trains);
+  nn::DescFile F = DescriptionOf(R, L, D, S, Trains);
   Contents C;
-  C.Texts = Patterns(D, Outputs, Tested, Tests);
-  C.Texts.insert(C.Texts.end(), {{"README.md", TextOf(Readme(R, F, D, Trains, Tests))},
+  C.Texts = R.Next ? Patterns(Next, Outputs, TestedNext, Tests) : Patterns(D, Outputs, Tested, Tests);
+  std::string OfSequences;  // the README's sentences on them
+  if (Sequences) {
+    F.Sequences = R.Next ? "next" : "rows";
+    if (L.Sequence >= 0) F.SequenceColumn = {L.Sequence, RawColumnName(D, L.Sequence)};
+    F.Context = R.Context ? R.Shape[1] : 0;
+    F.Schedule->Test = Tests;
+    AddSequenceFiles(C, R.Name, Presented, TestedSequence, Tests, nullptr);
+    OfSequences = (L.Sequence >= 0 ? "The rows are in sequences, each run of rows of one value in column `" +
+                                         ColumnName(D, L.Sequence) + "` a sequence"
+                                   : std::string("The rows are one sequence")) +
+                  (R.Next ? ", each presentation a row and its goals the next row's inputs (a sequence's last row "
+                            "is not presented): "
+                          : ", each presentation a row and its goals its own: ") +
+                  nnsequence::ReadmeText(Presented, TestedSequence, -1, F.Context);
+  }
+  C.Texts.insert(C.Texts.end(), {{"README.md", TextOf(Readme(R, F, D, Trains, Tests, OfSequences))},
                                  {"description.txt", TextOf(DescriptionHead(R.Name) + nn::DescFileText(F))}});
   Put(R, P, C, true);
   return "lab: made " + R.Name + ", a " + ShapeText(R.Shape) + " network: " + Rows + "\n";
+}
+
+// A number as "%.9g" writes it.
+std::string ShortText(double v) {
+  char Text[40];
+  std::snprintf(Text, sizeof Text, "%.9g", v);
+  return Text;
+}
+
+// The most symbols one-hot codes are made for: a unit each, and a line of
+// the description each, as long as the symbols are many.
+const long ONEHOTMOST = 2000;
+
+// The README of an experiment of a text's sequences.
+std::string TextReadme(const Request& R, const nn::DescFile& F, nnsequence::Kind K, const nnsequence::Codes& Table,
+                       const nnsequence::Presentations& P, const std::vector<bool>& TestedSequence) {
+  const std::string File = fs::path(R.Text).filename().string();
+  std::string Text = "# " + R.Name + ": a " + ShapeText(R.Shape) + " network on the sequences of " + File + "\n\n";
+  if (!R.About.empty()) Text += R.About + "\n\n";
+  Text += "Made in the lab's source tree with\n\n```sh\n" + R.Line + "\n```\n\nfrom the text `" + File +
+          "`, its sequences parted by blank lines, a symbol ";
+  Text += K == nnsequence::Kind::Words ? "each word (separated by whitespace)"
+          : K == nnsequence::Kind::Letters
+              ? "each letter (each character but whitespace), the spaces and line ends between words telling where "
+                "a word begins (a presentation's onset, in the sequence files, is 1 where its goal begins a word)"
+              : "each character but whitespace";
+  Text +=
+      ": each presentation's inputs are a symbol's code and its goals the next symbol's (`nninputs.dat`, goals in "
+      "`nnoutput.dat`), a sequence's last symbol not presented. " +
+      nnsequence::ReadmeText(P, TestedSequence, R.SplitSeed, F.Context);
+  Text += R.CodesFile.empty() ? "The symbols' codes are one-hot, a unit a symbol, the symbols in byte order"
+                              : "The symbols' codes are those of `" + fs::path(R.CodesFile).filename().string() +
+                                    "`, " + std::to_string(Table.Width()) + " numbers each";
+  Text += " (`description.txt` records them, a `symbol` line each). " + TrainsText(F) + "\n\n";
+  Text += "The " + std::to_string(Table.Names.size()) + " symbols:";
+  for (const std::string& Name : Table.Names) Text += " `" + Spaced(Name) + "`";
+  return Text +
+         "\n\n`description.txt` says the network, its rows and its schedule, and the symbols with their codes: the "
+         "lab's engine runs it (in the lab's source tree, `./lab run " +
+         R.Arg + "`), and its `predict` command runs a saved network on a new text, read as this one is (`./lab " +
+         "predict " + R.Arg + " --load-net NET --data new.txt`), telling each symbol's predicted next symbol.\n";
+}
+
+// ./lab new from a text of symbols (--sequence): the presentations of its
+// sequences, a symbol's code and the next one's, whole sequences chosen
+// for the test; the experiment's folder, and the line that tells what was
+// made.
+std::string MakeTextExperiment(Request R, const Place& P) {
+  if (R.Shape.empty()) Fail("--shape I-H...-O is needed (see ./lab new --help)");
+  RefuseSequenceOptions(R);
+  if (const std::string Why = UnitsRefusal(R.Shape, R.Activations, R.OutputUnits, CrossEntropyOf(R)); !Why.empty())
+    Fail(Why);
+  using nnsequence::Kind;
+  const Kind K = R.Words ? Kind::Words : R.Letters ? Kind::Letters : Kind::Characters;
+  nnsequence::Codes Table;
+  std::optional<nnsequence::Codes> Given;
+  if (!R.CodesFile.empty()) Given = nnsequence::ReadCodes(R.CodesFile, K);
+  const nnsequence::Text T = nnsequence::ReadText(R.Text, K, Given ? &*Given : nullptr, R.CodesFile, Table, ONEHOTMOST);
+  if (Given) Table = std::move(*Given);
+  // The symbols the sequences hold: two or more, each code within the
+  // outputs' reach (the goals are codes).
+  std::vector<char> Held(Table.Names.size(), 0);
+  for (const int Symbol : T.Symbols) Held[static_cast<size_t>(Symbol)] = 1;
+  if (std::count(Held.begin(), Held.end(), 1) < 2)
+    Fail(R.Text + ": its sequences hold one symbol only ('" + nn::EscapedControls(Table.Names[T.Symbols[0]]) +
+         "'): nothing to predict");
+  const int Width = Table.Width();
+  if (R.Shape.front() != Width || R.Shape.back() != Width) {
+    std::vector<int> Fits = R.Shape;
+    Fits.front() = Fits.back() = Width;
+    Fail("--shape " + ShapeText(R.Shape) + ": the " +
+         (Given ? "codes of " + R.CodesFile : "one-hot codes of the symbols of " + R.Text) + " are " +
+         std::to_string(Width) + " numbers, so the network has " + std::to_string(Width) + " inputs and " +
+         std::to_string(Width) + " outputs (--shape " + ShapeText(Fits) + ")");
+  }
+  const bool Tanh = R.OutputUnits == "tanh";
+  double Most = 1.0;  // the codes' largest size, for a linear output's rate
+  for (size_t Symbol = 0; Symbol < Held.size(); Symbol++)
+    for (const double v : Table.Numbers[Symbol]) {
+      if (!Held[Symbol]) continue;
+      Most = std::max(Most, std::fabs(v));
+      if (!R.Linear && !(v >= (Tanh ? -1.0 : 0.0) && v <= 1.0))
+        Fail(R.CodesFile + ": the code of '" + nn::EscapedControls(Table.Names[Symbol]) + "' holds " + ShortText(v) +
+             ", outside " + (Tanh ? "-1..1" : "0..1") + ", where " + R.OutputUnits +
+             " outputs cannot reach (the goals are the next symbols' codes): --output " +
+             (Tanh ? "linear" : "tanh for codes of -1..1, linear for any"));
+    }
+  const nnsequence::Presentations Presented = nnsequence::OfText(T, K);
+  const std::vector<bool> TestedSequence = Split(R, Presented.Sequences, "sequence");
+  long Tests = 0;
+  for (long k = 0; k < Presented.Count(); k++) Tests += TestedSequence[Presented.Sequence[k]];
+  const long Trains = Presented.Count() - Tests;
+  CheckRows("training table", static_cast<size_t>(Trains));
+  if (R.RateText.empty()) R.Rate = R.Linear ? LOGISTICRATE / (Most * Most) : LOGISTICRATE;
+  nn::DescFile F;
+  F.Shape = R.Shape;
+  SetUnits(F, R.Activations, R.OutputUnits, CrossEntropyOf(R), R.FanIn);
+  SetSchedule(F, R, Trains);
+  F.Schedule->Test = Tests;
+  F.Context = R.Context ? R.Shape[1] : 0;
+  F.Sequences = nnsequence::KindName(K);
+  F.Symbols = nnsequence::SymbolsOf(Table);
+  for (const std::string& Note : T.Notes) std::fprintf(stderr, "lab: %s\n", Note.c_str());
+  const auto Train = [&](long k) { return !TestedSequence[Presented.Sequence[k]]; };
+  const auto Test = [&](long k) { return static_cast<bool>(TestedSequence[Presented.Sequence[k]]); };
+  Contents C;
+  C.Texts = {{"nninputs.dat", nnsequence::CodeRows(Presented, Table, false, Train)},
+             {"nnoutput.dat", nnsequence::CodeRows(Presented, Table, true, Train)}};
+  if (Tests > 0)
+    C.Texts.insert(C.Texts.end(), {{"nnintest.dat", nnsequence::CodeRows(Presented, Table, false, Test)},
+                                   {"nntestout.dat", nnsequence::CodeRows(Presented, Table, true, Test)}});
+  AddSequenceFiles(C, R.Name, Presented, TestedSequence, Tests, &Table.Names);
+  C.Texts.insert(C.Texts.end(), {{"README.md", TextOf(TextReadme(R, F, K, Table, Presented, TestedSequence))},
+                                 {"description.txt", TextOf(DescriptionHead(R.Name, true) + nn::DescFileText(F))}});
+  Put(R, P, C, true);
+  return "lab: made " + R.Name + ", a " + ShapeText(R.Shape) + " network: " + std::to_string(Trains) +
+         " training and " + std::to_string(Tests) + " test presentations of " + std::to_string(Presented.Sequences) +
+         " sequences\n";
 }
 
 // The description of a copy of a compiled program: its shape and schedule,
@@ -2115,7 +2435,9 @@ std::string MakeLike(const Request& R, const Place& P) {
 void New(const Request& R) {
   const Place P = PlaceOf(R.Top, R.Arg);
   CheckNew(R, P);
-  const std::string Made = R.Like.empty() ? MakeExperiment(R, P) : MakeLike(R, P);
+  const std::string Made = !R.Like.empty()   ? MakeLike(R, P)
+                           : !R.Text.empty() ? MakeTextExperiment(R, P)
+                                             : MakeExperiment(R, P);
   std::fputs(Made.c_str(), stdout);
   std::fprintf(stderr, "lab: run it with ./lab run %s\n", R.Arg.c_str());
 }
