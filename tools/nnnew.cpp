@@ -2021,6 +2021,9 @@ void AddSequenceFiles(Contents& C, const std::string& Name, const nnsequence::Pr
   if (Tests > 0) C.Texts.push_back({"nntestseq.dat", nnsequence::SequenceFile(P, Name, Symbols, Test)});
 }
 
+// "N sequences", "1 sequence".
+std::string SequencesText(long N) { return std::to_string(N) + (N == 1 ? " sequence" : " sequences"); }
+
 // Fails where the options of sequences do not fit together or the shape:
 // a text or a CSV file; letters or words, and a codes file, of a text; a
 // CSV file's options not of a text; context units of sequences, copying a
@@ -2032,7 +2035,8 @@ void RefuseSequenceOptions(const Request& R) {
   if (OfText && !R.Csv.empty()) Fail("--sequence reads a text of symbols, --data a CSV file: give one");
   if (R.Letters && R.Words) Fail("--letters and --words are two ways to read a text: give one");
   for (const char* Option : {"--letters", "--words", "--codes"})
-    if (!OfText && R.Given.count(Option)) Fail(std::string(Option) + " is of the text of --sequence TEXT");
+    if (!OfText && R.Given.count(Option))
+      Fail(std::string(Option) + " reads the text of --sequence TEXT, and there is none");
   for (const std::string& Option : ROWOPTIONS)
     if (OfText && R.Given.count(Option))
       Fail(Option + " is an option of a CSV file's rows (--data), not of a text's sequences (--sequence)");
@@ -2173,9 +2177,8 @@ std::string MakeExperiment(Request R, const Place& P) {
   // back through the network, grow with the goals.
   if (R.RateText.empty()) R.Rate = R.Linear ? LOGISTICRATE / (Most * Most) : LOGISTICRATE;
   for (const std::string& Note : D.Notes) std::fprintf(stderr, "lab: %s\n", Note.c_str());
-  const std::string Rows =
-      std::to_string(Trains) + " training and " + std::to_string(Tests) +
-      (Sequences ? " test presentations of " + std::to_string(Presented.Sequences) + " sequences" : " test rows");
+  const std::string Rows = std::to_string(Trains) + " training and " + std::to_string(Tests) +
+                           (Sequences ? " test presentations of " + SequencesText(Presented.Sequences) : " test rows");
   const int Outputs = R.Shape.back();
   if (R.Command == "data") {
     if (fs::exists(R.Dir) && !fs::is_directory(R.Dir))
@@ -2323,8 +2326,8 @@ std::string MakeTextExperiment(Request R, const Place& P) {
                                  {"description.txt", TextOf(DescriptionHead(R.Name, true) + nn::DescFileText(F))}});
   Put(R, P, C, true);
   return "lab: made " + R.Name + ", a " + ShapeText(R.Shape) + " network: " + std::to_string(Trains) +
-         " training and " + std::to_string(Tests) + " test presentations of " + std::to_string(Presented.Sequences) +
-         " sequences\n";
+         " training and " + std::to_string(Tests) + " test presentations of " + SequencesText(Presented.Sequences) +
+         "\n";
 }
 
 // The description of a copy of a compiled program: its shape and schedule,
@@ -2382,6 +2385,14 @@ std::string MakeLike(const Request& R, const Place& P) {
            "); only the hidden layers change");
     F.Shape = R.Shape;
   }
+  // Context units copy the first hidden layer, whatever its units.
+  if (R.Given.count("--context") && F.Sequences.empty())
+    Fail("--context: context units carry a sequence along, and " + R.Like + " has no sequences");
+  if (R.Given.count("--context") || F.Context > 0) {
+    if (F.Shape.size() < 3)
+      Fail("--context: the shape " + ShapeText(F.Shape) + " has no hidden layer for context units to copy");
+    F.Context = F.Shape[1];
+  }
   // The copied's units, error and start, but for those given: other
   // outputs take their own error by default (softmax's cross-entropy, the
   // copied's where they are logistic, else the squared).
@@ -2403,10 +2414,16 @@ std::string MakeLike(const Request& R, const Place& P) {
   if (R.Given.count("--order")) SetOrder(S, R.Order);
   if (R.Given.count("--momentum")) S.Momentum = R.Momentum;
   if (R.Given.count("--seed")) S.Seed = static_cast<int>(R.Seed);
+  if (S.Drawn && !F.Sequences.empty())
+    Fail(
+        "--order drawn presents rows drawn one at a time, which breaks the sequences: --order file, or random "
+        "(whole sequences shuffled)");
   if (!(S.Drawn && WasDrawn)) F.Presentations = F.Rows;  // a pass of any other order presents every row once
   Contents C;
   std::vector<std::string> Files = {"nninputs.dat", "nnoutput.dat"};
   if (S.Test > 0) Files.insert(Files.end(), {"nnintest.dat", "nntestout.dat"});
+  if (!F.Sequences.empty()) Files.push_back("nnseq.dat");
+  if (!F.Sequences.empty() && S.Test > 0) Files.push_back("nntestseq.dat");
   for (const std::string& Name : Files) {
     if (!fs::is_regular_file(From / Name))
       Broke("--like " + R.Like + ": " + Of + "/" + Name + " is missing, which a copy of it takes");
@@ -2418,6 +2435,11 @@ std::string MakeLike(const Request& R, const Place& P) {
   if (!R.About.empty()) Text += R.About + "\n\n";
   Text += "Made in the lab's source tree with\n\n```sh\n" + R.Line + "\n```\n\nfrom the pattern files of `" + Of +
           "`: " + std::to_string(F.Rows) + " train (`nninputs.dat`, goals in `nnoutput.dat`)" + Test + ". " +
+          (F.Sequences.empty()
+               ? std::string()
+               : std::string("They are presentations of sequences (") + F.Sequences + ", their places in `nnseq.dat`" +
+                     (S.Test > 0 ? " and `nntestseq.dat`" : "") +
+                     (F.Context > 0 ? "), with " + std::to_string(F.Context) + " context units. " : "). ")) +
           TrainsText(F) + "\n\n";
   if (Compiled != nullptr)
     Text +=
@@ -2427,7 +2449,8 @@ std::string MakeLike(const Request& R, const Place& P) {
              {"description.txt", TextOf(DescriptionHead(R.Name) + nn::DescFileText(F))}};
   Put(R, P, C, true);
   return "lab: made " + R.Name + ", a " + ShapeText(F.Shape) + " network like " + R.Like + ": " +
-         std::to_string(F.Rows) + " training and " + std::to_string(S.Test) + " test rows\n";
+         std::to_string(F.Rows) + " training and " + std::to_string(S.Test) +
+         (F.Sequences.empty() ? " test rows\n" : " test presentations\n");
 }
 
 // ./lab new: the experiment made, told on standard output, and how to run
