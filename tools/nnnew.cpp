@@ -958,16 +958,21 @@ int ClassOf(Data& D, const std::string& Label, long Line) {
   return At->second;
 }
 
+// The run of the row of Line into D: a new one where its value in the
+// sequence column is another than the row's before (or a row left out
+// came between them); with no sequence column, the whole table's.
+void TrackRun(const nncsv::Line& Line, const Layout& L, Data& D) {
+  const std::string& Value = L.Sequence >= 0 ? Line.Fields[L.Sequence] : "";
+  if (D.RunEnded || Value != D.RunValue) D.RunLines.push_back(Line.Number), D.RunValue = Value;
+  D.RunEnded = false;
+  D.RowSequence.push_back(static_cast<long>(D.RunLines.size()) - 1);
+}
+
 // One row into D, or false where --missing drop leaves it out; of logistic
 // outputs the first goal outside 0..1 is kept for Guide to tell.
 bool AddRow(const Request& R, const nncsv::Line& Line, const Layout& L, Data& D, Numbers& Row) {
   if (!ReadRow(R, Line, L, R.Classes, Row)) return !(D.RunEnded = true);
-  if (L.Sequence >= 0 || R.Next) {
-    const std::string Value = L.Sequence >= 0 ? Line.Fields[L.Sequence] : "";
-    if (D.RunEnded || Value != D.RunValue) D.RunLines.push_back(Line.Number), D.RunValue = Value;
-    D.RunEnded = false;
-    D.RowSequence.push_back(static_cast<long>(D.RunLines.size()) - 1);
-  }
+  if (L.Sequence >= 0 || R.Next) TrackRun(Line, L, D);
   for (size_t k = 0; k < Row.In.size(); k++) {
     const float Kept = static_cast<float>(Row.In[k]);
     D.Inputs.push_back(Kept);
@@ -1297,6 +1302,8 @@ void Write(const fs::path& File, const Writer& Fill) {
 }
 
 const char* PATTERNFILES[] = {"nninputs.dat", "nnoutput.dat", "nnintest.dat", "nntestout.dat"};
+// The sequence files of the training and the test rows, beside them.
+const char* SEQUENCEFILES[] = {"nnseq.dat", "nntestseq.dat"};
 
 // Fails where a pattern file to be written in Dir is the CSV file itself.
 void RefuseOverwriting(const fs::path& Dir, const std::string& Csv) {
@@ -1342,6 +1349,7 @@ Description ReadDescription(const fs::path& Path, const std::string& File) {
   for (const nn::DescInput& I : E.File.Inputs) E.L.Inputs.push_back(I.Column), E.InputNames.push_back(I.Name);
   for (const nn::DescGoal& G : E.File.Goals) E.L.Goals.push_back(G.Column), E.GoalNames.push_back(G.Name);
   for (const nn::DescClass& C : E.File.Classes) E.ClassLabels.push_back(C.Label), E.ClassNames.push_back(C.Name);
+  E.L.Sequence = E.File.SequenceColumn.Column;
   return E;
 }
 
@@ -1350,9 +1358,11 @@ Description ReadDescription(const fs::path& Path, const std::string& File) {
 Layout WithoutGoals(const Layout& L) {
   Layout Out;
   Out.Fields = L.Fields - static_cast<int>(L.Goals.size());
-  for (int c : L.Inputs)
-    Out.Inputs.push_back(c -
-                         static_cast<int>(std::count_if(L.Goals.begin(), L.Goals.end(), [&](int g) { return g < c; })));
+  const auto Shifted = [&](int c) {
+    return c - static_cast<int>(std::count_if(L.Goals.begin(), L.Goals.end(), [&](int g) { return g < c; }));
+  };
+  for (int c : L.Inputs) Out.Inputs.push_back(Shifted(c));
+  if (L.Sequence >= 0) Out.Sequence = Shifted(L.Sequence);
   return Out;
 }
 
@@ -1382,9 +1392,14 @@ bool ByName(const Request& R, const Description& E, const std::vector<nncsv::Lin
     for (const std::string& Name : E.GoalNames)
       if (Column(Name) >= 0) L.Goals.push_back(Column(Name));
     if (L.Goals.size() != E.GoalNames.size()) L.Goals.clear();  // the goals are there all or not at all
+    const nn::DescGoal& Sequence = E.File.SequenceColumn;
+    if (Sequence.Column >= 0 && Column(Sequence.Name) < 0)
+      Fail(Where + "no column '" + Sequence.Name + "', the sequence column of " + R.Name);
+    if (Sequence.Column >= 0) L.Sequence = Column(Sequence.Name);
     std::string Unknown;
     for (int c = 0; c < L.Fields; c++)
-      if (std::count(L.Inputs.begin(), L.Inputs.end(), c) + std::count(L.Goals.begin(), L.Goals.end(), c) == 0)
+      if (std::count(L.Inputs.begin(), L.Inputs.end(), c) + std::count(L.Goals.begin(), L.Goals.end(), c) == 0 &&
+          c != L.Sequence)
         Unknown +=
             (Unknown.empty() ? "'" : ", '") + (Names[c].empty() ? "column " + std::to_string(c + 1) : Names[c]) + "'";
     if (!Unknown.empty())
@@ -1422,7 +1437,8 @@ Layout ByPosition(const Request& R, const Description& E, const std::vector<nncs
 // be told once every row is read.
 bool AddNewRow(const Request& R, const Description& E, const nncsv::Line& Line, const Layout& L, Data& D,
                Numbers& Row) {
-  if (!ReadRow(R, Line, L, D.ByClass, Row)) return false;
+  if (!ReadRow(R, Line, L, D.ByClass, Row)) return !(D.RunEnded = true);
+  if (!E.File.Sequences.empty()) TrackRun(Line, L, D);
   for (size_t c = 0; c < Row.In.size(); c++)
     D.Inputs.push_back(static_cast<float>(nn::DescScaled(E.File.Inputs[c], Row.In[c])));
   for (double Goal : Row.Goal) D.Goals.push_back(static_cast<float>(Goal));
@@ -1671,7 +1687,8 @@ void RefuseOutputRead(const Request& R, const fs::path& Folder, const std::strin
   if (R.Output.empty()) return;
   std::vector<std::pair<std::string, std::string>> Read = {{R.LoadNet, "the file --load-net reads"},
                                                            {R.Csv, "the file --data reads"}};
-  for (const std::string Name : {"description.txt", "nninputs.dat", "nnoutput.dat", "nnintest.dat", "nntestout.dat"})
+  for (const std::string Name : {"description.txt", "nninputs.dat", "nnoutput.dat", "nnintest.dat", "nntestout.dat",
+                                 "nnseq.dat", "nntestseq.dat"})
     Read.push_back({(Folder / Name).string(), Told + "/" + Name + ", which predict reads"});
   Read.push_back({Program.string(), "the program predict runs"});
   for (const auto& [File, What] : Read)
@@ -2644,6 +2661,166 @@ void List(const Request& R) {
                 E.Shape.c_str(), static_cast<int>(Wide[2]), E.Where.c_str(), E.Kind.c_str());
 }
 
+// The engine run with the saved network of R on Count rows of the
+// experiment in Folder, as its test rows: Rows (the inputs), Goals and,
+// of sequences, Places (their sequence file) written in a folder of its
+// own beside links to the experiment's pattern files. Each row's O
+// outputs, one row after another (What: the rows, as they are told).
+std::vector<float> EngineOutputs(const Request& R, const fs::path& Folder, const fs::path& Engine, const Writer& Rows,
+                                 const Writer& Goals, const Writer* Places, int O, long Count,
+                                 const std::string& What) {
+  // From here a stop takes the scratch folder away before nnnew ends.
+  nnundo::CatchStops({SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE});
+  const fs::path Run = MakeScratch("predict");
+  for (const char* Name : PATTERNFILES)
+    if (fs::exists(Folder / Name)) LinkInto(Run, Folder / Name);
+  for (const char* Name : SEQUENCEFILES)
+    if (fs::exists(Folder / Name)) LinkInto(Run, Folder / Name);
+  Write(Run / "rows.dat", Rows);
+  Write(Run / "goals.dat", Goals);
+  std::vector<std::string> Args = {fs::absolute(Folder).string(),
+                                   "--load-net",
+                                   fs::absolute(R.LoadNet).string(),
+                                   "--passes",
+                                   "0",
+                                   "--test-data",
+                                   "rows.dat",
+                                   "--test-goals",
+                                   "goals.dat"};
+  if (Places != nullptr) {
+    Write(Run / "places.dat", *Places);
+    Args.insert(Args.end(), {"--test-sequences", "places.dat"});
+  }
+  Args.insert(Args.end(), {"--quiet", "--states", "states.tsv"});
+  const int Status = RunIn(Run, Engine.string(), Args, Scratch);
+  EndIfStopped();
+  if (Status != 0)
+    Broke(R.Name + " stopped with exit status " + std::to_string(Status) + " (above): nothing predicted");
+  std::vector<float> Outputs = TestOutputs(Run / "states.tsv", O);
+  TakeScratchAway();
+  const size_t Tried = Outputs.size() / static_cast<size_t>(O);
+  if (Tried != static_cast<size_t>(Count))
+    Broke(R.Name + " tried " + std::to_string(Tried) + " of the " + std::to_string(Count) + " " + What);
+  return Outputs;
+}
+
+// ./lab predict of a text's sequences: the text of --data read as the
+// experiment's, each symbol one it knows; its presentations run through
+// the engine with their sequence file; each one's predicted next symbol
+// (the one whose code is nearest the outputs) beside the true one.
+void PredictText(const Request& R, const Place& Found, const Description& E, const fs::path& Engine) {
+  if (R.Given.count("--missing"))
+    Fail("--missing is of a CSV file's rows, and " + R.Name + " is of a text's sequences");
+  nnsequence::Kind K = nnsequence::Kind::Characters;
+  nnsequence::KindNamed(E.File.Sequences, K);
+  const nnsequence::Codes Known = nnsequence::CodesOf(E.File.Symbols);
+  nnsequence::Codes Unused;
+  const nnsequence::Text T = nnsequence::ReadText(R.Csv, K, &Known, R.Name + "'s symbols (" + E.Told + ")", Unused);
+  if (!fs::exists(Engine)) Fail(Engine.string() + " is not built (./lab predict builds it)");
+  for (const std::string& Note : T.Notes) std::fprintf(stderr, "lab: %s\n", Note.c_str());
+  const nnsequence::Presentations P = nnsequence::OfText(T, K);
+  const auto Every = [](long) { return true; };
+  const Writer Places = nnsequence::SequenceFile(P, R.Name, &Known.Names, Every);
+  const std::vector<float> Outputs =
+      EngineOutputs(R, Found.Folder, Engine, nnsequence::CodeRows(P, Known, false, Every),
+                    nnsequence::CodeRows(P, Known, true, Every), &Places, Known.Width(), P.Count(), "presentations");
+  std::string Score;
+  WritePredictions(R, [&](std::FILE* File) { nnsequence::WritePredictions(File, P, Known, Outputs, Score); });
+  std::fputs(Score.c_str(), stderr);
+}
+
+// The inputs of the rows Which of D, one after another, as a pattern file.
+Writer RowsOf(const Data& D, const std::vector<long>& Which) {
+  return [&D, &Which](std::FILE* File) {
+    nn::TextBuffer Out(File);
+    for (const long r : Which) {
+      const float* Row = D.Inputs.data() + static_cast<size_t>(r) * D.Width;
+      for (int k = 0; k < D.Width; k++) {
+        if (k > 0) Put(Out, ' ');
+        nn::General9(Out, Row[k]);
+      }
+      Put(Out, '\n');
+    }
+    nn::Flush(Out);
+  };
+}
+
+// An input's value in the CSV file from v in the network: DescScaled undone.
+double Unscaled(const nn::DescInput& In, double v) {
+  if (In.Standard) return In.Spread > 0 ? v * In.Spread + In.Mean : In.Mean;
+  if (!In.Scaled) return v;
+  return In.Largest > In.Least ? v / In.Top * (In.Largest - In.Least) + In.Least : In.Least;
+}
+
+// The predictions of --next's presentations into File, a row each: its
+// inputs as given, "predicted NAME" of each input (the outputs in the CSV
+// file's units), "next NAME" (the next row's inputs, as given) and "error
+// NAME", the prediction less the next row's. In Score: the
+// root-mean-square error of a linear output, else the presentations right
+// (every output within 0.5 of its goal, as the engine counts them).
+void WriteNextPredicted(std::FILE* File, const Description& E, const Data& D, const nnsequence::Presentations& P,
+                        const std::vector<float>& Outputs, std::string& Score) {
+  const int W = D.Width;
+  std::vector<std::string> Head = E.InputNames;
+  for (const char* Kind : {"predicted ", "next ", "error "})
+    for (const std::string& Name : E.InputNames) Head.push_back(Kind + Name);
+  std::string Text;
+  for (size_t k = 0; k < Head.size(); k++) Text += (k ? "," : "") + nncsv::Quoted(Head[k]);
+  Text += "\n";
+  long Right = 0, k = 0;
+  double Squares = 0;
+  std::string Before;  // the row before, as given
+  for (long r = 0; r < D.Rows; r++) {
+    const std::string Given = GivenLine(D);
+    if (k < P.Count() && P.Goal[k] == r) {
+      const float* Out = Outputs.data() + static_cast<size_t>(k) * W;
+      const float* Goal = D.Inputs.data() + static_cast<size_t>(r) * W;
+      const std::vector<std::string> Next = nncsv::Split(Given, ',', "");
+      std::string Predicted, Errors;
+      bool Within = true;
+      for (int u = 0; u < W; u++) {
+        const double Value = Unscaled(E.File.Inputs[u], Out[u]);
+        double Was = 0;
+        nncsv::ReadNumber(Next[u], Was);  // as the row was read: a number
+        Predicted += "," + ShortText(Value);
+        Errors += "," + ShortText(Value - Was);
+        Squares += (Value - Was) * (Value - Was);
+        Within = Within && std::fabs(static_cast<double>(Goal[u]) - static_cast<double>(Out[u])) < 0.5;
+      }
+      Text += Before + Predicted + "," + Given + Errors + "\n";
+      Right += Within;
+      k++;
+      if (std::fwrite(Text.data(), 1, Text.size(), File) != Text.size() || std::ferror(File)) return;
+      Text.clear();
+    }
+    Before = Given;
+  }
+  char Line[120];
+  if (E.Linear)
+    std::snprintf(Line, sizeof Line, "lab: root-mean-square error %.6g over %ld presentations\n",
+                  std::sqrt(Squares / static_cast<double>(P.Count() * W)), P.Count());
+  else
+    std::snprintf(Line, sizeof Line, "lab: right %ld of %ld\n", Right, P.Count());
+  Score = Line;
+}
+
+// ./lab predict of an experiment of --next: each row of the new rows but
+// a run's last presented, its goal the next row's inputs; the predictions
+// of each presentation's next row.
+void PredictNext(const Request& R, const fs::path& Folder, const Description& E, const Data& D,
+                 const fs::path& Engine) {
+  std::vector<std::string> Notes;
+  const nnsequence::Presentations P = nnsequence::OfRows(D.RowSequence, D.RunLines, true, R.Csv, Notes);
+  for (const std::string& Note : Notes) std::fprintf(stderr, "lab: %s\n", Note.c_str());
+  const auto Every = [](long) { return true; };
+  const Writer Places = nnsequence::SequenceFile(P, R.Name, nullptr, Every);
+  const std::vector<float> Outputs = EngineOutputs(R, Folder, Engine, RowsOf(D, P.In), RowsOf(D, P.Goal), &Places,
+                                                   D.Width, P.Count(), "presentations");
+  std::string Score;
+  WritePredictions(R, [&](std::FILE* File) { WriteNextPredicted(File, E, D, P, Outputs, Score); });
+  std::fputs(Score.c_str(), stderr);
+}
+
 // ./lab predict: the engine on new rows, with a saved network of the
 // experiment, as the experiment's test rows (any experiment of the engine
 // takes --test-data, with a test pass of its own or without).
@@ -2662,30 +2839,20 @@ void Predict(const Request& R) {
   const fs::path Folder = Found->Folder, Engine = fs::path(R.Top) / "build" / "bin" / "nnengine";
   const Description E = ReadDescription(Folder / "description.txt", Found->Told + "/description.txt");
   RefuseOutputRead(R, Folder, Found->Told, Engine);
+  if (E.File.OfText()) return PredictText(R, *Found, E, Engine);
   const Data D = ReadNewRows(R, E);
   if (!fs::exists(Engine)) Fail(Engine.string() + " is not built (./lab predict builds it)");
   for (const std::string& Note : D.Notes) std::fprintf(stderr, "lab: %s\n", Note.c_str());
-  // From here a stop takes the scratch folder away before nnnew ends.
-  nnundo::CatchStops({SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE});
-  const fs::path Run = MakeScratch("predict");
-  for (const char* Name : PATTERNFILES)
-    if (fs::exists(Folder / Name)) LinkInto(Run, Folder / Name);
+  if (E.File.Sequences == "next") return PredictNext(R, Folder, E, D, Engine);
   const auto Every = [](long) { return true; };
-  Write(Run / "rows.dat", InputsOf(D, Every));
-  Write(Run / "goals.dat", GoalsOf(D, E.Shape.back(), Every));
-  const int Status =
-      RunIn(Run, Engine.string(),
-            {fs::absolute(Folder).string(), "--load-net", fs::absolute(R.LoadNet).string(), "--passes", "0",
-             "--test-data", "rows.dat", "--test-goals", "goals.dat", "--quiet", "--states", "states.tsv"},
-            Scratch);
-  EndIfStopped();
-  if (Status != 0)
-    Broke(R.Name + " stopped with exit status " + std::to_string(Status) + " (above): nothing predicted");
-  const auto Outputs = TestOutputs(Run / "states.tsv", E.Shape.back());
-  TakeScratchAway();
-  const size_t Tried = Outputs.size() / static_cast<size_t>(E.Shape.back());
-  if (Tried != static_cast<size_t>(D.Rows))
-    Broke(R.Name + " tried " + std::to_string(Tried) + " of the " + std::to_string(D.Rows) + " rows");
+  // Of sequences of rows, each row a presentation in its run's sequence.
+  std::vector<std::string> Unused;
+  const nnsequence::Presentations P = E.File.Sequences.empty()
+                                          ? nnsequence::Presentations{}
+                                          : nnsequence::OfRows(D.RowSequence, D.RunLines, false, R.Csv, Unused);
+  const Writer Places = nnsequence::SequenceFile(P, R.Name, nullptr, Every);
+  const auto Outputs = EngineOutputs(R, Folder, Engine, InputsOf(D, Every), GoalsOf(D, E.Shape.back(), Every),
+                                     E.File.Sequences.empty() ? nullptr : &Places, E.Shape.back(), D.Rows, "rows");
   std::string Score;
   // The predictions are written before the score is told, so a write that
   // fails is the one line the user sees.

@@ -314,6 +314,24 @@ int Nearest(const Codes& C, const float* Out) {
   return Best;
 }
 
+void WritePredictions(std::FILE* File, const Presentations& P, const Codes& C, const std::vector<float>& Outputs,
+                      std::string& Score) {
+  long Right = 0;
+  std::string Text = "sequence,position,input,predicted,next,right\n";
+  for (long k = 0, Position = 0; k < P.Count(); k++) {
+    Position = k > 0 && P.Sequence[k] == P.Sequence[k - 1] ? Position + 1 : 0;
+    const int Predicted = Nearest(C, Outputs.data() + static_cast<std::size_t>(k) * C.Width());
+    const bool IsRight = Predicted == P.Goal[k];
+    Right += IsRight;
+    Text += std::to_string(P.Sequence[k]) + "," + std::to_string(Position) + "," + nncsv::Quoted(C.Names[P.In[k]]) +
+            "," + nncsv::Quoted(C.Names[Predicted]) + "," + nncsv::Quoted(C.Names[P.Goal[k]]) +
+            (IsRight ? ",1\n" : ",0\n");
+    if (std::fwrite(Text.data(), 1, Text.size(), File) != Text.size() || std::ferror(File)) return;
+    Text.clear();
+  }
+  Score = "lab: right " + std::to_string(Right) + " of " + std::to_string(P.Count()) + "\n";
+}
+
 std::string ReadmeText(const Presentations& P, const std::vector<bool>& TestedSequence, long SplitSeed, int Context) {
   long Tests = 0, Tested = 0;
   for (const bool t : TestedSequence) Tests += t;
