@@ -75,15 +75,15 @@ struct RunSettings {
   const char* Output = nullptr;         // and start for one run, checked by the engine
   const char* Error = nullptr;
   const char* Init = nullptr;
-  bool RateGiven = false;       // --rate was given (a rule of the engine has its own default)
-  int Rule = 0;                 // --rule: an index of RULES (the engine's experiments; 0 the step)
-  long Batch = 1;               // --batch N: presentations an update (0: the whole pass)
-  double Decay = 0.0;           // --decay D: L2 weight decay; 0 is none
-  double Tolerance = 0.5;       // --tolerance T: a row is right within T of its goals (the engine's)
-  const char* Until = nullptr;  // --until right|E: training ends at the first pass that meets it
-  long Validate = 0;            // --validate N: training rows held aside and scored every pass
-  long ValidateSeed = 1;        // --validate-seed S: of their draw (a generator of its own)
-  long Patience = 0;            // --patience P: passes without a lower validation error before it ends
+  bool RateGiven = false;                   // --rate was given (a rule of the engine has its own default)
+  int Rule = 0;                             // --rule: an index of RULES (the engine's experiments; 0 the step)
+  long Batch = 1;                           // --batch N: presentations an update (0: the whole pass)
+  double Decay = 0.0;                       // --decay D: L2 weight decay; 0 is none
+  double Tolerance = 0.5;                   // --tolerance T: a row is right within T of its goals (the engine's)
+  const char* Until = nullptr;              // --until right|E: training ends at the first pass that meets it
+  long Validate = 0;                        // --validate N: training rows held aside and scored every pass
+  long ValidateSeed = 1;                    // --validate-seed S: of their draw (a generator of its own)
+  long Patience = 0;                        // --patience P: passes without a lower validation error before it ends
   const char* TestSequencesFile = nullptr;  // --test-sequences FILE: the sequence file of --test-data's rows
   const char* ErrorTraceFile = nullptr;     // --error-trace FILE: each presentation's error, last pass and test
 };

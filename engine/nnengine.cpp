@@ -488,9 +488,9 @@ void SaveNetwork(Run& R, long Done) {
     std::vector<int> Sizes(R.Shape);
     std::vector<const char*> Acts;
     for (int k = 0; k < Layers; k++) Acts.push_back(k == 0 ? "none" : ActivationName(Net.L[k].Act[0]));
-    WriteNetHead(File, {R.E.Name.c_str(), Layers, Sizes.data(), Acts.data(), 0, 0, RecordedSettings(R.Settings, true),
-                        Trained, static_cast<unsigned long>(RandState), !PlainStep(R.Settings), R.Learner->Updates,
-                        Net.Context});
+    WriteNetHead(
+        File, {R.E.Name.c_str(), Layers, Sizes.data(), Acts.data(), 0, 0, RecordedSettings(R.Settings, true), Trained,
+               static_cast<unsigned long>(RandState), !PlainStep(R.Settings), R.Learner->Updates, Net.Context});
     for (int k = 1; k < Layers; k++) {
       WriteNetBlock(File, "layer", k, Net.L[k].Units, Net.L[k].Inputs);
       for (int u = 0; u < Net.L[k].Units; u++) WriteNetUnit(File, Net.L[k].Thresh[u], Net.L[k].Row(u), Net.L[k].Inputs);

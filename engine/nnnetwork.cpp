@@ -191,9 +191,7 @@ void Forward(Network& Net, const float* In, StepPath Path) {
   Path == StepPath::Wide ? ForwardWide(Net, In) : ForwardBaseline(Net, In);
 }
 
-void ResetContext(Network& Net) {
-  std::fill(Net.L[0].State.begin() + Net.Inputs(), Net.L[0].State.end(), 0.5f);
-}
+void ResetContext(Network& Net) { std::fill(Net.L[0].State.begin() + Net.Inputs(), Net.L[0].State.end(), 0.5f); }
 
 void CopyContext(Network& Net) {
   std::copy(Net.L[1].State.begin(), Net.L[1].State.begin() + Net.Context, Net.L[0].State.begin() + Net.Inputs());

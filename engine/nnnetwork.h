@@ -43,8 +43,8 @@ struct Network {
   int Context = 0;            // context units (0: none), as many as layer 1's units
   int Top() const { return static_cast<int>(L.size()) - 1; }
   int Inputs() const { return L[0].Units - Context; }  // the inputs a pattern row holds
-  std::vector<int> Shape() const;  // the inputs, then every layer's units
-  std::string ShapeText() const;   // "4-8-3"
+  std::vector<int> Shape() const;                      // the inputs, then every layer's units
+  std::string ShapeText() const;                       // "4-8-3"
   // What the step works in: every array as wide as the widest layer (plus
   // a lane group).
   std::vector<float> Delta, Err, Act, Zeros;

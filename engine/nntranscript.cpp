@@ -110,20 +110,20 @@ std::string Transcript::About() const {
         : E.Classes() ? "Each row is of a class; a presentation is right when its highest output is its class's."
         : Linear      ? "Its outputs are linear: the lines tell the root-mean-square error (rmse)."
                       : "A presentation is right when every output lies within 0.5 of its goal.";
-    return Folded("a " + Shape + " network of " + (Units.empty() ? "logistic hidden units" : Units) +
-                  (E.Context > 0 ? " and " + std::to_string(E.Context) +
-                                       " context units (the first hidden layer's states of the presentation before, "
-                                       "0.5 where a sequence begins)"
-                                 : "") +
-                  ", made with ./lab new; it trains on " + std::to_string(E.Rows) +
-                  " presentations of sequences of " +
-                  (E.OfSymbols() ? "a text's " + E.Sequences : std::string("a table's rows")) +
-                  (E.Ord == Order::Random ? ", the sequences in a fresh random order each pass" : " in file order") +
-                  (E.TestPass() ? ", and is then tested on " + std::to_string(E.TestRows) +
-                                      " presentations it has not seen"
-                                : "") +
-                  ".",
-                  E.Name.size() + 2) +
+    return Folded(
+               "a " + Shape + " network of " + (Units.empty() ? "logistic hidden units" : Units) +
+                   (E.Context > 0 ? " and " + std::to_string(E.Context) +
+                                        " context units (the first hidden layer's states of the presentation before, "
+                                        "0.5 where a sequence begins)"
+                                  : "") +
+                   ", made with ./lab new; it trains on " + std::to_string(E.Rows) + " presentations of sequences of " +
+                   (E.OfSymbols() ? "a text's " + E.Sequences : std::string("a table's rows")) +
+                   (E.Ord == Order::Random ? ", the sequences in a fresh random order each pass" : " in file order") +
+                   (E.TestPass()
+                        ? ", and is then tested on " + std::to_string(E.TestRows) + " presentations it has not seen"
+                        : "") +
+                   ".",
+               E.Name.size() + 2) +
            Folded(Verdict) +
            Folded("The transcript: the last 9 passes, one line each (sse, " +
                   std::string(Linear ? "rmse" : "presentations right") + "), then the first " + std::to_string(SHOWN) +
@@ -188,7 +188,7 @@ void Transcript::Show(const Network& Net, const float* Goal, long Row, const Pla
     Sum += d * d;
     if (!(std::fabs(d) < E.Tolerance)) Within = false;
   }
-  const bool IsRight = E.OfSymbols()  ? NearestSymbol(E.Symbols, States) == NearestSymbol(E.Symbols, Goal)
+  const bool IsRight = E.OfSymbols() ? NearestSymbol(E.Symbols, States) == NearestSymbol(E.Symbols, Goal)
                        : E.Classes() ? Highest(States, E.Outputs) == Highest(Goal, E.Outputs)
                                      : Within;
   SumSquared += Sum;
@@ -217,7 +217,8 @@ std::string Transcript::PlaceLine(const Network& Net, const float* Goal, long Ro
   std::snprintf(Text, sizeof Text, "seq %5ld  pos %4ld  ", Seq.Sequence[Row], Seq.Position[Row]);
   if (!E.OfSymbols()) return Text + OutputsText(E, States, Goal, IsRight);
   std::size_t Width = 1;
-  for (const DescSymbol& S : E.Symbols) Width = std::max(Width, std::min<std::size_t>(12, descfile::Escaped(S.Name).size()));
+  for (const DescSymbol& S : E.Symbols)
+    Width = std::max(Width, std::min<std::size_t>(12, descfile::Escaped(S.Name).size()));
   std::string Line = Text + Padded(Seq.Input[Row], Width) + " -> " + Padded(Seq.Goal[Row], Width) + "  predicted " +
                      Padded(E.Symbols[NearestSymbol(E.Symbols, States)].Name, Width);
   if (Goal != nullptr) {
