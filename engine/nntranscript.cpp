@@ -161,11 +161,15 @@ void Transcript::Banner(long TestRows, const std::string& Rule, long Held) const
     if (Held > 0) std::printf(", %ld validation rows", Held);
     if (TestRows > 0) std::printf(", %ld test rows", TestRows);
   } else {
+    const auto Counted = [](long n, const char* What) { return std::to_string(n) + " " + What + (n == 1 ? "" : "s"); };
+    const auto In = [&](long Presentations, const char* Kind, long Sequences) {
+      return Counted(Presentations, Kind) + " in " + Counted(Sequences, "sequence");
+    };
     std::printf("%s: a %s network", E.Name.c_str(), Shape.c_str());
-    if (E.Context > 0) std::printf(" with %d context units", E.Context);
-    std::printf("; %ld training presentations in %ld sequences", E.Rows - Held, TrainingRuns);
-    if (Held > 0) std::printf(", %ld validation presentations in %ld sequences", Held, HeldRuns);
-    if (TestRows > 0) std::printf(", %ld test presentations in %ld sequences", TestRows, TestRuns);
+    if (E.Context > 0) std::printf(" with %s", Counted(E.Context, "context unit").c_str());
+    std::printf("; %s", In(E.Rows - Held, "training presentation", TrainingRuns).c_str());
+    if (Held > 0) std::printf(", %s", In(Held, "validation presentation", HeldRuns).c_str());
+    if (TestRows > 0) std::printf(", %s", In(TestRows, "test presentation", TestRuns).c_str());
   }
   if (!Units.empty()) std::printf("\n%s", Units.c_str());
   if (!Rule.empty()) std::printf("\n%s", Rule.c_str());
@@ -231,8 +235,8 @@ std::string Transcript::PlaceLine(const Network& Net, const float* Goal, long Ro
 std::string Transcript::LeftOut() const {
   if (Presented <= SHOWN) return "";
   char Text[128];
-  std::snprintf(Text, sizeof Text, "(%ld more presentations left out: --error-trace FILE writes every one)\n",
-                Presented - SHOWN);
+  std::snprintf(Text, sizeof Text, "(%ld more presentation%s left out: --error-trace FILE writes every one)\n",
+                Presented - SHOWN, Presented - SHOWN == 1 ? "" : "s");
   return Text;
 }
 

@@ -383,6 +383,20 @@ TEST(Recurrent, TheTranscriptTellsTheFirstPresentations) {
   EXPECT_EQ(At[24], "the test pass, presentation by presentation:");
   EXPECT_EQ(At[25].substr(0, 28), "seq     6  pos    0  a -> b ");
   EXPECT_EQ(Out.back().rfind("test: right ", 0), 0u);
+  // 40 test rows of no goals nor sequence file: one sequence, its first 30
+  // told, each row's symbol the nearest its code.
+  std::string Rows;
+  for (int k = 0; k < 40; k++) Rows += k % 2 ? "0 1\n" : "0.9 0.2\n";
+  WriteFile(Dir / "run" / "more.dat", Rows);
+  const RunResult More = Abc(Dir.path, {"--passes", "1", "--no-wait", "--test-data", "more.dat"});
+  ASSERT_EQ(More.status, 0) << More.err;
+  const std::string Test = More.out.substr(More.out.find("the test pass"));
+  EXPECT_EQ(Count(Test, "\nseq     0  pos "), 30);
+  EXPECT_NE(Test.find("\nseq     0  pos   29  b -> -  predicted "), std::string::npos) << Test;
+  EXPECT_NE(Test.find("\n(10 more presentations left out: --error-trace FILE writes every one)\ntest: 40 presentations "
+                      "without goals\n"),
+            std::string::npos)
+      << Test;
 }
 
 // Each refusal: one line, exit status 2, nothing written.
