@@ -425,3 +425,154 @@ TEST(LabNewSequences, ACopyKeepsItsSequences) {
     EXPECT_FALSE(fs::exists(Top.Ex("x")));
   }
 }
+
+namespace {
+
+// The engine run on experiment Folder in Run (made, with the experiment's
+// pattern and sequence files), with Options.
+RunResult Engine(const fs::path& Folder, const fs::path& Run, const std::vector<std::string>& Options) {
+  fs::create_directories(Run);
+  for (const auto& e : fs::directory_iterator(Folder))
+    if (e.path().extension() == ".dat") fs::copy_file(e.path(), Run / e.path().filename());
+  std::vector<std::string> Args{Folder.string()};
+  Args.insert(Args.end(), Options.begin(), Options.end());
+  return RunProgram((BinDir() / "nnengine").string(), Run, "/dev/null", Args);
+}
+
+// The fields of a CSV line without quotes.
+std::vector<std::string> Fields(const std::string& Line) {
+  std::vector<std::string> Out;
+  std::stringstream Parts(Line);
+  for (std::string Part; std::getline(Parts, Part, ',');) Out.push_back(Part);
+  return Out;
+}
+
+}  // namespace
+
+// ./lab predict on a text experiment: a new text read as the experiment's
+// text is, each presentation's predicted next symbol the one the engine
+// names for it when the same presentations are its test rows (the pattern
+// and sequence files ./lab new makes of that text), and the score its test
+// pass's. A symbol the experiment does not know is refused in one line.
+TEST(LabPredictSequences, TellsEachSymbolsPredictedNextOne) {
+  SeqTop Top({{"l.txt", "ba dii guuu\n\ndii ba guuu ba\n\nguuu dii ba\n"},
+              {"new.txt", "guuu ba\n\nb\n\ndii dii ba gu\n"},
+              {"odd.txt", "ba\nbo\n"}});
+  for (const char* Name : {"lets", "seen"}) {
+    const RunResult r =
+        Nnnew(Top, {"new", Name, "--shape", "6-8-6", "--sequence", Name == std::string("lets") ? "l.txt" : "new.txt",
+                    "--letters", "--context", "--passes", "300", "--rate", "0.5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  const fs::path Net = Top.dir / "lets.net";
+  const RunResult Trained =
+      Engine(Top.Ex("lets"), Top.dir / "run", {"--quiet", "--no-wait", "--save-net", Net.string()});
+  ASSERT_EQ(Trained.status, 0) << Trained.err;
+  // The engine's own test pass of the new text's presentations.
+  const fs::path Seen = Top.Ex("seen");
+  const RunResult Tested =
+      Engine(Top.Ex("lets"), Top.dir / "test",
+             {"--no-wait", "--load-net", Net.string(), "--passes", "0", "--test-data", (Seen / "nninputs.dat").string(),
+              "--test-goals", (Seen / "nnoutput.dat").string(), "--test-sequences", (Seen / "nnseq.dat").string()});
+  ASSERT_EQ(Tested.status, 0) << Tested.err;
+  std::vector<std::string> Told;  // "sequence,position,input,predicted,next" of each test line
+  for (const std::string& Line : Lines(Tested.out)) {
+    std::stringstream Words(Line);
+    std::string Seq, Sequence, Pos, Position, Input, Arrow, Goal, Predicted, Symbol;
+    if (!(Words >> Seq >> Sequence >> Pos >> Position >> Input >> Arrow >> Goal >> Predicted >> Symbol) ||
+        Seq != "seq" || Predicted != "predicted")
+      continue;
+    Told.push_back(Sequence + "," + Position + "," + Input + "," + Symbol + "," + Goal);
+  }
+  // The engine's lines of the test pass follow those of the last training pass.
+  ASSERT_GE(Told.size(), 14u);
+  Told.erase(Told.begin(), Told.end() - 14);
+  const RunResult Predicted = Nnnew(Top, {"predict", "lets", "--load-net", Net.string(), "--data", "new.txt"});
+  ASSERT_EQ(Predicted.status, 0) << Predicted.err;
+  const std::vector<std::string> Out = Lines(Predicted.out);
+  ASSERT_EQ(Out.size(), 15u) << Predicted.out;
+  EXPECT_EQ(Out[0], "sequence,position,input,predicted,next,right");
+  long Right = 0;
+  for (size_t k = 0; k < Told.size(); k++) {
+    const std::vector<std::string> F = Fields(Out[k + 1]);
+    ASSERT_EQ(F.size(), 6u) << Out[k + 1];
+    EXPECT_EQ(F[0] + "," + F[1] + "," + F[2] + "," + F[3] + "," + F[4], Told[k]);
+    EXPECT_EQ(F[5], F[3] == F[4] ? "1" : "0");
+    Right += F[5] == "1";
+  }
+  const std::string Score = Tested.out.substr(Tested.out.rfind("test: right ") + 12);
+  EXPECT_EQ(Predicted.err,
+            "lab: new.txt:3: a sequence of one symbol ('b'), left out: nothing follows it to predict\n"
+            "lab: right " +
+                Score.substr(0, Score.find(',')) + "\n");
+  EXPECT_EQ(Score.substr(0, Score.find(' ')), std::to_string(Right));
+  const RunResult Odd = Nnnew(Top, {"predict", "lets", "--load-net", Net.string(), "--data", "odd.txt"});
+  EXPECT_EQ(Odd.status, 2);
+  EXPECT_EQ(Odd.err, "lab: odd.txt:2: symbol 'o' is not in lets's symbols (experiments/lets/description.txt)\n");
+  EXPECT_EQ(Odd.out, "");
+}
+
+// ./lab predict on a CSV file's sequences: the rows run through the runs
+// of their sequence column (a row that starts a run starts its context
+// afresh, so the same rows in other runs predict otherwise after the
+// first); of --next, each row but a run's last predicts the next row, in
+// the file's units (the scaling undone), beside it and the error.
+TEST(LabPredictSequences, RowsRunThroughTheirSequences) {
+  SeqTop Top({{"r.csv", "id,x,y,g\nA,0,0.5,1\nA,1,0.25,0\nB,0.5,0.5,1\nB,1,1,0\n"},
+              {"one.csv", "y,x,id,g\n0.5,0,A,1\n0.25,1,A,0\n0.5,0.5,A,1\n"},
+              {"two.csv", "y,x,id,g\n0.5,0,A,1\n0.25,1,B,0\n0.5,0.5,B,1\n"},
+              {"s.csv", "k,a,b\n1,0,10\n1,2,20\n1,4,40\n2,1,15\n2,3,30\n"},
+              {"snew.csv", "k,b,a\n7,10,0\n7,20,2\n8,30,3\n9,40,4\n9,10,1\n"},
+              {"noid.csv", "x,y,g\n0,0.5,1\n"}});
+  for (const std::vector<std::string>& Args :
+       {std::vector<std::string>{"new", "rows", "--shape", "2-3-1", "--data", "r.csv", "--sequence-column", "id",
+                                 "--context"},
+        {"new", "next", "--shape", "2-3-2", "--data", "s.csv", "--sequence-column", "k", "--next", "--scale",
+         "--context", "--output", "linear"}}) {
+    const RunResult r = Nnnew(Top, Args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const RunResult Trained =
+        Engine(Top.Ex(Args[1]), Top.dir / ("run" + Args[1]),
+               {"--quiet", "--no-wait", "--passes", "100", "--save-net", (Top.dir / (Args[1] + ".net")).string()});
+    ASSERT_EQ(Trained.status, 0) << Trained.err;
+  }
+  std::vector<std::vector<std::string>> Rows;  // of one.csv, then of two.csv
+  for (const char* Csv : {"one.csv", "two.csv"}) {
+    const RunResult r = Nnnew(Top, {"predict", "rows", "--load-net", (Top.dir / "rows.net").string(), "--data", Csv});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Rows.push_back(Lines(r.out));
+    ASSERT_EQ(Rows.back().size(), 4u) << r.out;
+    EXPECT_EQ(Rows.back()[0], "x,y,predicted g,g,error g");
+  }
+  EXPECT_EQ(Rows[0][1], Rows[1][1]);  // the first row, at the start of its sequence in both
+  EXPECT_NE(Rows[0][2], Rows[1][2]);  // the second: after the first, or at its own start
+  const RunResult Next =
+      Nnnew(Top, {"predict", "next", "--load-net", (Top.dir / "next.net").string(), "--data", "snew.csv"});
+  ASSERT_EQ(Next.status, 0) << Next.err;
+  const std::vector<std::string> Out = Lines(Next.out);
+  ASSERT_EQ(Out.size(), 3u) << Next.out;
+  EXPECT_EQ(Out[0], "a,b,predicted a,predicted b,next a,next b,error a,error b");
+  const std::vector<std::vector<double>> Given = {{0, 10, 2, 20}, {4, 40, 1, 10}};  // each row, and the next
+  double Squares = 0;
+  for (size_t k = 0; k < Given.size(); k++) {
+    const std::vector<std::string> F = Fields(Out[k + 1]);
+    ASSERT_EQ(F.size(), 8u) << Out[k + 1];
+    for (size_t c = 0; c < 4; c++) EXPECT_EQ(std::stod(F[c < 2 ? c : c + 2]), Given[k][c]) << Out[k + 1];
+    // In the file's units: b, of 10 to 40, is 0 to 1 to the network.
+    EXPECT_GT(std::stod(F[3]), 5.0) << Out[k + 1];
+    for (size_t u = 0; u < 2; u++) {
+      EXPECT_NEAR(std::stod(F[6 + u]), std::stod(F[2 + u]) - Given[k][2 + u], 1e-6) << Out[k + 1];
+      Squares += std::pow(std::stod(F[6 + u]), 2);
+    }
+  }
+  char Rmse[80];
+  std::snprintf(Rmse, sizeof Rmse, "%.6g", std::sqrt(Squares / 4));
+  EXPECT_EQ(Next.err,
+            "lab: snew.csv:4: a sequence of one row, left out: no next row follows it to predict\n"
+            "lab: root-mean-square error " +
+                std::string(Rmse) + " over 2 presentations\n");
+  const RunResult Missing =
+      Nnnew(Top, {"predict", "rows", "--load-net", (Top.dir / "rows.net").string(), "--data", "noid.csv"});
+  EXPECT_EQ(Missing.status, 2);
+  EXPECT_EQ(Missing.err, "lab: noid.csv:1: no column 'id', the sequence column of rows\n");
+}
