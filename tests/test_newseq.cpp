@@ -35,6 +35,17 @@ RunResult Nnnew(const SeqTop& Top, std::vector<std::string> Args) {
   return RunProgram((BinDir() / "nnnew").string(), Top.dir.path, "/dev/null", Args);
 }
 
+// The engine run on experiment Folder in Run (made, with the experiment's
+// pattern and sequence files), with Options.
+RunResult Engine(const fs::path& Folder, const fs::path& Run, const std::vector<std::string>& Options) {
+  fs::create_directories(Run);
+  for (const auto& e : fs::directory_iterator(Folder))
+    if (e.path().extension() == ".dat") fs::copy_file(e.path(), Run / e.path().filename());
+  std::vector<std::string> Args{Folder.string()};
+  Args.insert(Args.end(), Options.begin(), Options.end());
+  return RunProgram((BinDir() / "nnengine").string(), Run, "/dev/null", Args);
+}
+
 // The head of a description ./lab new writes, of a text's symbols or of a
 // CSV file's rows.
 std::string Head(const std::string& Name, bool OfText) {
@@ -178,6 +189,9 @@ TEST(LabNewSequences, WritesThePresentationsOfEachKind) {
     EXPECT_TRUE(nn::ReadSeqFile((Top.Ex(c.Name) / "nnseq.dat").string(), "s", S, Error)) << Error;
     EXPECT_EQ(S.Count(), static_cast<long>(Lines(ReadFile(Top.Ex(c.Name) / "nninputs.dat")).size()));
     EXPECT_EQ(S.Count(), D.Rows);
+    const RunResult Ran = Engine(Top.Ex(c.Name), Top.dir / "run", {"--quiet", "--no-wait", "--passes", "2"});
+    EXPECT_EQ(Ran.status, 0) << Ran.err;
+    EXPECT_EQ(Ran.out.rfind("training: 2 passes, sse ", 0), 0u) << Ran.out;
   }
 }
 
@@ -215,6 +229,10 @@ TEST(LabNewSequences, TheTestTakesWholeSequences) {
   EXPECT_EQ(Train.Count() + Test.Count(), 13);
   EXPECT_EQ(D.Schedule->Test, Tested);
   EXPECT_EQ(D.Rows, 13 - Tested);
+  const RunResult Ran = Engine(Top.Ex("split"), Top.dir / "run", {"--quiet", "--no-wait", "--passes", "2"});
+  EXPECT_EQ(Ran.status, 0) << Ran.err;
+  EXPECT_NE(Ran.out.find("\ntest: right "), std::string::npos) << Ran.out;
+  EXPECT_NE(Ran.out.find(" of " + std::to_string(Tested) + ", sse "), std::string::npos) << Ran.out;
   EXPECT_EQ(r.out, "lab: made split, a 13-4-13 network: " + std::to_string(13 - Tested) + " training and " +
                        std::to_string(Tested) + " test presentations of 6 sequences\n");
   // Each presentation in its place: the sequence's number its place in the
@@ -427,17 +445,6 @@ TEST(LabNewSequences, ACopyKeepsItsSequences) {
 }
 
 namespace {
-
-// The engine run on experiment Folder in Run (made, with the experiment's
-// pattern and sequence files), with Options.
-RunResult Engine(const fs::path& Folder, const fs::path& Run, const std::vector<std::string>& Options) {
-  fs::create_directories(Run);
-  for (const auto& e : fs::directory_iterator(Folder))
-    if (e.path().extension() == ".dat") fs::copy_file(e.path(), Run / e.path().filename());
-  std::vector<std::string> Args{Folder.string()};
-  Args.insert(Args.end(), Options.begin(), Options.end());
-  return RunProgram((BinDir() / "nnengine").string(), Run, "/dev/null", Args);
-}
 
 // The fields of a CSV line without quotes.
 std::vector<std::string> Fields(const std::string& Line) {
