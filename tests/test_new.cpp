@@ -216,10 +216,10 @@ TEST(LabNew, EachMistakeIsOneLineAndNothingIsWritten) {
       {{"new", "xor", "--like", "./d"}, "./d holds no description.txt: it is no experiment"},
       {{"new", "xor", "--like", "parity2", "--data", "xor.csv"},
        "--data is an option of an experiment made from a CSV file, not of --like (which takes --shape, --activation, "
-       "--output, --error, --init, --passes, --rate, --order, --momentum, --seed, --force and --about)"},
+       "--output, --error, --init, --passes, --rate, --order, --momentum, --seed, --context, --force and --about)"},
       {{"new", "xor", "--like", "mine", "--test", "1"},
        "--test is an option of an experiment made from a CSV file, not of --like (which takes --shape, --activation, "
-       "--output, --error, --init, --passes, --rate, --order, --momentum, --seed, --force and --about)"},
+       "--output, --error, --init, --passes, --rate, --order, --momentum, --seed, --context, --force and --about)"},
       {{"new", "xor", "--like", "parity2", "--shape", "3-2-1"},
        "--shape 3-2-1: a copy of parity2 keeps its 2 inputs and 1 outputs (its shape is 2-2-1); only the hidden "
        "layers change"},

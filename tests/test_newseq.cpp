@@ -431,9 +431,9 @@ TEST(LabNewSequences, ACopyKeepsItsSequences) {
       {{"new", "x", "--like", "xor", "--context"},
        "--context: context units carry a sequence along, and xor has no sequences"},
       {{"new", "x", "--like", "lets", "--words"},
-       "--words is an option of an experiment made from a CSV file, not of --like (which takes --shape, "
-       "--activation, --output, --error, --init, --passes, --rate, --order, --momentum, --seed, --force and "
-       "--about)"},
+       "--words is an option of an experiment made from a text or a CSV file, not of --like (which takes --shape, "
+       "--activation, --output, --error, --init, --passes, --rate, --order, --momentum, --seed, --context, --force "
+       "and --about)"},
   };
   for (const auto& c : Refused) {
     SCOPED_TRACE(c.Said);

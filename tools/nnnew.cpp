@@ -232,7 +232,8 @@ const OptionRow OPTIONS[] = {
     {"--like", true, [](Request& R, const std::string& V) { R.Like = V; },
      "PROGRAM|NAME|PATH: in place of --data, a copy of hiddenmap, traintest, gridspot, parity2, unitfit5 or "
      "unitfit10, or of an experiment: its shape, units, pattern files and schedule; --shape (other hidden layers), "
-     "--activation, --output, --error, --init, --passes, --rate, --order, --momentum and --seed change them"},
+     "--activation, --output, --error, --init, --passes, --rate, --order, --momentum, --seed and (of sequences) "
+     "--context change them"},
     {"--goal", true, [](Request& R, const std::string& V) { R.Goal = CommaList(V); },
      "COLUMN[,...]: the goal columns, by header name or number from 1 (default the last O, or the last one with "
      "--classes); the other columns are the inputs, in their order"},
@@ -2370,9 +2371,10 @@ nn::DescFile DescriptionOfProgram(const Program& P) {
 std::string MakeLike(const Request& R, const Place& P) {
   for (const std::string& Option : R.Given)
     if (!LIKEOPTIONS.count(Option))
-      Fail(Option +
-           " is an option of an experiment made from a CSV file, not of --like (which takes --shape, --activation, "
-           "--output, --error, --init, --passes, --rate, --order, --momentum, --seed, --force and --about)");
+      Fail(Option + " is an option of an experiment made from " +
+           (SEQUENCEOPTIONS.count(Option) ? "a text or a CSV file" : "a CSV file") +
+           ", not of --like (which takes --shape, --activation, "
+           "--output, --error, --init, --passes, --rate, --order, --momentum, --seed, --context, --force and --about)");
   nn::DescFile F;
   fs::path From;   // the folder of the pattern files copied
   std::string Of;  // the same, as it is told
