@@ -84,6 +84,7 @@ TEST(LabNewSequences, WritesThePresentationsOfEachKind) {
     std::vector<std::string> Args;
     std::map<std::string, std::string> Files;  // the files written, but the README
     std::string Out, Err;
+    std::string Readme;  // what the README says of them
   } Cases[] = {
       {"chars",
        {{"t.txt", "ab\nc\n\n\nz\n\nbca b\n"}},
@@ -96,7 +97,8 @@ TEST(LabNewSequences, WritesThePresentationsOfEachKind) {
                                 Schedule("file", 0, 5) + Units +
                                 "sequences\tcharacters\nsymbol\ta\t1\t0\t0\nsymbol\tb\t0\t1\t0\nsymbol\tc\t0\t0\t1\n"}},
        "lab: made chars, a 3-2-3 network: 5 training and 0 test presentations of 2 sequences\n",
-       "lab: t.txt:5: a sequence of one symbol ('z'), left out: nothing follows it to predict\n"},
+       "lab: t.txt:5: a sequence of one symbol ('z'), left out: nothing follows it to predict\n",
+       "2 sequences: 2 train (5 presentations, each one's place in `nnseq.dat`). The network has no context units"},
       {"lets",
        {{"l.txt", "ba d\xc3\xa9\n\ngu\n"},
         {"codes.txt", "# two features\nb 1 0\nd\t1 0.5\ng 1 1\na 0 0\n\xc3\xa9 0 0.5\nu 0 1\n\no 0.25 0.25\n"}},
@@ -110,7 +112,8 @@ TEST(LabNewSequences, WritesThePresentationsOfEachKind) {
                                 "context\t3\nsequences\tletters\nsymbol\tb\t1\t0\nsymbol\td\t1\t0.5\nsymbol\tg\t1\t1\n"
                                 "symbol\ta\t0\t0\nsymbol\t\xc3\xa9\t0\t0.5\nsymbol\tu\t0\t1\nsymbol\to\t0.25\t0.25\n"}},
        "lab: made lets, a 2-3-2 network: 4 training and 0 test presentations of 2 sequences\n",
-       ""},
+       "",
+       "The network has 3 context units"},
       {"words",
        {{"w.txt", "the dog runs\nthe cat\n\na cat  runs\n"}},
        {"--shape", "5-4-5", "--sequence", "w.txt", "--words", "--order", "random", "--output", "softmax"},
@@ -125,7 +128,8 @@ TEST(LabNewSequences, WritesThePresentationsOfEachKind) {
                                 "symbol\ta\t1\t0\t0\t0\t0\nsymbol\tcat\t0\t1\t0\t0\t0\nsymbol\tdog\t0\t0\t1\t0\t0\n"
                                 "symbol\truns\t0\t0\t0\t1\t0\nsymbol\tthe\t0\t0\t0\t0\t1\n"}},
        "lab: made words, a 5-4-5 network: 6 training and 0 test presentations of 2 sequences\n",
-       ""},
+       "",
+       "The 5 symbols: `a` `cat` `dog` `runs` `the`"},
       {"rows",
        {{"r.csv", "id,x,y,g\nA,0,0.5,1\nA,1,0.25,0\nB,0.5,0.5,1\nA,1,1,0\n"}},
        {"--shape", "2-3-1", "--data", "r.csv", "--sequence-column", "id", "--context"},
@@ -138,7 +142,8 @@ TEST(LabNewSequences, WritesThePresentationsOfEachKind) {
                                 Schedule("file", 0, 4) + Units +
                                 "context\t3\nsequences\trows\nsequence-column\t1\tid\n"}},
        "lab: made rows, a 2-3-1 network: 4 training and 0 test presentations of 3 sequences\n",
-       ""},
+       "",
+       "each run of rows of one value in column `id` a sequence"},
       {"next",
        {{"n.csv", "id,x\n1,0\n1,1\n2,0.5\n3,1\n3,0\n"}},
        {"--shape", "1-2-1", "--data", "n.csv", "--sequence-column", "1", "--next"},
@@ -149,7 +154,8 @@ TEST(LabNewSequences, WritesThePresentationsOfEachKind) {
                                 "version\t6\nshape\t1-2-1\nfields\t2\ninput\t2\tx\tas-is\noutput\tlogistic\n" +
                                 Schedule("file", 0, 2) + Units + "sequences\tnext\nsequence-column\t1\tid\n"}},
        "lab: made next, a 1-2-1 network: 2 training and 0 test presentations of 2 sequences\n",
-       "lab: n.csv:4: a sequence of one row, left out: no next row follows it to predict\n"},
+       "lab: n.csv:4: a sequence of one row, left out: no next row follows it to predict\n",
+       "its goals the next row's inputs"},
       {"whole",
        {{"s.csv", "a,b\n0,10\n2,20\n4,40\n"}},
        {"--shape", "2-2-2", "--data", "s.csv", "--next", "--scale"},
@@ -161,7 +167,8 @@ TEST(LabNewSequences, WritesThePresentationsOfEachKind) {
                                 "input\t2\tb\tscale\t10\t40\t1\noutput\tlogistic\n" +
                                 Schedule("file", 0, 2) + Units + "sequences\tnext\n"}},
        "lab: made whole, a 2-2-2 network: 2 training and 0 test presentations of 1 sequence\n",
-       ""},
+       "",
+       "The rows are one sequence"},
   };
   for (const auto& c : Cases) {
     SCOPED_TRACE(c.Name);
@@ -180,6 +187,7 @@ TEST(LabNewSequences, WritesThePresentationsOfEachKind) {
       EXPECT_EQ(ReadFile(Top.Ex(c.Name) / Name), Text) << Name;
     }
     EXPECT_EQ(Made, Expected);
+    EXPECT_NE(ReadFile(Top.Ex(c.Name) / "README.md").find(c.Readme), std::string::npos);
     // What the engine reads of them: the description, and a place for
     // every presentation.
     nn::DescFile D;

@@ -1145,7 +1145,8 @@ Data ReadCsv(const Request& R, Layout& L, size_t& Header, bool& Regular) {
 // The split: R.Test rows, chosen with the system's generator seeded with
 // the split seed (a Fisher-Yates shuffle of the row numbers, the first Test
 // of them), go to the test table in file order; the rest train. Whether
-// each row of N tests.
+// each row of N tests (What: "row", or "sequence" where whole sequences
+// are split so).
 std::vector<bool> Split(const Request& R, long N, const std::string& What = "row") {
   if (R.Test >= N)
     Fail("--test " + std::to_string(R.Test) + " leaves no training " + What + " of the " + std::to_string(N));
@@ -2262,8 +2263,11 @@ std::string TextReadme(const Request& R, const nn::DescFile& F, nnsequence::Kind
                               : "The symbols' codes are those of `" + fs::path(R.CodesFile).filename().string() +
                                     "`, " + std::to_string(Table.Width()) + " numbers each";
   Text += " (`description.txt` records them, a `symbol` line each). " + TrainsText(F) + "\n\n";
+  // The symbols, the first hundred of them where there are more.
+  const size_t Listed = std::min<size_t>(Table.Names.size(), 100);
   Text += "The " + std::to_string(Table.Names.size()) + " symbols:";
-  for (const std::string& Name : Table.Names) Text += " `" + Spaced(Name) + "`";
+  for (size_t k = 0; k < Listed; k++) Text += " `" + Spaced(Table.Names[k]) + "`";
+  if (Listed < Table.Names.size()) Text += " and " + std::to_string(Table.Names.size() - Listed) + " more";
   return Text +
          "\n\n`description.txt` says the network, its rows and its schedule, and the symbols with their codes: the "
          "lab's engine runs it (in the lab's source tree, `./lab run " +
