@@ -93,14 +93,14 @@ inline Means BySymbol(const TracePass& P) {
 
 // The place of each line's goal in its word: 0 where the goal begins a
 // word (its onset), else one more than the line before in its sequence; a
-// sequence's first line, whose input begins its first word, 1 unless its
+// sequence's first line (whose input begins its first word) 1 unless its
 // goal begins a word.
 inline std::vector<long> PlacesInWord(const TracePass& P) {
   std::vector<long> Place(P.Lines.size());
   for (size_t k = 0; k < P.Lines.size(); k++) {
     const nn::TraceLine& L = P.Lines[k];
     const bool Follows = k > 0 && P.Lines[k - 1].Sequence == L.Sequence && P.Lines[k - 1].Position + 1 == L.Position;
-    Place[k] = L.Onset ? 0 : Follows ? Place[k - 1] + 1 : L.Position + 1;
+    Place[k] = L.Onset ? 0 : Follows ? Place[k - 1] + 1 : 1;
   }
   return Place;
 }
@@ -193,7 +193,7 @@ inline std::string DrawMeans(const TracePass& P, const Means& M, const Style& S)
 // The means as SVG: a horizontal bar a kind, its mean at its end.
 inline std::string SvgMeans(const TracePass& P, const Means& M) {
   size_t Longest = M.Heading.size();
-  for (const Group& G : M.Groups) Longest = std::max(Longest, std::min<size_t>(G.Label.size(), 24));
+  for (const Group& G : M.Groups) Longest = std::max(Longest, static_cast<size_t>(std::min(Columns(G.Label), 24)));
   const double Row = 16, Left = 20 + 7 * static_cast<double>(Longest) + 100, BarW = 420, Top = 84;
   const double W = Left + BarW + 80, H = Top + Row * static_cast<double>(M.Groups.size()) + 50;
   std::string Out = SvgStart(W, H, ExperimentOf(P.About) + ": the mean error by " + M.Of,
@@ -205,7 +205,7 @@ inline std::string SvgMeans(const TracePass& P, const Means& M) {
   for (size_t g = 0; g < M.Groups.size(); g++) {
     const Group& G = M.Groups[g];
     const double y = Top + Row * static_cast<double>(g);
-    Out += SvgText(20, y + 12, G.Label.size() > 24 ? G.Label.substr(0, 23) + "~" : G.Label, "start", 11);
+    Out += SvgText(20, y + 12, Cut(G.Label, 24, Style{true}), "start", 11);
     Out += SvgText(Left - 8, y + 12, std::to_string(G.Count), "end", 11);
     if (G.Count == 0) continue;
     const bool Finite = std::isfinite(G.Mean());
@@ -344,7 +344,8 @@ inline std::string SvgTrace(const TracePass& P, long From, long Count) {
   const TraceLayout L = LayoutOf(P);
   size_t Longest = 1;
   for (long k = From; k < From + Count; k++)
-    Longest = std::max(Longest, std::min<size_t>(Shown(P.Lines[static_cast<size_t>(k)].Goal).size(), 24));
+    Longest =
+        std::max(Longest, static_cast<size_t>(std::min(Columns(Shown(P.Lines[static_cast<size_t>(k)].Goal)), 24)));
   const bool Upright = Longest > 1;
   const double Step = Upright ? 14 : 12, Left = 70, Right = 20, Top = 56, PlotH = 240;
   const double PlotW = Step * static_cast<double>(Count);
@@ -385,8 +386,7 @@ inline std::string SvgTrace(const TracePass& P, long From, long Count) {
     if (std::isfinite(e))
       Out += "<circle cx=\"" + Number("%.1f", X(k)) + "\" cy=\"" + Number("%.1f", Y(e)) + "\" r=\"2\" fill=\"" +
              SvgColour(0) + "\"/>\n";
-    std::string Symbol = Shown(P.Lines[static_cast<size_t>(k)].Goal);
-    if (Symbol.size() > 24) Symbol = Symbol.substr(0, 23) + "~";
+    const std::string Symbol = Cut(Shown(P.Lines[static_cast<size_t>(k)].Goal), 24, Style{true});
     const double y = Top + PlotH + 14;
     if (Upright)
       Out += "<text x=\"" + Number("%.1f", X(k) + 4) + "\" y=\"" + Number("%.1f", y - 8) +
