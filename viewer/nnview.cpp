@@ -496,5 +496,9 @@ static int View(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   nn::HoldClosedStreams();
+  // Into a file or a pipe, the picture (or the help) is held whole until the
+  // end where it can be, so that a write that fails is told with its reason.
+  static char Held[1 << 16];
+  if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, Held, _IOFBF, sizeof Held);
   return nn::StandardOutputChecked(View(argc, argv));
 }
