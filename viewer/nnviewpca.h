@@ -146,7 +146,18 @@ inline void Span(const std::vector<double>& v, double& Low, double& High) {
 // character of it), else its label.
 inline constexpr char CLASSMARKS[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ@#";
 
+// A symbol (of the codes averaged by symbol) is drawn as its first 8
+// characters, each beyond ASCII as ? (so that the plot's columns are its
+// bytes).
 inline std::string Mark(const LayerCodes& K, size_t r) {
+  if (K.Kind == "symbol") {
+    std::string m;
+    for (size_t i = 0; i < K.Rows[r].size() && m.size() < 8; i++) {
+      const unsigned char c = static_cast<unsigned char>(K.Rows[r][i]);
+      if (c < 0x80 || (c & 0xC0) != 0x80) m += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return m;
+  }
   if (K.Classes.empty()) return K.Rows[r];
   return K.Classes[r] == "-" ? "?" : std::string(1, CLASSMARKS[std::stoi(K.Classes[r])]);
 }
