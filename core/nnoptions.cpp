@@ -232,6 +232,18 @@ constexpr Option ROWS[] = {
            "line: 'test: right N of M, sse X'\n");
      },
      nullptr},
+    {"test-sequences", "FILE", ValueKind::File, Applies::Sequences,
+     "--test-sequences is for the experiments of sequences (./lab new --sequence makes them)",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.TestSequencesFile = Text;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "the sequence file of --test-data's rows (as nntestseq.dat is\n"
+           "of nnintest.dat's); without it they are one sequence\n");
+     },
+     nullptr},
     {"map", "FILE", ValueKind::File, Applies::TwoInputs, "--map is for the programs whose network has two inputs",
      [](const char* Text, const ProgramHelp&, RunSettings& S, std::string&) {
        S.MapFile = Text;
@@ -300,6 +312,18 @@ constexpr Option ROWS[] = {
        return options::Hung(
            "write the states of every layer's live units for each\n"
            "presentation of the last pass (and the test) to FILE\n");
+     },
+     nullptr},
+    {"error-trace", "FILE", ValueKind::File, Applies::Sequences,
+     "--error-trace is for the experiments of sequences (./lab new --sequence makes them)",
+     [](const char* Text, const ProgramHelp&, RunSettings& S, std::string&) {
+       S.ErrorTraceFile = Text;
+       return true;
+     },
+     [](const ProgramHelp&, const RunSettings&) {
+       return options::Hung(
+           "each presentation's error, place and symbols, of the\n"
+           "last pass and the test, to FILE (nnview trace draws it)\n");
      },
      nullptr},
     {"shape", "I-H...-O", ValueKind::Word, Applies::Shape,

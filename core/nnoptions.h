@@ -75,15 +75,17 @@ struct RunSettings {
   const char* Output = nullptr;         // and start for one run, checked by the engine
   const char* Error = nullptr;
   const char* Init = nullptr;
-  bool RateGiven = false;       // --rate was given (a rule of the engine has its own default)
-  int Rule = 0;                 // --rule: an index of RULES (the engine's experiments; 0 the step)
-  long Batch = 1;               // --batch N: presentations an update (0: the whole pass)
-  double Decay = 0.0;           // --decay D: L2 weight decay; 0 is none
-  double Tolerance = 0.5;       // --tolerance T: a row is right within T of its goals (the engine's)
-  const char* Until = nullptr;  // --until right|E: training ends at the first pass that meets it
-  long Validate = 0;            // --validate N: training rows held aside and scored every pass
-  long ValidateSeed = 1;        // --validate-seed S: of their draw (a generator of its own)
-  long Patience = 0;            // --patience P: passes without a lower validation error before it ends
+  bool RateGiven = false;                   // --rate was given (a rule of the engine has its own default)
+  int Rule = 0;                             // --rule: an index of RULES (the engine's experiments; 0 the step)
+  long Batch = 1;                           // --batch N: presentations an update (0: the whole pass)
+  double Decay = 0.0;                       // --decay D: L2 weight decay; 0 is none
+  double Tolerance = 0.5;                   // --tolerance T: a row is right within T of its goals (the engine's)
+  const char* Until = nullptr;              // --until right|E: training ends at the first pass that meets it
+  long Validate = 0;                        // --validate N: training rows held aside and scored every pass
+  long ValidateSeed = 1;                    // --validate-seed S: of their draw (a generator of its own)
+  long Patience = 0;                        // --patience P: passes without a lower validation error before it ends
+  const char* TestSequencesFile = nullptr;  // --test-sequences FILE: the sequence file of --test-data's rows
+  const char* ErrorTraceFile = nullptr;     // --error-trace FILE: each presentation's error, last pass and test
 };
 
 // The learning rules of the engine (--rule), RULES[0] the system's step.
@@ -109,6 +111,7 @@ enum class Applies {
   TwoInputs,  // those whose network has two inputs (a map of the input plane)
   Classes,    // those whose rows are of classes
   Shape,      // the experiments the engine runs, whose networks are built at run time
+  Sequences,  // those of the engine whose rows are the presentations of sequences
 };
 
 // What a program tells of itself and its options in --help.
@@ -124,6 +127,7 @@ struct ProgramHelp {
   bool TakesConfusion = false;  // rows of classes: --confusion applies
   bool TakesTestData = false;   // a test pass: --test-data applies
   bool TakesShape = false;      // built at run time (the engine): --shape applies
+  bool TakesSequences = false;  // rows of sequences (the engine): --test-sequences, --error-trace apply
 
   bool Takes(Applies For) const {
     return For == Applies::Backprop    ? TakesMomentum
@@ -133,6 +137,7 @@ struct ProgramHelp {
            : For == Applies::TwoInputs ? TakesMap
            : For == Applies::Classes   ? TakesConfusion
            : For == Applies::Shape     ? TakesShape
+           : For == Applies::Sequences ? TakesSequences
                                        : true;
   }
 };
@@ -223,7 +228,7 @@ struct Option {
 // The options, in the order --help gives them: their rows are in
 // nnoptions.cpp, compiled once, and NUMOPTIONS counts them (a table of
 // another length does not compile).
-inline constexpr int NUMOPTIONS = 30;
+inline constexpr int NUMOPTIONS = 32;
 extern const Option (&OPTIONS)[NUMOPTIONS];
 
 // The row of the option called Name; NUMOPTIONS for none.

@@ -11,7 +11,8 @@ int CheckRecords(const RunSettings& Settings, const FileList& Reads, const FileL
   } Records[] = {{"--curve", Settings.CurveFile},
                  {"--save-net", Settings.SaveNetFile},
                  {"--states", Settings.StatesFile},
-                 {"--map", Settings.MapFile}};
+                 {"--map", Settings.MapFile},
+                 {"--error-trace", Settings.ErrorTraceFile}};
   for (const auto& Record : Records) {
     if (Record.Name == nullptr) continue;
     for (const auto& [Kind, Files] : {std::pair{"the pattern file %s, which the run reads", &Reads},
@@ -27,6 +28,7 @@ int CheckRecords(const RunSettings& Settings, const FileList& Reads, const FileL
     const bool Resumed = std::strcmp(Record.Option, "--save-net") == 0;
     for (const auto& [Option, File] :
          {std::pair{"--test-goals", Settings.TestGoalsFile}, std::pair{"--test-data", Settings.TestDataFile},
+          std::pair{"--test-sequences", Settings.TestSequencesFile},
           std::pair{"--load-net", Resumed ? nullptr : Settings.LoadNetFile}})
       if (File != nullptr && SameFile(Record.Name, File)) {
         std::fprintf(stderr, "%s: %s %s is the file %s reads; name another file\n", ProgramName(), Record.Option,
@@ -55,7 +57,9 @@ bool CreateRecords(const RunSettings& Settings, RunRecords& Records) {
     const char* Option;
     const char* Name;
     std::FILE** File;
-  } Made[] = {{"--curve", Settings.CurveFile, &Records.Curve}, {"--states", Settings.StatesFile, &Records.States}};
+  } Made[] = {{"--curve", Settings.CurveFile, &Records.Curve},
+              {"--states", Settings.StatesFile, &Records.States},
+              {"--error-trace", Settings.ErrorTraceFile, &Records.Trace}};
   for (const auto& m : Made)
     if (m.Name != nullptr && (*m.File = CreateRecordFile(m.Option, m.Name)) == nullptr) {
       for (const auto& Open : Made)
@@ -70,6 +74,7 @@ bool CreateRecords(const RunSettings& Settings, RunRecords& Records) {
 void CloseRecords(RunRecords& Records, const RunSettings& Settings) {
   if (Records.Curve != nullptr) CloseResultFile(Records.Curve, Settings.CurveFile);
   if (Records.States != nullptr) CloseResultFile(Records.States, Settings.StatesFile);
+  if (Records.Trace != nullptr) CloseResultFile(Records.Trace, Settings.ErrorTraceFile);
   Records = RunRecords{};
 }
 

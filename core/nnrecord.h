@@ -30,11 +30,13 @@ namespace nn {
 struct RunRecords {
   std::FILE* Curve = nullptr;
   std::FILE* States = nullptr;
+  std::FILE* Trace = nullptr;  // --error-trace (the engine's experiments of sequences)
 };
 
 // Checks the files named in Settings before anything is read or written.
-// A record (--curve, --save-net, --states) that is one of the files the run
-// reads (Reads, --test-goals, --load-net) or writes (Writes), or another
+// A record (--curve, --save-net, --states, --map, --error-trace) that is
+// one of the files the run reads (Reads, --test-goals, --test-data,
+// --test-sequences, --load-net) or writes (Writes), or another
 // record, would lose that file or mix two into one: told in one line, with
 // exit status 2. --save-net may name the --load-net file: it is read whole
 // before training (a run resumed in place). A record that cannot be created

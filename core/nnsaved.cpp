@@ -26,9 +26,11 @@ bool OfShape(const SavedNet& Saved, const char* Name, const std::string& Expecte
   if (Shape != Expected) return At(3, "the network's shape is " + Shape + ", the experiment's " + Expected);
   if (Activations != Expect)
     return At(4, "the activations are '" + Activations + "', the experiment's '" + Expect + "'");
+  // (From version 5, the context line stands before the grid's.)
   if (Saved.GridRows != GridRows || Saved.GridColumns != GridColumns)
-    return At(5, "the network's grid is " + std::to_string(Saved.GridRows) + " " + std::to_string(Saved.GridColumns) +
-                     ", the experiment's " + std::to_string(GridRows) + " " + std::to_string(GridColumns));
+    return At(Saved.Version >= 5 ? 6 : 5, "the network's grid is " + std::to_string(Saved.GridRows) + " " +
+                                              std::to_string(Saved.GridColumns) + ", the experiment's " +
+                                              std::to_string(GridRows) + " " + std::to_string(GridColumns));
   return true;
 }
 

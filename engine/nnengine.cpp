@@ -32,8 +32,10 @@
 #include "nnrule.h"
 #include "nnrun.h"
 #include "nnsaved.h"
+#include "nnseqfile.h"
 #include "nnstatesfile.h"
 #include "nnstreams.h"
+#include "nntracefile.h"
 #include "nntranscript.h"
 
 namespace nn::engine {
@@ -65,7 +67,15 @@ HelpFacts Facts() {
                    Transcript::SHOWS,
                    nullptr};
 }
-std::string AboutOf() { return AboutText(Facts()); }
+// (Of sequences, the files of their places too.)
+std::string AboutOf() {
+  std::string Text = AboutText(Facts());
+  if (!TheExperiment.OfSequences()) return Text;
+  std::string Places = help::File("nnseq.dat", "the place of each training presentation in its sequence");
+  if (TheExperiment.TestPass())
+    Places += help::File("nntestseq.dat", "the place of each test presentation in its sequence");
+  return Text.insert(Text.find("Writes "), Places);
+}
 std::string PassesOf() { return PassesText(Facts()); }
 
 ProgramHelp HelpOf(const Experiment& E) {
@@ -79,7 +89,8 @@ ProgramHelp HelpOf(const Experiment& E) {
                      .TakesMap = E.Inputs == 2,
                      .TakesConfusion = E.Classes(),
                      .TakesTestData = true,
-                     .TakesShape = true};
+                     .TakesShape = true,
+                     .TakesSequences = E.OfSequences()};
 }
 
 // What the phases of a run share.
@@ -117,7 +128,15 @@ struct Run {
   double BestError = 0;
   std::uint32_t BestGenerator = 0;
   std::unique_ptr<Rule> BestRule;
+  // An experiment of sequences: the place of each training presentation
+  // (nnseq.dat) and of each test presentation (nntestseq.dat, or
+  // --test-sequences of --test-data's rows), and where each training
+  // sequence begins among TrainRows (and, last, TrainRows' end).
+  SeqFile Seq, TestSeq;
+  std::vector<long> Runs;
   bool TestPass() const { return E.TestPass() || Settings.TestDataFile != nullptr; }
+  const SeqFile* Places() const { return E.OfSequences() ? &Seq : nullptr; }
+  const SeqFile* TestPlaces() const { return E.OfSequences() ? &TestSeq : nullptr; }
 };
 
 std::string ShapeOf(const std::vector<int>& Shape) {
@@ -214,6 +233,12 @@ int SettingsOfTheRun(int argc, char** argv, Run& R) {
     R.Shape = Asked;
   }
   if (const int Stop = UnitsOfTheRun(R); Stop >= 0) return Stop;
+  if (E.Context > 0) {  // the context follows the first hidden layer
+    if (R.Shape.size() < 3)
+      return Usage("--shape " + ShapeOf(R.Shape) +
+                   ": the context units copy the first hidden layer's states; give a shape with a hidden layer");
+    R.E.Context = R.Shape[1];
+  }
   R.Passes = S.Passes;
   R.E.Tolerance = S.Tolerance;
   R.FirstShown = FirstShownPass(S.Passes);
@@ -222,7 +247,7 @@ int SettingsOfTheRun(int argc, char** argv, Run& R) {
   R.Stops = S.Until != nullptr || S.Patience > 0;
   if (S.Patience > 0 && S.Validate == 0)
     return Usage("--patience counts passes without a lower validation error: give --validate N too");
-  if (S.Validate > 0 && S.Validate >= E.Rows)
+  if (S.Validate > 0 && S.Validate >= E.Rows && !E.OfSequences())
     return Usage("--validate " + std::to_string(S.Validate) + ": the experiment has " + std::to_string(E.Rows) +
                  " training rows, and at least one must be left to train on");
   if (R.Stops && S.StatesFile != nullptr)
@@ -232,11 +257,26 @@ int SettingsOfTheRun(int argc, char** argv, Run& R) {
         "--confusion tells of the last pass, which --until and --patience leave open: give --passes N "
         "instead, or test the network (--test-data)");
   R.Ord = S.OrderAsked < 0 ? E.Ord : S.OrderAsked == 1 ? Order::Random : Order::File;
+  if (E.OfSequences() && R.Ord == Order::Drawn)
+    return Usage(
+        "order drawn: the presentations of sequences are made a whole sequence at a time, in file or random "
+        "order (--order file or random)");
+  if (R.E.Context > 0 && S.MapFile != nullptr)
+    return Usage(
+        "--map: a map of the input plane means nothing with context units, whose states carry the presentations "
+        "before");
+  if (R.Stops && S.ErrorTraceFile != nullptr)
+    return Usage(
+        "--error-trace records the last pass, which --until and --patience leave open: give --passes N instead");
+  if (S.TestSequencesFile != nullptr && S.TestDataFile == nullptr)
+    return Usage("--test-sequences is the sequence file of --test-data's rows: give --test-data too");
   if (S.SaveNetFile != nullptr) R.SaveTo = WholeFileOf(S.SaveNetFile);
   if (S.MapFile != nullptr) R.MapTo = WholeFileOf(S.MapFile);
   const FileList Reads{"nninputs.dat", "nnoutput.dat", E.TestPass() ? "nnintest.dat" : nullptr,
                        E.TestPass() ? "nntestout.dat" : nullptr};
-  return CheckRecords(S, Reads, FileList{});
+  const int Checked = CheckRecords(S, Reads, FileList{});
+  if (Checked >= 0 || !E.OfSequences()) return Checked;
+  return CheckRecords(S, FileList{"nnseq.dat", E.TestPass() ? "nntestseq.dat" : nullptr}, FileList{});
 }
 
 // Whether the network and the tables fit in the memory there is; told in
@@ -244,7 +284,7 @@ int SettingsOfTheRun(int argc, char** argv, Run& R) {
 bool FitsInMemory(const Run& R) {
   const Experiment& E = R.E;
   const double Cells = static_cast<double>(E.Rows + E.TestRows) * (E.Inputs + E.Outputs);
-  const double Bytes = 4.0 * Cells + NetworkBytes(R.Shape, RuleCopies(R.Settings));
+  const double Bytes = 4.0 * Cells + NetworkBytes(R.Shape, RuleCopies(R.Settings), R.E.Context);
   const double Free = MemoryAvailable();
   if (Free <= 0 || Bytes <= Free) return true;
   std::fprintf(stderr,
@@ -269,12 +309,13 @@ void ApplySaved(const SavedNet& Saved, Network& Net) {
       Net.L[k].Thresh[u] = Row[0];
       std::copy(Row.begin() + 1, Row.begin() + 1 + Net.L[k].Inputs, Net.L[k].Row(u));
     }
+  std::copy(Saved.ContextStates.begin(), Saved.ContextStates.end(), Net.L[0].State.begin() + Net.Inputs());
 }
 
 // The starting network: built, or (--load-net) the saved one, with the
 // generator where the saving run left it and the changes it holds.
 int StartingNetwork(Run& R) {
-  R.Net = BuildNetwork(R.Shape, R.U, R.Settings.Seed);
+  R.Net = BuildNetwork(R.Shape, R.U, R.Settings.Seed, R.E.Context);
   R.Path = PathOf(R.Net);
   if (R.Settings.LoadNetFile == nullptr) {
     R.Learner = MakeRule(R.Settings, R.Net);
@@ -284,7 +325,12 @@ int StartingNetwork(Run& R) {
   std::string Error;
   const std::string Shape = R.Net.ShapeText(), Activations = ActivationsOf(R.Net);
   auto Check = [&](const SavedNet& Head, std::string& Why) {
-    return OfShape(Head, R.E.Name.c_str(), Shape, Activations, 0, 0, File, Why);
+    if (!OfShape(Head, R.E.Name.c_str(), Shape, Activations, 0, 0, File, Why)) return false;
+    if (Head.Context == R.Net.Context) return true;
+    const auto Units = [](int C) { return C > 0 ? std::to_string(C) + " context units" : std::string("none"); };
+    Why = std::string(File) + (Head.Context > 0 ? ":5" : "") + ": the network has " +
+          (Head.Context > 0 ? Units(Head.Context) : "no context units") + ", the run's " + Units(R.Net.Context);
+    return false;
   };
   if (!ReadNetFile(File, R.Saved, Error, Check, true)) {
     std::fprintf(stderr, "%s: --load-net: %s\n", ProgramName(), Error.c_str());
@@ -295,7 +341,7 @@ int StartingNetwork(Run& R) {
   if (R.Saved.HasGenerator) {
     RandState = R.Saved.Generator;
   } else {
-    R.Net = BuildNetwork(R.Shape, R.U, R.Saved.Seed);
+    R.Net = BuildNetwork(R.Shape, R.U, R.Saved.Seed, R.E.Context);
     ApplySaved(R.Saved, R.Net);
   }
   R.Learner = MakeRule(R.Settings, R.Net);
@@ -356,10 +402,13 @@ void WriteStatesHeader(const Run& R) {
   if (R.Records.States == nullptr) return;
   std::vector<short> Sizes(R.Shape.begin(), R.Shape.end());
   WriteStatesHead(R.Records.States, R.E.Name.c_str(), Sizes.data(), static_cast<int>(Sizes.size()), R.E.Classes(),
-                  R.E.Classes());
+                  R.E.Classes(), R.E.OfSequences(), R.Net.Context);
 }
 
-void WriteStates(const Run& R, long Pass, const char* Label, long Row, const float* Goal) {
+// A presentation's line of the states file; Seq: the places of its rows,
+// where they are of sequences (their states hold the context units' after
+// the inputs').
+void WriteStates(const Run& R, long Pass, const char* Label, long Row, const float* Goal, const SeqFile* Seq) {
   std::FILE* const File = R.Records.States;
   WriteStatesStart(File, Pass, Label, static_cast<int>(Row));
   if (R.E.Classes()) {
@@ -367,9 +416,34 @@ void WriteStates(const Run& R, long Pass, const char* Label, long Row, const flo
     WriteStatesClass(File, Class);
     WriteStatesClassName(File, Class >= 0 ? R.E.ClassNames[Class].c_str() : nullptr);
   }
+  if (Seq != nullptr) WriteStatesPlace(File, Seq->Sequence[Row], Seq->Position[Row], Seq->Input[Row]);
   for (const Layer& L : R.Net.L)
     for (int u = 0; u < L.Units; u++) WriteState(File, L.State[u]);
   EndStates(File);
+}
+
+// A presentation's line of the error trace (Pass "last" or "test"), of
+// the states of its forward pass.
+void WriteTrace(const Run& R, const char* Pass, const SeqFile& Seq, long Row, const float* Goal) {
+  WriteTraceLine(R.Records.Trace, Pass, Seq.Sequence[Row], Seq.Position[Row], Seq.Input[Row], Seq.Goal[Row],
+                 Seq.Onset[Row] != 0, SquaredError(Goal, R.Net.L[R.Net.Top()].State.data(), R.E.Outputs));
+}
+
+// Presentation Row of Seq forward, the network's context (where it has
+// one) set afresh where the row's sequence begins; after the presentation
+// (and its learning step) CarryContext copies layer 1's states into it.
+void Present(Run& R, const SeqFile* Seq, long Row, const float* In) {
+  if (R.Net.Context > 0 && Seq->Begins(Row)) ResetContext(R.Net);
+  Forward(R.Net, In, R.Path);
+}
+
+void CarryContext(Network& Net) {
+  if (Net.Context > 0) CopyContext(Net);
+}
+
+// The measures of a presentation, as the experiment judges it right.
+PassError Judged(const Run& R, const PassError& E, const float* Goal) {
+  return AddPresentation(E, R.Net, Goal, R.E.Classes(), R.E.Tolerance, R.E.Symbols);
 }
 
 void AddConfusion(Run& R, const float* Goal) {
@@ -414,8 +488,9 @@ void SaveNetwork(Run& R, long Done) {
     std::vector<int> Sizes(R.Shape);
     std::vector<const char*> Acts;
     for (int k = 0; k < Layers; k++) Acts.push_back(k == 0 ? "none" : ActivationName(Net.L[k].Act[0]));
-    WriteNetHead(File, {R.E.Name.c_str(), Layers, Sizes.data(), Acts.data(), 0, 0, RecordedSettings(R.Settings, true),
-                        Trained, static_cast<unsigned long>(RandState), !PlainStep(R.Settings), R.Learner->Updates});
+    WriteNetHead(
+        File, {R.E.Name.c_str(), Layers, Sizes.data(), Acts.data(), 0, 0, RecordedSettings(R.Settings, true), Trained,
+               static_cast<unsigned long>(RandState), !PlainStep(R.Settings), R.Learner->Updates, Net.Context});
     for (int k = 1; k < Layers; k++) {
       WriteNetBlock(File, "layer", k, Net.L[k].Units, Net.L[k].Inputs);
       for (int u = 0; u < Net.L[k].Units; u++) WriteNetUnit(File, Net.L[k].Thresh[u], Net.L[k].Row(u), Net.L[k].Inputs);
@@ -427,6 +502,7 @@ void SaveNetwork(Run& R, long Done) {
           WriteNetUnit(File, Held->T[k][u], Held->C[k].data() + static_cast<long>(u) * Net.L[k].Inputs,
                        Net.L[k].Inputs);
       }
+    if (Net.Context > 0) WriteNetContext(File, Net.L[0].State.data() + Net.Inputs(), Net.Context);
     WriteNetEnd(File);
   });
 }
@@ -447,6 +523,16 @@ void OrderPass(std::vector<long>& Rows, const Run& R) {
     for (long k = 0; k < N; k++) Rows[k] = R.TrainRows[Drawn(Training)];
     return;
   }
+  if (R.E.OfSequences() && R.Ord == Order::Random) {  // whole sequences shuffled, as rows are
+    const long Sequences = static_cast<long>(R.Runs.size()) - 1;
+    std::vector<long> Order(Sequences);
+    for (long s = 0; s < Sequences; s++) Order[s] = s;
+    for (long i = Sequences - 1; i > 0; i--) std::swap(Order[i], Order[Drawn(i + 1)]);
+    long k = 0;
+    for (const long s : Order)
+      for (long At = R.Runs[s]; At < R.Runs[s + 1]; At++) Rows[k++] = R.TrainRows[At];
+    return;
+  }
   for (long k = 0; k < N; k++) Rows[k] = k;
   if (R.Ord == Order::Random)
     for (long i = N - 1; i > 0; i--) std::swap(Rows[i], Rows[Drawn(i + 1)]);
@@ -454,31 +540,43 @@ void OrderPass(std::vector<long>& Rows, const Run& R) {
     for (long k = 0; k < N; k++) Rows[k] = R.TrainRows[Rows[k]];
 }
 
+// Where each sequence of Seq begins, in order, and then its end.
+std::vector<long> SequenceStarts(const SeqFile& Seq) {
+  std::vector<long> Starts;
+  for (long k = 0; k < Seq.Count(); k++)
+    if (Seq.Begins(k)) Starts.push_back(k);
+  Starts.push_back(Seq.Count());
+  return Starts;
+}
+
 // The rows held aside (--validate N): N of the training rows drawn with a
 // generator of their own, the system's arithmetic seeded with
 // --validate-seed (so every other draw of the run is as without it), as
 // the last N places of a Fisher-Yates shuffle; the rest train, in order.
+// Of sequences, N whole sequences are drawn so, and their rows held aside.
 void SplitRows(Run& R) {
-  std::vector<long> All(R.E.Rows);
-  for (long k = 0; k < R.E.Rows; k++) All[k] = k;
+  const std::vector<long> Starts = R.E.OfSequences() ? SequenceStarts(R.Seq) : std::vector<long>{};
+  const long Units = R.E.OfSequences() ? static_cast<long>(Starts.size()) - 1 : R.E.Rows;
+  std::vector<long> All(Units);
+  for (long k = 0; k < Units; k++) All[k] = k;
   const long Held = R.Settings.Validate;
   std::uint32_t State = static_cast<std::uint32_t>(R.Settings.ValidateSeed);
   auto Next = [&] {
     State = State * 22695477u + 1u;
     return static_cast<long>((State >> 16) & 32767u);
   };
-  for (long i = R.E.Rows - 1; i >= R.E.Rows - Held; i--) {
+  for (long i = Units - 1; i >= Units - Held; i--) {
     const long Below = i + 1;
     const long j = Below <= 32768 ? Next() % Below : (Next() * 32768 + Next()) % Below;
     std::swap(All[i], All[j]);
   }
-  R.HeldRows.assign(All.end() - Held, All.end());
-  std::sort(R.HeldRows.begin(), R.HeldRows.end());
   std::vector<bool> Out(R.E.Rows, false);
-  for (const long Row : R.HeldRows) Out[Row] = true;
-  R.TrainRows.clear();
-  for (long k = 0; k < R.E.Rows; k++)
-    if (!Out[k]) R.TrainRows.push_back(k);
+  for (auto Unit = All.end() - Held; Unit != All.end(); ++Unit) {
+    const long First = Starts.empty() ? *Unit : Starts[*Unit], End = Starts.empty() ? *Unit + 1 : Starts[*Unit + 1];
+    std::fill(Out.begin() + First, Out.begin() + End, true);
+  }
+  R.HeldRows.clear(), R.TrainRows.clear();
+  for (long k = 0; k < R.E.Rows; k++) (Out[k] ? R.HeldRows : R.TrainRows).push_back(k);
 }
 
 // The error the run minimises over the rows held aside, the network as it
@@ -486,8 +584,9 @@ void SplitRows(Run& R) {
 double ValidationError(Run& R) {
   PassError V{};
   for (const long Row : R.HeldRows) {
-    Forward(R.Net, R.In.Row(Row), R.Path);
-    V = AddPresentation(V, R.Net, R.Goals.Row(Row), R.E.Classes(), R.E.Tolerance);
+    Present(R, R.Places(), Row, R.In.Row(Row));
+    V = Judged(R, V, R.Goals.Row(Row));
+    CarryContext(R.Net);
   }
   return R.U.CrossEntropy ? V.CrossEntropy : V.SumSquared;
 }
@@ -512,6 +611,7 @@ void RunPasses(Run& R, Watch& W) {
     const Place Here{Pass, R.Passes, R.Stops || Pass >= R.FirstShown, false};
     const bool LastPass = Pass == R.Passes - 1;
     std::FILE* const States = LastPass ? R.Records.States : nullptr;
+    const bool Traced = LastPass && R.Records.Trace != nullptr;
     const bool Confused = LastPass && R.Settings.Confusion && !R.TestPass();
     const bool MeasuredNow = Measured && (R.Records.Curve != nullptr || LastPass || R.Stops);
     PassError Measure{};
@@ -519,12 +619,14 @@ void RunPasses(Run& R, Watch& W) {
     for (long k = 0; k < R.PassSize; k++) {
       const long Row = Rows[k];
       const float* const Goal = R.Goals.Row(Row);
-      Forward(R.Net, R.In.Row(Row), R.Path);
-      if (MeasuredNow) Measure = AddPresentation(Measure, R.Net, Goal, R.E.Classes(), R.E.Tolerance);
-      if (States != nullptr) WriteStates(R, Pass, nullptr, Row, Goal);
+      Present(R, R.Places(), Row, R.In.Row(Row));
+      if (MeasuredNow) Measure = Judged(R, Measure, Goal);
+      if (States != nullptr) WriteStates(R, Pass, nullptr, Row, Goal, R.Places());
+      if (Traced) WriteTrace(R, "last", R.Seq, Row, Goal);
       if (Confused) AddConfusion(R, Goal);
-      if (!R.Quiet) R.Told->Show(R.Net, Goal, Row, Here);
+      if (!R.Quiet) R.Told->Show(R.Net, Goal, Row, Here, R.Places());
       R.Learner->Presented(R.Net, Goal, R.Path);
+      CarryContext(R.Net);
     }
     R.Learner->EndOfPass(R.Net);
     WatchPass(W, R.Net, Pass);
@@ -584,11 +686,13 @@ void TryNetwork(Run& R) {
   OrderPass(Rows, R);
   for (const long Row : Rows) {
     const float* const Goal = R.Goals.Row(Row);
-    Forward(R.Net, R.In.Row(Row), R.Path);
-    Measure = AddPresentation(Measure, R.Net, Goal, R.E.Classes(), R.E.Tolerance);
-    if (R.Records.States != nullptr) WriteStates(R, 0, "tried", Row, Goal);
+    Present(R, R.Places(), Row, R.In.Row(Row));
+    Measure = Judged(R, Measure, Goal);
+    if (R.Records.States != nullptr) WriteStates(R, 0, "tried", Row, Goal, R.Places());
+    if (R.Records.Trace != nullptr) WriteTrace(R, "last", R.Seq, Row, Goal);
     if (R.Settings.Confusion) AddConfusion(R, Goal);
-    if (!R.Quiet) R.Told->Show(R.Net, Goal, Row, Here);
+    if (!R.Quiet) R.Told->Show(R.Net, Goal, Row, Here, R.Places());
+    CarryContext(R.Net);
   }
   if (!R.Quiet) R.Told->EndOfPass(Here);
   R.Last = Measure;
@@ -611,6 +715,49 @@ void ReadTestTable(Run& R) {
   }
 }
 
+// A sequence file of Rows presentations into Seq; false after telling in
+// one line what is wrong (Of: the rows' file).
+bool ReadSequences(const char* File, long Rows, const char* Of, SeqFile& Seq) {
+  std::string Error;
+  if (!ReadSeqFile(File, File, Seq, Error)) {
+    Usage(Error);
+    return false;
+  }
+  if (Seq.Count() == Rows) return true;
+  Usage(std::string(File) + ": " + std::to_string(Seq.Count()) + " presentations for the " + std::to_string(Rows) +
+        " rows of " + Of + ": a sequence file has a line for each row");
+  return false;
+}
+
+// The places of an experiment of sequences: of the training rows, then
+// of the test rows (nntestseq.dat; of --test-data's, --test-sequences, or
+// without it one sequence, each row's symbols those nearest its codes);
+// the training sequences' starts, and the validation sequences; false
+// after telling what is wrong.
+bool ReadPlaces(Run& R) {
+  const RunSettings& S = R.Settings;
+  if (!ReadSequences("nnseq.dat", R.E.Rows, "nninputs.dat", R.Seq)) return false;
+  const long Sequences = static_cast<long>(SequenceStarts(R.Seq).size()) - 1;
+  if (S.Validate >= Sequences) {
+    Usage("--validate " + std::to_string(S.Validate) + ": the experiment has " + std::to_string(Sequences) +
+          " training sequences, and at least one must be left to train on");
+    return false;
+  }
+  if (S.TestDataFile == nullptr)
+    return !R.E.TestPass() || ReadSequences("nntestseq.dat", R.E.TestRows, "nnintest.dat", R.TestSeq);
+  if (S.TestSequencesFile != nullptr)
+    return ReadSequences(S.TestSequencesFile, R.TestIn->Rows, S.TestDataFile, R.TestSeq);
+  const auto Symbol = [&](const float* Code) {
+    return R.E.OfSymbols() ? R.E.Symbols[NearestSymbol(R.E.Symbols, Code)].Name : std::string("-");
+  };
+  for (long Row = 0; Row < R.TestIn->Rows; Row++) {
+    R.TestSeq.Sequence.push_back(0), R.TestSeq.Position.push_back(Row), R.TestSeq.Onset.push_back(0);
+    R.TestSeq.Input.push_back(Symbol(R.TestIn->Row(Row)));
+    R.TestSeq.Goal.push_back(R.TestGoaled ? Symbol(R.TestGoals->Row(Row)) : "-");
+  }
+  return true;
+}
+
 void TestPass(Run& R) {
   Table Own, OwnGoals;
   const Table* In = R.TestIn.get();
@@ -626,12 +773,14 @@ void TestPass(Run& R) {
   PassError Tested{};
   if (!R.Quiet) R.Told->TestBanner();
   for (long Row = 0; Row < In->Rows; Row++) {
-    Forward(R.Net, In->Row(Row), R.Path);
+    Present(R, R.TestPlaces(), Row, In->Row(Row));
     const float* const Goal = Goaled ? Goals->Row(Row) : nullptr;
-    if (Goaled) Tested = AddPresentation(Tested, R.Net, Goal, R.E.Classes(), R.E.Tolerance);
-    if (R.Records.States != nullptr) WriteStates(R, 0, "test", Row, Goal);
+    if (Goaled) Tested = Judged(R, Tested, Goal);
+    if (R.Records.States != nullptr) WriteStates(R, 0, "test", Row, Goal, R.TestPlaces());
+    if (R.Records.Trace != nullptr && Goaled) WriteTrace(R, "test", R.TestSeq, Row, Goal);
     if (R.Settings.Confusion) AddConfusion(R, Goals->Row(Row));
-    if (!R.Quiet) R.Told->Show(R.Net, Goal, Row, Place{-1, R.Passes, true, true});
+    if (!R.Quiet) R.Told->Show(R.Net, Goal, Row, Place{-1, R.Passes, true, true}, R.TestPlaces());
+    CarryContext(R.Net);
   }
   if (!R.Quiet) R.Told->AfterTest();
   if (Goaled && R.Quiet) std::fputs(R.Told->TestLine(Tested, In->Rows).c_str(), stdout);
@@ -670,6 +819,8 @@ int RunPhases(int argc, char** argv) {
   R.In = ReadTable("nninputs.dat", R.E.Rows, R.E.Inputs);
   R.Goals = ReadTable("nnoutput.dat", R.E.Rows, R.E.Outputs);
   Watch W{AllFinite(R.In) && AllFinite(R.Goals)};
+  ReadTestTable(R);
+  if (R.E.OfSequences() && !ReadPlaces(R)) return 2;
   if (R.Settings.Validate > 0) {
     SplitRows(R);
   } else {
@@ -679,7 +830,14 @@ int RunPhases(int argc, char** argv) {
   R.PassSize = R.Ord == Order::Drawn ? R.E.Presentations : static_cast<long>(R.TrainRows.size());
   R.E.Presentations = R.PassSize;  // (what the transcript's summary counts)
   R.Confusion.assign(static_cast<std::size_t>(R.E.Outputs) * R.E.Outputs, 0);
-  ReadTestTable(R);
+  if (R.E.OfSequences()) {
+    for (long k = 0; k < R.PassSize; k++)
+      if (R.Seq.Begins(R.TrainRows[k])) R.Runs.push_back(k);
+    R.Runs.push_back(R.PassSize);
+    const long Held = static_cast<long>(SequenceStarts(R.Seq).size()) - static_cast<long>(R.Runs.size());
+    R.Told->Sequences(static_cast<long>(R.Runs.size()) - 1, Held,
+                      R.TestPass() ? static_cast<long>(SequenceStarts(R.TestSeq).size()) - 1 : 0);
+  }
   if (R.E.Inputs == 2 && !RowsRangeFitsOf(R.Settings, R.In.Cells.data(), 2, R.In.Rows)) return 2;
   if (!CreateRecords(R.Settings, R.Records)) return ExitCode;
   if (R.Records.Curve != nullptr) {
@@ -688,8 +846,17 @@ int RunPhases(int argc, char** argv) {
                    EngineColumns(R.U.CrossEntropy, R.Settings.Validate > 0).c_str());
   }
   WriteStatesHeader(R);
+  if (R.Records.Trace != nullptr) {
+    std::vector<short> Sizes(R.Shape.begin(), R.Shape.end());
+    WriteTraceHead(R.Records.Trace, ProgramName(), Sizes.data(), static_cast<int>(Sizes.size()), CurveSettings(R));
+  }
 
-  if (!R.Quiet && R.Passes > 0) R.Told->Banner(R.E.TestRows, R.Learner->Told(), R.Settings.Validate);
+  if (!R.Quiet && R.Passes > 0) {
+    if (R.E.OfSequences())
+      R.Told->Banner(R.TestPass() ? R.TestSeq.Count() : 0, R.Learner->Told(), static_cast<long>(R.HeldRows.size()));
+    else
+      R.Told->Banner(R.E.TestRows, R.Learner->Told(), R.Settings.Validate);
+  }
   RunPasses(R, W);
   const bool Kept = !R.HeldRows.empty() && R.Passes > 0;
   if (R.Settings.SaveNetFile != nullptr || R.Settings.MapFile != nullptr) SaveNetwork(R, Kept ? R.BestPass + 1 : R.Ran);
@@ -707,8 +874,9 @@ int RunPhases(int argc, char** argv) {
   if (!R.TestPass() && R.Settings.Confusion) PrintConfusion(R, R.Passes > 0 ? "last pass's rows" : "rows tried");
   if (R.TestPass() && R.Passes == 0 && R.Records.States != nullptr)
     for (long Row = 0; Row < R.In.Rows; Row++) {
-      Forward(R.Net, R.In.Row(Row), R.Path);
-      WriteStates(R, 0, "tried", Row, R.Goals.Row(Row));
+      Present(R, R.Places(), Row, R.In.Row(Row));
+      WriteStates(R, 0, "tried", Row, R.Goals.Row(Row), R.Places());
+      CarryContext(R.Net);
     }
   if (R.TestPass()) TestPass(R);
   CloseRecords(R.Records, R.Settings);

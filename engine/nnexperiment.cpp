@@ -31,6 +31,7 @@ bool ReadExperiment(const std::string& Dir, Experiment& E, std::string& Error) {
   E.Rows = D.Rows, E.Presentations = D.Presentations, E.TestRows = S.Test;
   E.Ord = S.Drawn ? Order::Drawn : S.Random ? Order::Random : Order::File;
   E.Passes = S.Passes, E.Rate = S.Rate, E.Momentum = S.Momentum, E.Seed = static_cast<std::uint16_t>(S.Seed);
+  E.Sequences = D.Sequences, E.Context = D.Context, E.Symbols = D.Symbols;
   return true;
 }
 

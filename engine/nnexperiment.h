@@ -30,8 +30,17 @@ struct Experiment {
   long Passes = 0;
   double Rate = 0.25, Momentum = 0;
   std::uint16_t Seed = 1;
+  // An experiment of sequences: what they are of ("": none; characters,
+  // letters or words of a text, rows or next of a CSV; nnseq.dat and
+  // nntestseq.dat tell each presentation's place), its context units (0:
+  // none; else the first hidden layer's units), a text's symbols.
+  std::string Sequences;
+  int Context = 0;
+  std::vector<DescSymbol> Symbols;
   bool Classes() const { return !ClassNames.empty(); }
   bool TestPass() const { return TestRows > 0; }
+  bool OfSequences() const { return !Sequences.empty(); }
+  bool OfSymbols() const { return !Symbols.empty(); }
 };
 
 // The experiment of folder Dir, from Dir/description.txt; false with Error

@@ -69,7 +69,8 @@ template <class Ch>
 
 void Clamp(Network& Net, const float* In) {
   float* const State = Net.L[0].State.data();
-  for (int j = 0; j < Net.L[0].Units; j++) State[j] = In[j];
+  const int Inputs = Net.Inputs();
+  for (int j = 0; j < Inputs; j++) State[j] = In[j];
 }
 
 [[gnu::noinline]] void ForwardBaseline(Network& Net, const float* In) {
@@ -113,17 +114,18 @@ auto NoneOf = [](int, int) { return step::None{}; };
 std::vector<int> Network::Shape() const {
   std::vector<int> Out;
   for (const Layer& k : L) Out.push_back(k.Units);
+  Out[0] = Inputs();
   return Out;
 }
 
 std::string Network::ShapeText() const {
   std::string Text;
-  for (std::size_t k = 0; k < L.size(); k++) Text += (k ? "-" : "") + std::to_string(L[k].Units);
+  for (const int Units : Shape()) Text += (Text.empty() ? "" : "-") + std::to_string(Units);
   return Text;
 }
 
-double NetworkBytes(const std::vector<int>& Shape, int Copies) {
-  double Weights = 0, Units = 0;
+double NetworkBytes(const std::vector<int>& Shape, int Copies, int Context) {
+  double Weights = static_cast<double>(Context) * (Shape.size() > 1 ? Shape[1] : 0), Units = Context;
   for (std::size_t k = 0; k < Shape.size(); k++) {
     Units += Shape[k];
     if (k > 0) Weights += static_cast<double>(Shape[k]) * Shape[k - 1];
@@ -131,15 +133,16 @@ double NetworkBytes(const std::vector<int>& Shape, int Copies) {
   return 4.0 * (Weights + Units) * (1 + Copies) + 14.0 * Units;
 }
 
-Network BuildNetwork(const std::vector<int>& Shape, const Units& U, std::uint16_t Seed) {
+Network BuildNetwork(const std::vector<int>& Shape, const Units& U, std::uint16_t Seed, int Context) {
   Network Net;
   Net.CrossEntropy = U.CrossEntropy;
+  Net.Context = Context;
   srand(Seed);
   int Widest = 0;
   for (std::size_t k = 0; k < Shape.size(); k++) {
     Layer L;
-    L.Units = Shape[k];
-    L.Inputs = k == 0 ? 0 : Shape[k - 1];
+    L.Units = Shape[k] + (k == 0 ? Context : 0);
+    L.Inputs = k == 0 ? 0 : Shape[k - 1] + (k == 1 ? Context : 0);
     L.State.assign(L.Units, 1.0f);
     L.Thresh.assign(L.Units, k == 0 ? -5.0f : 0.0f);
     const bool IsHidden = k > 0 && k + 1 < Shape.size();  // (a hidden layer's type, from 1)
@@ -161,6 +164,7 @@ Network BuildNetwork(const std::vector<int>& Shape, const Units& U, std::uint16_
     Widest = std::max(Widest, L.Units);
     Net.L.push_back(std::move(L));
   }
+  ResetContext(Net);  // (the states a sequence begins with)
   const std::size_t Room = Widest + 4;
   Net.Delta.assign(Room, 0.0f), Net.Err.assign(Room, 0.0f), Net.Act.assign(Room, 0.0f), Net.Zeros.assign(Room, 0.0f);
   Net.S.assign(Room, 0.0), Net.W.assign(Room, nullptr), Net.Acc.assign(Room + 4, 0.0f);
@@ -185,6 +189,12 @@ StepPath PathOf(const Network& Net) {
 
 void Forward(Network& Net, const float* In, StepPath Path) {
   Path == StepPath::Wide ? ForwardWide(Net, In) : ForwardBaseline(Net, In);
+}
+
+void ResetContext(Network& Net) { std::fill(Net.L[0].State.begin() + Net.Inputs(), Net.L[0].State.end(), 0.5f); }
+
+void CopyContext(Network& Net) {
+  std::copy(Net.L[1].State.begin(), Net.L[1].State.begin() + Net.Context, Net.L[0].State.begin() + Net.Inputs());
 }
 
 void Learn(Network& Net, const float* Goal, float Rate, StepPath Path) {

@@ -1,11 +1,13 @@
 // The engine's transcript (nntranscript.h).
 #include "nntranscript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "nnbatched.h"
 #include "nncurvefile.h"
+#include "nndescfile.h"
 #include "nnformat.h"
 #include "nnprint.h"
 
@@ -18,9 +20,119 @@ int Highest(const float* Values, int Count) {
   return Best;
 }
 
+int NearestSymbol(const std::vector<DescSymbol>& Symbols, const float* Values) {
+  int Best = 0;
+  double Least = 0.0;
+  for (std::size_t s = 0; s < Symbols.size(); s++) {
+    double Sum = 0.0;
+    for (std::size_t u = 0; u < Symbols[s].Code.size(); u++) {
+      const double d = Symbols[s].Code[u] - static_cast<double>(Values[u]);
+      Sum += d * d;
+    }
+    if (s == 0 || Sum < Least) Best = static_cast<int>(s), Least = Sum;
+  }
+  return Best;
+}
+
+double SquaredError(const float* Goal, const float* Out, int Count) {
+  double Sum = 0.0;
+  for (int u = 0; u < Count; u++) {
+    const double d = static_cast<double>(Goal[u]) - static_cast<double>(Out[u]);
+    Sum += d * d;
+  }
+  return Sum;
+}
+
+namespace {
+
+// A presentation's outputs and goals as a line tells them, after its row
+// or place: "out  0.12  0.98  goal  0.00  1.00  right" (of classes: "class
+// 1, highest 1"; of linear outputs no verdict; Goal nullptr: the highest
+// output of classes alone).
+std::string OutputsText(const Experiment& E, const float* States, const float* Goal, bool IsRight) {
+  char Text[64];
+  std::string Line = "out";
+  for (int u = 0; u < E.Outputs; u++) {
+    std::snprintf(Text, sizeof Text, " %5.2f", NanSignCleared(States[u]));
+    Line += Text;
+  }
+  if (Goal == nullptr) {
+    if (E.Classes()) {
+      std::snprintf(Text, sizeof Text, "  highest %d", Highest(States, E.Outputs));
+      Line += Text;
+    }
+    return Line + "\n";
+  }
+  if (E.Classes()) {
+    std::snprintf(Text, sizeof Text, "  class %d, highest %d", Highest(Goal, E.Outputs), Highest(States, E.Outputs));
+    Line += Text;
+  } else {
+    Line += "  goal";
+    for (int u = 0; u < E.Outputs; u++) {
+      std::snprintf(Text, sizeof Text, " %5.2f", NanSignCleared(Goal[u]));
+      Line += Text;
+    }
+  }
+  return Line + (E.Linear ? "\n" : IsRight ? "  right\n" : "  wrong\n");
+}
+
+// Text folded into lines of at most 79 characters, at its spaces, the
+// first line after Before characters.
+std::string Folded(const std::string& Text, std::size_t Before = 0) {
+  std::string Out, Line, Word;
+  std::size_t Room = 79 - Before;
+  for (const char c : Text + " ") {
+    if (c != ' ') {
+      Word += c;
+      continue;
+    }
+    if (!Line.empty() && Line.size() + 1 + Word.size() > Room) Out += Line + "\n", Line.clear(), Room = 79;
+    Line += (Line.empty() ? "" : " ") + Word;
+    Word.clear();
+  }
+  return Out + Line + "\n";
+}
+
+// A symbol's name as a line shows it (escaped), padded to Width.
+std::string Padded(const std::string& Name, std::size_t Width) {
+  std::string Text = descfile::Escaped(Name);
+  if (Text.size() < Width) Text.append(Width - Text.size(), ' ');
+  return Text;
+}
+
+}  // namespace
+
 std::string Transcript::About() const {
   const bool Linear = E.Linear;
-  std::string Hidden;
+  if (E.OfSequences()) {
+    const std::string Verdict =
+        E.OfSymbols() ? "A presentation is right when the symbol whose code lies nearest its outputs is its goal's."
+        : E.Classes() ? "Each row is of a class; a presentation is right when its highest output is its class's."
+        : Linear      ? "Its outputs are linear: the lines tell the root-mean-square error (rmse)."
+                      : "A presentation is right when every output lies within 0.5 of its goal.";
+    return Folded(
+               "a " + Shape + " network of " + (Units.empty() ? "logistic hidden units" : Units) +
+                   (E.Context > 0 ? " and " + std::to_string(E.Context) +
+                                        " context units (the first hidden layer's states of the presentation before, "
+                                        "0.5 where a sequence begins)"
+                                  : "") +
+                   ", made with ./lab new; it trains on " + std::to_string(E.Rows) + " presentations of sequences of " +
+                   (E.OfSymbols() ? "a text's " + E.Sequences : std::string("a table's rows")) +
+                   (E.Ord == Order::Random ? ", the sequences in a fresh random order each pass" : " in file order") +
+                   (E.TestPass()
+                        ? ", and is then tested on " + std::to_string(E.TestRows) + " presentations it has not seen"
+                        : "") +
+                   ".",
+               E.Name.size() + 2) +
+           Folded(Verdict) +
+           Folded("The transcript: the last 9 passes, one line each (sse, " +
+                  std::string(Linear ? "rmse" : "presentations right") + "), then the first " + std::to_string(SHOWN) +
+                  " presentations of the last pass, a line each" +
+                  (E.TestPass() ? Linear ? ", then of the test and \"test: rmse E, sse X\""
+                                         : ", then of the test and \"test: right N of M, sse X\""
+                                : "") +
+                  ".");
+  }
   return "a " + Shape + " network of " + (Units.empty() ? "logistic hidden units" : Units) +
          ", made with ./lab new;\n" + "it trains on " + std::to_string(E.Rows) + " rows" +
          (E.Ord == Order::Random  ? " in a fresh random order each pass"
@@ -44,18 +156,35 @@ double Transcript::Rmse() const {
 }
 
 void Transcript::Banner(long TestRows, const std::string& Rule, long Held) const {
-  std::printf("%s: a %s network; %ld training rows", E.Name.c_str(), Shape.c_str(), E.Rows - Held);
-  if (Held > 0) std::printf(", %ld validation rows", Held);
-  if (TestRows > 0) std::printf(", %ld test rows", TestRows);
+  if (!E.OfSequences()) {
+    std::printf("%s: a %s network; %ld training rows", E.Name.c_str(), Shape.c_str(), E.Rows - Held);
+    if (Held > 0) std::printf(", %ld validation rows", Held);
+    if (TestRows > 0) std::printf(", %ld test rows", TestRows);
+  } else {
+    const auto Counted = [](long n, const char* What) { return std::to_string(n) + " " + What + (n == 1 ? "" : "s"); };
+    const auto In = [&](long Presentations, const char* Kind, long Sequences) {
+      return Counted(Presentations, Kind) + " in " + Counted(Sequences, "sequence");
+    };
+    std::printf("%s: a %s network", E.Name.c_str(), Shape.c_str());
+    if (E.Context > 0) std::printf(" with %s", Counted(E.Context, "context unit").c_str());
+    std::printf("; %s", In(E.Rows - Held, "training presentation", TrainingRuns).c_str());
+    if (Held > 0) std::printf(", %s", In(Held, "validation presentation", HeldRuns).c_str());
+    if (TestRows > 0) std::printf(", %s", In(TestRows, "test presentation", TestRuns).c_str());
+  }
   if (!Units.empty()) std::printf("\n%s", Units.c_str());
   if (!Rule.empty()) std::printf("\n%s", Rule.c_str());
   std::printf("\n\n");
 }
 
-void Transcript::Show(const Network& Net, const float* Goal, long Row, const Place& Here) {
+void Transcript::Show(const Network& Net, const float* Goal, long Row, const Place& Here, const SeqFile* Seq) {
   if (!Here.Reported) return;
-  if (Goal == nullptr) return ShowUnscored(Net, Row);
+  if (Goal == nullptr && Seq == nullptr) return ShowUnscored(Net, Row);
   const float* const States = Net.L[Net.Top()].State.data();
+  if (Goal == nullptr) {  // a test presentation of sequences without goals
+    Unscored++;
+    if (Presented++ < SHOWN) std::fputs(PlaceLine(Net, nullptr, Row, *Seq, false).c_str(), stdout);
+    return;
+  }
   double Sum = 0.0;
   bool Within = true;
   for (int u = 0; u < E.Outputs; u++) {
@@ -63,33 +192,52 @@ void Transcript::Show(const Network& Net, const float* Goal, long Row, const Pla
     Sum += d * d;
     if (!(std::fabs(d) < E.Tolerance)) Within = false;
   }
-  const bool IsRight = E.Classes() ? Highest(States, E.Outputs) == Highest(Goal, E.Outputs) : Within;
+  const bool IsRight = E.OfSymbols() ? NearestSymbol(E.Symbols, States) == NearestSymbol(E.Symbols, Goal)
+                       : E.Classes() ? Highest(States, E.Outputs) == Highest(Goal, E.Outputs)
+                                     : Within;
   SumSquared += Sum;
   Right += IsRight;
   Rows++;
   if (!Here.Testing && !Deferred && Here.Pass != Here.Passes - 1) return;
-  char Text[64];
-  std::snprintf(Text, sizeof Text, "row %5ld  out", Row);
-  std::string Line = Text;
-  for (int u = 0; u < E.Outputs; u++) {
-    std::snprintf(Text, sizeof Text, " %5.2f", NanSignCleared(States[u]));
-    Line += Text;
-  }
-  if (E.Classes()) {
-    std::snprintf(Text, sizeof Text, "  class %d, highest %d", Highest(Goal, E.Outputs), Highest(States, E.Outputs));
-    Line += Text;
+  std::string Line;
+  if (Seq != nullptr) {
+    if (Presented++ >= SHOWN) return;
+    Line = PlaceLine(Net, Goal, Row, *Seq, IsRight);
   } else {
-    Line += "  goal";
-    for (int u = 0; u < E.Outputs; u++) {
-      std::snprintf(Text, sizeof Text, " %5.2f", NanSignCleared(Goal[u]));
-      Line += Text;
-    }
+    char Text[64];
+    std::snprintf(Text, sizeof Text, "row %5ld  ", Row);
+    Line = Text + OutputsText(E, States, Goal, IsRight);
   }
-  Line += E.Linear ? "\n" : IsRight ? "  right\n" : "  wrong\n";
   if (Here.Testing)
     std::fputs(Line.c_str(), stdout);
   else
     LastPassRows += Line;
+}
+
+std::string Transcript::PlaceLine(const Network& Net, const float* Goal, long Row, const SeqFile& Seq,
+                                  bool IsRight) const {
+  const float* const States = Net.L[Net.Top()].State.data();
+  char Text[96];
+  std::snprintf(Text, sizeof Text, "seq %5ld  pos %4ld  ", Seq.Sequence[Row], Seq.Position[Row]);
+  if (!E.OfSymbols()) return Text + OutputsText(E, States, Goal, IsRight);
+  std::size_t Width = 1;
+  for (const DescSymbol& S : E.Symbols)
+    Width = std::max(Width, std::min<std::size_t>(12, descfile::Escaped(S.Name).size()));
+  std::string Line = Text + Padded(Seq.Input[Row], Width) + " -> " + Padded(Seq.Goal[Row], Width) + "  predicted " +
+                     Padded(E.Symbols[NearestSymbol(E.Symbols, States)].Name, Width);
+  if (Goal != nullptr) {
+    std::snprintf(Text, sizeof Text, "  error %.4f", NanSignCleared(SquaredError(Goal, States, E.Outputs)));
+    Line += Text;
+  }
+  return Line + "\n";
+}
+
+std::string Transcript::LeftOut() const {
+  if (Presented <= SHOWN) return "";
+  char Text[128];
+  std::snprintf(Text, sizeof Text, "(%ld more presentation%s left out: --error-trace FILE writes every one)\n",
+                Presented - SHOWN, Presented - SHOWN == 1 ? "" : "s");
+  return Text;
 }
 
 void Transcript::EndOfPass(const Place& Here) {
@@ -101,6 +249,8 @@ void Transcript::EndOfPass(const Place& Here) {
     std::snprintf(Line, sizeof Line, "pass %ld  sse %.9g  right %ld of %ld\n", Here.Pass, NanSignCleared(SumSquared),
                   Right, Rows);
   SumSquared = 0.0, Right = 0, Rows = 0;
+  LastPassRows += LeftOut();
+  Presented = 0;
   if (Deferred) {
     Kept.push_back(Line);
     if (Kept.size() > 9) Kept.erase(Kept.begin());
@@ -110,7 +260,7 @@ void Transcript::EndOfPass(const Place& Here) {
   }
   std::fputs(Line, stdout);
   if (Here.Pass == Here.Passes - 1) {
-    std::printf("\nthe last pass, row by row (before each learning step):\n%s", LastPassRows.c_str());
+    std::printf("\nthe last pass, %s (before each learning step):\n%s", ByWhat(), LastPassRows.c_str());
     LastPassRows.clear();
   }
 }
@@ -139,31 +289,32 @@ std::string Transcript::TestLine(const PassError& Tested, long Rows) const {
 }
 
 void Transcript::ShowUnscored(const Network& Net, long Row) {
-  std::printf("row %5ld  out", Row);
-  const float* const States = Net.L[Net.Top()].State.data();
-  for (int u = 0; u < E.Outputs; u++) std::printf(" %5.2f", NanSignCleared(States[u]));
-  if (E.Classes()) std::printf("  highest %d", Highest(States, E.Outputs));
-  std::printf("\n");
+  std::printf("row %5ld  %s", Row, OutputsText(E, Net.L[Net.Top()].State.data(), nullptr, false).c_str());
   Unscored++;
 }
 
 void Transcript::TellLastPassRows() {
-  std::printf("\nthe last pass, row by row (before each learning step):\n%s", FinalRows.c_str());
+  std::printf("\nthe last pass, %s (before each learning step):\n%s", ByWhat(), FinalRows.c_str());
   FinalRows.clear();
 }
 
-void Transcript::TestBanner() const { std::printf("\nthe test pass, row by row:\n"); }
+void Transcript::TestBanner() {
+  std::printf("\nthe test pass, %s:\n", ByWhat());
+  Presented = 0;
+}
 
 void Transcript::AfterTest() const {
+  std::fputs(LeftOut().c_str(), stdout);
   if (Unscored > 0)
-    std::printf("test: %ld rows without goals\n", Unscored);
+    std::printf("test: %ld %s without goals\n", Unscored, E.OfSequences() ? "presentations" : "rows");
   else if (E.Linear)
     std::printf("test: rmse %.4g, sse %.9g\n", Rmse(), NanSignCleared(SumSquared));
   else
     std::printf("test: right %ld of %ld, sse %.9g\n", Right, Rows, NanSignCleared(SumSquared));
 }
 
-PassError AddPresentation(PassError E, const Network& Net, const float* Goal, bool Classes, double Tolerance) {
+PassError AddPresentation(PassError E, const Network& Net, const float* Goal, bool Classes, double Tolerance,
+                          const std::vector<DescSymbol>& Symbols) {
   const Layer& Out = Net.L[Net.Top()];
   double Sum = 0.0;
   bool Right = true;
@@ -175,6 +326,7 @@ PassError AddPresentation(PassError E, const Network& Net, const float* Goal, bo
     if (!(Size < Tolerance)) Right = false;
   }
   if (Classes) Right = Highest(Out.State.data(), Out.Units) == Highest(Goal, Out.Units);
+  if (!Symbols.empty()) Right = NearestSymbol(Symbols, Out.State.data()) == NearestSymbol(Symbols, Goal);
   if (Net.CrossEntropy) {
     double Cross = 0.0;
     const bool Softmax = Out.Units > 0 && Out.Act[0] == ACT_SOFTMAX;

@@ -12,6 +12,14 @@
 // root-mean-square error over the rows and outputs in place of rows right.
 // The sums are formed as the learning curve forms them, and printed as it
 // prints them ("%.9g").
+//
+// An experiment of sequences has thousands of presentations a pass: its
+// transcript tells, in place of every one of the last pass and the test,
+// the first SHOWN of each, a line a presentation (its sequence and place,
+// and of a text's symbols the input's and the goal's, the symbol nearest
+// the outputs and the error; of a CSV's rows the outputs and goals as
+// above), and how many it left out. A presentation of a text's symbols is
+// right when the symbol whose code lies nearest its outputs is its goal's.
 #pragma once
 
 #include <string>
@@ -20,6 +28,7 @@
 #include "nncurve.h"
 #include "nnexperiment.h"
 #include "nnnetwork.h"
+#include "nnseqfile.h"
 
 namespace nn::engine {
 
@@ -34,6 +43,13 @@ struct Place {
 // The first output of the highest value (a NaN is never higher).
 int Highest(const float* Values, int Count);
 
+// The symbol whose code lies nearest Values (the least sum of squared
+// differences over the code, in double; the first of equal ones).
+int NearestSymbol(const std::vector<DescSymbol>& Symbols, const float* Values);
+
+// The sum over the outputs of (goal - output)^2, in double from the floats.
+double SquaredError(const float* Goal, const float* Out, int Count);
+
 class Transcript {
  public:
   // Units: what the network is made of, where it is not the system's
@@ -45,12 +61,17 @@ class Transcript {
   // What --help says the experiment is and shows.
   std::string About() const;
   static constexpr const char* SHOWS = "the last 9 (all, when fewer) summed up, one line each";
+  static constexpr long SHOWN = 30;  // presentations told of a pass of sequences, and of the test
 
-  // The first lines; Rule, where not empty, names the learning rule.
+  // The first lines; Rule, where not empty, names the learning rule. Of
+  // sequences: the sequences of the training, validation and test
+  // presentations.
   void Banner(long TestRows, const std::string& Rule, long Held = 0) const;
+  void Sequences(long Training, long Held, long Test) { TrainingRuns = Training, HeldRuns = Held, TestRuns = Test; }
   // The row's measures and, in the last pass and the test, its line (Goal
-  // nullptr: a test row without goals).
-  void Show(const Network& Net, const float* Goal, long Row, const Place& Here);
+  // nullptr: a test row without goals); in an experiment of sequences Seq
+  // tells the row's place and symbols.
+  void Show(const Network& Net, const float* Goal, long Row, const Place& Here, const SeqFile* Seq = nullptr);
   void EndOfPass(const Place& Here);
   // A run that may end before its passes (--until, --patience): every
   // pass is measured and its line kept, the last nine lines and the last
@@ -58,7 +79,7 @@ class Transcript {
   void Defer() { Deferred = true; }
   std::vector<std::string> EndedLines() const { return Kept; }
   void TellLastPassRows();
-  void TestBanner() const;
+  void TestBanner();
   void AfterTest() const;
   // What --quiet tells of the training's last pass, and of the test.
   std::string Summary(const PassError& Last) const;
@@ -69,11 +90,16 @@ class Transcript {
   std::string Shape, Units;
   double SumSquared = 0.0;
   long Right = 0, Rows = 0, Unscored = 0;
+  long Presented = 0;  // of the pass (or the test), where its lines are of sequences
+  long TrainingRuns = 0, HeldRuns = 0, TestRuns = 0;
   std::string LastPassRows, FinalRows;
   bool Deferred = false;
   std::vector<std::string> Kept;  // the last nine pass lines, where deferred
   double Rmse() const;
   void ShowUnscored(const Network& Net, long Row);
+  std::string PlaceLine(const Network& Net, const float* Goal, long Row, const SeqFile& Seq, bool IsRight) const;
+  std::string LeftOut() const;
+  const char* ByWhat() const { return E.OfSequences() ? "presentation by presentation" : "row by row"; }
 };
 
 // Adds the presentation of goals Goal to E, from the output states of Net
@@ -81,7 +107,10 @@ class Transcript {
 // network of the cross-entropy error, its cross-entropy too (of softmax
 // outputs, minus the sum of goal x log output; of logistic ones, minus the
 // sum of goal x log output + (1 - goal) x log(1 - output)), in double.
-PassError AddPresentation(PassError E, const Network& Net, const float* Goal, bool Classes, double Tolerance = 0.5);
+// Of a text's symbols (Symbols not empty), a presentation is right where
+// the output's nearest symbol is the goal's.
+PassError AddPresentation(PassError E, const Network& Net, const float* Goal, bool Classes, double Tolerance = 0.5,
+                          const std::vector<DescSymbol>& Symbols = {});
 
 // The curve's line of a pass of the engine beyond the compiled programs'
 // columns: theirs, then, of the cross-entropy error, cross_entropy, and

@@ -151,6 +151,8 @@ bool Takes(const ExperimentInfo& E, nn::Applies For) {
       return E.classes;
     case nn::Applies::Shape:
       return E.engine;  // the compiled programs' networks are built in
+    case nn::Applies::Sequences:
+      return false;  // none of the lab's own experiments is of sequences
     default:
       return true;
   }
