@@ -1,8 +1,9 @@
 // What the viewer's fuzz target does with one input, shared with the test
 // that replays the kept inputs: the bytes as a learning curve, a saved
 // network (or weights.out), a file of codes or states, a states file's
-// layers clustered and projected, a map, and the watch screen, each drawn in
-// every style and as SVG when it reads.
+// layers clustered and projected (and averaged by input symbol), a map, an
+// error trace, and the watch screen, each drawn in every style and as SVG
+// when it reads.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "nnviewmap.h"
 #include "nnviewpca.h"
 #include "nnviewsvg.h"
+#include "nnviewtrace.h"
 #include "nnviewwatch.h"
 
 namespace fuzz {
@@ -54,10 +56,12 @@ inline size_t ExerciseViewer(const std::string& File) {
   // Every layer of a states file as a tree and as its components.
   StateTable T;
   if (ReadStateTable(File, T, Error)) {
-    const std::vector<std::string> Given = RowsGiven(T);
-    for (int L = 0; L < T.Layers; L++) {
+    const bool Symbols = HasSymbols(T, Error);
+    for (int L = 0; L < 2 * T.Layers; L++) {  // each layer, then each averaged by symbol
       LayerCodes K;
-      if (!PickLayer(T, L, K, Error)) continue;
+      std::vector<std::string> Given = RowsGiven(T);
+      if ((L >= T.Layers && !Symbols) || !PickLayer(T, L % T.Layers, K, Error)) continue;
+      if (L >= T.Layers) K = AveragedBySymbol(T, K, Given);
       if (K.Codes.size() <= MAXTREEROWS) {
         const Tree Tr = AverageLinkage(K.Codes);
         for (const Style& S : Styles) Drawn += DrawTree(K, Tr, Given, S).size();
@@ -77,6 +81,21 @@ inline size_t ExerciseViewer(const std::string& File) {
       const MapView V = ViewOf(M, Output);
       for (const Style& S : Styles) Drawn += DrawMap(M, V, S).size();
       Drawn += SvgMap(M, V).size();
+    }
+  // Each pass of an error trace along its presentations (from its start,
+  // and a stretch from its middle) and as its means of every kind.
+  nn::Trace Tr;
+  if (nn::ReadTrace(File, Tr, Error))
+    for (bool Test : {false, true}) {
+      const TracePass P = PassOf(File, Tr, Test);
+      const long n = static_cast<long>(P.Lines.size());
+      if (n == 0) continue;
+      for (const Style& S : Styles) {
+        Drawn += DrawTrace(P, 0, std::min(n, 2L * FitsAcross(LayoutOf(P), S)), S).size();
+        Drawn += DrawMeans(P, BySymbol(P), S).size() + DrawMeans(P, ByPeriod(P, 3), S).size();
+        if (HasOnsets(P)) Drawn += DrawMeans(P, ByWordPlace(P), S).size();
+      }
+      Drawn += SvgTrace(P, n / 2, std::min(n - n / 2, 80L)).size() + SvgMeans(P, BySymbol(P)).size();
     }
   // The screen nnview watch draws, from the bytes as a curve being written
   // (and as the network, where they are one).

@@ -168,7 +168,19 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"map.svg", {"map", "fixtures/nnview/seed6.map"}},
         PictureCase{"map-classes.txt", {"map", "fixtures/nnview/three.map"}},
         PictureCase{"map-output.txt", {"map", "--ascii", "--output", "1", "fixtures/nnview/three.map"}},
-        PictureCase{"map-classes.svg", {"map", "fixtures/nnview/three.map"}}),
+        PictureCase{"map-classes.svg", {"map", "fixtures/nnview/three.map"}},
+        PictureCase{"trace.txt", {"trace", "fixtures/nnview/words.trace"}},
+        PictureCase{
+            "trace-ascii.txt",
+            {"trace", "--ascii", "--width", "50", "--from", "20", "--count", "60", "fixtures/nnview/words.trace"}},
+        PictureCase{"trace.svg", {"trace", "fixtures/nnview/words.trace"}},
+        PictureCase{"trace-symbol.svg", {"trace", "--by", "symbol", "fixtures/nnview/words.trace"}},
+        PictureCase{"trace-position.txt", {"trace", "--by", "position", "fixtures/nnview/words.trace"}},
+        PictureCase{"trace-period.svg", {"trace", "--period", "3", "fixtures/nnview/txor.trace"}},
+        PictureCase{"cluster-symbol.svg", {"cluster", "--by", "symbol", "fixtures/nnview/sentences-states.tsv"}},
+        PictureCase{"pca-symbol.txt", {"pca", "--by", "symbol", "fixtures/nnview/sentences-states.tsv"}},
+        PictureCase{"net-context.txt", {"net", "fixtures/nnview/sentences.net"}},
+        PictureCase{"net-context.svg", {"net", "fixtures/nnview/sentences.net"}}),
 
     [](const auto& info) {
       std::string Name = info.param.name;
@@ -205,10 +217,13 @@ TEST(ViewerErrors, OneLineAndTheExitStatus) {
       {{"net", "cut.net", "--svg", "no/such/dir/x.svg"},
        1,
        "nnview: cut.net:10: unit 0 of layer 1 needs 3 numbers (threshold and weights), found 2\n"},
-      {{}, 2, "nnview: say what to draw: curve, net, codes, cluster, pca, map, watch or screen (see nnview --help)\n"},
+      {{},
+       2,
+       "nnview: say what to draw: curve, net, codes, cluster, pca, map, trace, watch or screen (see nnview --help)\n"},
       {{"draw"},
        2,
-       "nnview: unknown picture 'draw': curve, net, codes, cluster, pca, map, watch or screen (see nnview --help)\n"},
+       "nnview: unknown picture 'draw': curve, net, codes, cluster, pca, map, trace, watch or screen (see nnview "
+       "--help)\n"},
       {{"net", "a", "b"}, 2, "nnview: net: name one network file (see nnview --help)\n"},
       {{"curve", "--width", "5", "x"},
        2,

@@ -3,12 +3,14 @@
 // hiddenmap's weights.out), hiddenmap's hidden codes (hidacts.out with
 // outnodes.out), from a --states file, the codes of a layer clustered
 // into a tree or projected on their principal components, and the decision
-// maps of two-input networks (--map files), drawn in the terminal or written
-// as SVG.
+// maps of two-input networks (--map files), and where a sequence
+// experiment's error falls (--error-trace files), drawn in the terminal or
+// written as SVG.
 #include <getopt.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,7 @@
 #include "nnviewmaprun.h"
 #include "nnviewpca.h"
 #include "nnviewsvg.h"
+#include "nnviewtrace.h"
 #include "nnviewwatch.h"
 
 #ifndef NN_VERSION
@@ -38,7 +41,10 @@ static const char HELP[] =
     "Usage: nnview curve FILE... [--log] [--column NAME]\n"
     "       nnview net FILE\n"
     "       nnview codes HIDACTS [OUTNODES] | nnview codes STATES\n"
-    "       nnview cluster STATES [--layer L] | nnview pca STATES [--layer L]\n"
+    "       nnview cluster STATES [--layer L] [--by symbol]\n"
+    "       nnview pca STATES [--layer L] [--by symbol]\n"
+    "       nnview trace TRACE [--test] [--from K] [--count N]\n"
+    "                          [--by symbol|position] [--period N]\n"
     "       nnview watch [--transcript FILE] [VIEW OPTIONS] -- PROGRAM [OPTIONS]\n"
     "       nnview screen CURVE [NETWORK]\n"
     "       nnview map MAP|NETWORK [--output K] [--data DIR]\n"
@@ -50,7 +56,9 @@ static const char HELP[] =
     "         hiddenmap's weights.out): one square per weight, its area by the\n"
     "         weight's size against the layer's largest, filled when positive,\n"
     "         hollow when negative; the threshold set apart; units whose inputs\n"
-    "         lie on a grid (gridspot, clusternet) drawn as maps of that grid\n"
+    "         lie on a grid (gridspot, clusternet) drawn as maps of that grid; a\n"
+    "         network with context units: layer 1's weights from the inputs (i0...)\n"
+    "         and then from the context (c0...), and the context's states\n"
     "  codes  hiddenmap's hidden code of each row (hidacts.out) as shaded cells,\n"
     "         with the output code (outnodes.out) beside it; or, from a file any\n"
     "         program writes with --states, the hidden and output states of each\n"
@@ -60,12 +68,25 @@ static const char HELP[] =
     "         linkage on Euclidean distance (two clusters' distance: the mean\n"
     "         distance between a row of one and a row of the other), drawn as a\n"
     "         tree with the distance of each join on a scale; rows labelled by\n"
-    "         number, and by class where the file has classes\n"
+    "         number, and by class where the file has classes (and by input symbol\n"
+    "         in a states file of sequences, whose context units c<u> are no\n"
+    "         layer's); --by symbol averages the codes of each input symbol over\n"
+    "         the lines and clusters the symbols, a leaf each\n"
     "  pca    the same codes projected on their first two principal components,\n"
     "         a point per row, with each component's share of the variance (its\n"
     "         sign: its largest coordinate positive), and every row's coordinates.\n"
     "         Both say which rows of which pass they were given: analyse the\n"
-    "         states of a --load-net NET --passes 0 run, which hold every row once\n"
+    "         states of a --load-net NET --passes 0 run, which hold every row once;\n"
+    "         --by symbol projects each input symbol's mean code, a point each\n"
+    "  trace  where a sequence experiment's error falls, from its --error-trace\n"
+    "         file: the error of each presentation of the last training pass (of\n"
+    "         the test pass with --test) against time, its goal's symbol under it,\n"
+    "         presentations K (--from, default 0) on, N of them (--count; by\n"
+    "         default what fits the width, 80 in SVG; more go on under); --by\n"
+    "         symbol: the mean error by goal symbol, a bar each with its count;\n"
+    "         --by position: the mean error by the goal's place in its word (0\n"
+    "         where it begins one, by the trace's onsets), or with --period N by\n"
+    "         the presentation's place in its sequence modulo N\n"
     "  watch  runs PROGRAM (a lab program beside nnview, or a path) in the\n"
     "         current folder with --no-wait and draws its training live: the\n"
     "         curve so far, the network's Hinton diagram, the pass and the latest\n"
@@ -138,6 +159,10 @@ struct ViewOptions {
   bool Log = false, WidthGiven = false;
   std::string Column;
   int Layer = -1;              // --layer: -1 for the last hidden layer
+  std::string By;              // --by: "symbol" or "position"; empty: none
+  long From = -1, Count = 0;   // --from K, --count N (-1, 0: not given)
+  long Period = 0;             // --period N; 0: not given
+  bool Test = false;           // --test
   int Output = -1;             // --output K; -1: the picture's own choice
   const char* Data = nullptr;  // --data DIR
 };
@@ -161,14 +186,47 @@ static int BadOption(char** argv) {
 // Reads the options into V; -1 to go on, else nnview's exit status (after
 // --help, --version or a usage error).
 static int ParseOptions(int argc, char** argv, ViewOptions& V) {
-  enum { SVG = 1000, ASCII, WIDTH, LOG, COLUMN, HELPOPT, VERSION, TRANSCRIPT, LAYER, OUTPUT, DATA };
-  static const option Options[] = {
-      {"svg", required_argument, nullptr, SVG},       {"ascii", no_argument, nullptr, ASCII},
-      {"width", required_argument, nullptr, WIDTH},   {"log", no_argument, nullptr, LOG},
-      {"column", required_argument, nullptr, COLUMN}, {"transcript", required_argument, nullptr, TRANSCRIPT},
-      {"layer", required_argument, nullptr, LAYER},   {"help", no_argument, nullptr, HELPOPT},
-      {"output", required_argument, nullptr, OUTPUT}, {"data", required_argument, nullptr, DATA},
-      {"version", no_argument, nullptr, VERSION},     {nullptr, 0, nullptr, 0}};
+  enum {
+    SVG = 1000,
+    ASCII,
+    WIDTH,
+    LOG,
+    COLUMN,
+    HELPOPT,
+    VERSION,
+    TRANSCRIPT,
+    LAYER,
+    OUTPUT,
+    DATA,
+    BY,
+    FROM,
+    COUNT,
+    PERIOD,
+    TEST
+  };
+  static const option Options[] = {{"svg", required_argument, nullptr, SVG},
+                                   {"ascii", no_argument, nullptr, ASCII},
+                                   {"width", required_argument, nullptr, WIDTH},
+                                   {"log", no_argument, nullptr, LOG},
+                                   {"column", required_argument, nullptr, COLUMN},
+                                   {"transcript", required_argument, nullptr, TRANSCRIPT},
+                                   {"layer", required_argument, nullptr, LAYER},
+                                   {"help", no_argument, nullptr, HELPOPT},
+                                   {"output", required_argument, nullptr, OUTPUT},
+                                   {"data", required_argument, nullptr, DATA},
+                                   {"version", no_argument, nullptr, VERSION},
+                                   {"by", required_argument, nullptr, BY},
+                                   {"from", required_argument, nullptr, FROM},
+                                   {"count", required_argument, nullptr, COUNT},
+                                   {"period", required_argument, nullptr, PERIOD},
+                                   {"test", no_argument, nullptr, TEST},
+                                   {nullptr, 0, nullptr, 0}};
+  const auto Whole = [](const char* Text, unsigned long long Least, unsigned long long Most, long& Value) {
+    unsigned long long v = 0;
+    if (!nn::ParseCount(Text, Most, v) || v < Least) return false;
+    Value = static_cast<long>(v);
+    return true;
+  };
   opterr = 0;
   for (int Opt; (Opt = getopt_long(argc, argv, ":h", Options, nullptr)) != -1;) {
     switch (Opt) {
@@ -206,6 +264,26 @@ static int ParseOptions(int argc, char** argv, ViewOptions& V) {
       case DATA:
         if (*optarg == '\0') return Usage("--data: the folder name is empty");
         V.Data = optarg;
+        break;
+      case BY:
+        if (std::strcmp(optarg, "symbol") != 0 && std::strcmp(optarg, "position") != 0)
+          return Usage(std::string("--by: '") + optarg + "' is not symbol or position");
+        V.By = optarg;
+        break;
+      case FROM:
+        if (!Whole(optarg, 0, 2147483647ULL, V.From))
+          return Usage(std::string("--from: '") + optarg + "' is not a presentation's number (0 or more)");
+        break;
+      case COUNT:
+        if (!Whole(optarg, 1, 1000000, V.Count))
+          return Usage(std::string("--count: '") + optarg + "' is not a whole number from 1 to 1000000");
+        break;
+      case PERIOD:
+        if (!Whole(optarg, 1, 1000, V.Period))
+          return Usage(std::string("--period: '") + optarg + "' is not a whole number from 1 to 1000");
+        break;
+      case TEST:
+        V.Test = true;
         break;
       case 'h':
       case HELPOPT:
@@ -306,9 +384,12 @@ static int AnalysisCommand(const std::string& Command, const std::vector<std::st
   if (V.Layer >= T.Layers)
     return Usage("--layer " + std::to_string(V.Layer) + ": " + Args[0] + " holds layers 0 to " +
                  std::to_string(T.Layers - 1));
+  if (V.By == "position") return Usage("--by position is for trace; cluster and pca take --by symbol");
+  if (V.By == "symbol" && !HasSymbols(T, Error)) return Usage("--by symbol: " + Error);
   LayerCodes K;
   if (!PickLayer(T, V.Layer < 0 ? DefaultLayer(T) : V.Layer, K, Error)) return Fault(Error);
-  const std::vector<std::string> Given = RowsGiven(T);
+  std::vector<std::string> Given = RowsGiven(T);
+  if (V.By == "symbol") K = AveragedBySymbol(T, K, Given);
   if (Command == "pca") {
     if (K.Codes[0].size() > MAXPCAUNITS)
       return Fault(Args[0] + ": " + K.LayerName + " has " + std::to_string(K.Codes[0].size()) +
@@ -324,6 +405,44 @@ static int AnalysisCommand(const std::string& Command, const std::vector<std::st
                  std::to_string(MAXTREEROWS));
   const Tree Tr = AverageLinkage(K.Codes);
   return Emit(V.SvgFile ? SvgTree(K, Tr, Given) : DrawTree(K, Tr, Given, V.S), V.SvgFile);
+}
+
+// nnview trace: one pass of an error trace, along the presentations or
+// as means.
+static int TraceCommand(const std::vector<std::string>& Args, const ViewOptions& V) {
+  if (Args.size() != 1) return Usage("trace: name one --error-trace file");
+  if (!V.By.empty() && (V.From >= 0 || V.Count > 0))
+    return Usage("--from and --count are for the error along the presentations, not for --by " + V.By);
+  if (V.Period > 0 && V.By == "symbol") return Usage("--period is for --by position, not for --by symbol");
+  nn::Trace T;
+  std::string Error;
+  if (!nn::ReadTrace(Args[0], T, Error)) return Fault(Error);
+  const TracePass P = PassOf(Args[0], T, V.Test);
+  if (P.Lines.empty() && V.Test) return Usage("--test: " + Args[0] + " holds no line of a test pass");
+  if (P.Lines.empty())
+    return Fault(Args[0] + ": no line of the last training pass" +
+                 (T.Lines.empty() ? "" : " (the test pass's only: name --test)"));
+  const long Lines = static_cast<long>(P.Lines.size());
+  if (V.By == "symbol") {
+    if (std::all_of(P.Lines.begin(), P.Lines.end(), [](const nn::TraceLine& L) { return L.Goal == "-"; }))
+      return Usage("--by symbol: " + Args[0] + " has no symbols: its sequences are a table's rows (every goal '-')");
+    const Means M = BySymbol(P);
+    return Emit(V.SvgFile ? SvgMeans(P, M) : DrawMeans(P, M, V.S), V.SvgFile);
+  }
+  if (V.By == "position" || V.Period > 0) {
+    if (V.Period == 0 && !HasOnsets(P))
+      return Usage("--by position: no goal of " + PassCalled(P) + " in " + Args[0] +
+                   " begins a word (it has no onsets): name --period N for the position modulo N");
+    const Means M = V.Period > 0 ? ByPeriod(P, V.Period) : ByWordPlace(P);
+    return Emit(V.SvgFile ? SvgMeans(P, M) : DrawMeans(P, M, V.S), V.SvgFile);
+  }
+  const long From = std::max(0L, V.From);
+  if (From >= Lines)
+    return Usage("--from " + std::to_string(From) + ": " + PassCalled(P) + " of " + Args[0] + " holds " +
+                 Counted(static_cast<size_t>(Lines), "presentation") + ", from 0");
+  long Count = V.Count > 0 ? V.Count : V.SvgFile ? 80 : FitsAcross(LayoutOf(P), V.S);
+  Count = std::min(Count, Lines - From);
+  return Emit(V.SvgFile ? SvgTrace(P, From, Count) : DrawTrace(P, From, Count, V.S), V.SvgFile);
 }
 
 // The map of a --map file, or of a saved network (made by its program).
@@ -348,7 +467,7 @@ static int View(int argc, char** argv) {
   ViewOptions V;
   if (const int Exit = ParseOptions(argc, argv, V); Exit >= 0) return Exit;
   std::vector<std::string> Args(argv + optind, argv + argc);
-  if (Args.empty()) return Usage("say what to draw: curve, net, codes, cluster, pca, map, watch or screen");
+  if (Args.empty()) return Usage("say what to draw: curve, net, codes, cluster, pca, map, trace, watch or screen");
   const std::string Command = Args[0];
   Args.erase(Args.begin());
 
@@ -362,6 +481,10 @@ static int View(int argc, char** argv) {
   if (V.Transcript != nullptr && Command != "watch") return Usage("--transcript is for watch");
   if (V.Layer >= 0 && Command != "cluster" && Command != "pca") return Usage("--layer is for cluster and pca");
   if ((V.Output >= 0 || V.Data != nullptr) && Command != "map") return Usage("--output and --data are for maps");
+  if (!V.By.empty() && Command != "trace" && Command != "cluster" && Command != "pca")
+    return Usage("--by is for trace, cluster and pca");
+  if ((V.From >= 0 || V.Count > 0 || V.Period > 0 || V.Test) && Command != "trace")
+    return Usage("--from, --count, --period and --test are for trace");
   if (Command == "watch") return WatchCommand(Args, V, argv[0]);
   if (Command == "screen") return ScreenCommand(Args, V);
   if (Command == "curve") return CurveCommand(Args, V);
@@ -369,10 +492,15 @@ static int View(int argc, char** argv) {
   if (Command == "codes") return CodesCommand(Args, V);
   if (Command == "cluster" || Command == "pca") return AnalysisCommand(Command, Args, V);
   if (Command == "map") return MapCommand(Args, V, argv[0]);
-  return Usage("unknown picture '" + Command + "': curve, net, codes, cluster, pca, map, watch or screen");
+  if (Command == "trace") return TraceCommand(Args, V);
+  return Usage("unknown picture '" + Command + "': curve, net, codes, cluster, pca, map, trace, watch or screen");
 }
 
 int main(int argc, char** argv) {
   nn::HoldClosedStreams();
+  // Into a file or a pipe, the picture (or the help) is held whole until the
+  // end where it can be, so that a write that fails is told with its reason.
+  static char Held[1 << 16];
+  if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, Held, _IOFBF, sizeof Held);
   return nn::StandardOutputChecked(View(argc, argv));
 }

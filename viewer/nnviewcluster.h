@@ -122,16 +122,16 @@ inline TreePlaces PlaceTree(const Tree& T) {
 }
 
 inline std::string TreeTitle(const LayerCodes& K) {
-  return K.File + ": " + K.About + ", " + K.LayerName + " (" + Counted(K.Codes[0].size(), "unit") +
-         "): the rows clustered by average linkage on Euclidean distance";
+  return K.File + ": " + K.About + ", " + K.LayerName + " (" + Counted(K.Codes[0].size(), "unit") + "): the " + K.Kind +
+         "s clustered by average linkage on Euclidean distance";
 }
 
-inline std::string TopJoin(const Tree& T) {
-  if (T.Rows < 2) return "one row: nothing to join";
+inline std::string TopJoin(const Tree& T, const std::string& Kind) {
+  if (T.Rows < 2) return "one " + Kind + ": nothing to join";
   const size_t L = T.Left.back(), R = T.Right.back();
   auto Size = [&](size_t Node) { return Node < T.Rows ? size_t{1} : T.Size[Node - T.Rows]; };
-  return "the top join, at distance " + Number("%.4g", T.Height.back()) + ", joins " + Counted(Size(L), "row") +
-         " with " + Counted(Size(R), "row");
+  return "the top join, at distance " + Number("%.4g", T.Height.back()) + ", joins " + Counted(Size(L), Kind) +
+         " with " + Counted(Size(R), Kind);
 }
 
 // The tree in text: a line per row, its label, then the branches rightward
@@ -185,7 +185,7 @@ inline std::string DrawTree(const LayerCodes& K, const Tree& T, const std::vecto
   }
   Out += std::string(Margin, ' ') + Rule + "\n" + Trimmed(std::string(Margin, ' ') + Marks) + "\n";
   Out += Wrapped(std::string(Margin, ' ') + "distance (average linkage, Euclidean)", S.Width);
-  return Out + Wrapped(TopJoin(T), S.Width);
+  return Out + Wrapped(TopJoin(T, K.Kind), S.Width);
 }
 
 // The tree as SVG: rows down the left, distance rightward.
@@ -197,8 +197,9 @@ inline std::string SvgTree(const LayerCodes& K, const Tree& T, const std::vector
   const double Top = 56 + 14 * static_cast<double>(Given.size()) + 10;
   const double PlotH = Step * static_cast<double>(T.Rows > 0 ? T.Rows - 1 : 0);
   const double W = Left + PlotW + Right, H = Top + PlotH + 70;
-  std::string Out = SvgStart(W, H, K.LayerName + " of " + K.About.substr(0, K.About.find(' ')) + ": the rows clustered",
-                             "average linkage on Euclidean distance, " + K.File);
+  std::string Out =
+      SvgStart(W, H, K.LayerName + " of " + K.About.substr(0, K.About.find(' ')) + ": the " + K.Kind + "s clustered",
+               "average linkage on Euclidean distance, " + K.File);
   for (size_t g = 0; g < Given.size(); g++)
     Out += SvgText(Left, 56 + 14 * static_cast<double>(g), Given[g], "start", 11);
   const double High = T.Rows > 1 ? T.Height.back() : 0;
@@ -226,8 +227,8 @@ inline std::string SvgTree(const LayerCodes& K, const Tree& T, const std::vector
     Out += SvgLine(X(t), Axis, X(t), Axis + 5);
     Out += SvgText(X(t), Axis + 18, Number("%g", t), "middle", 11);
   }
-  Out += SvgText(Left + PlotW / 2, Axis + 34, "distance at which the rows join", "middle", 11);
-  Out += SvgText(Left + PlotW / 2, Axis + 50, TopJoin(T), "middle", 11);
+  Out += SvgText(Left + PlotW / 2, Axis + 34, "distance at which the " + K.Kind + "s join", "middle", 11);
+  Out += SvgText(Left + PlotW / 2, Axis + 50, TopJoin(T, K.Kind), "middle", 11);
   return Out + SvgEnd();
 }
 

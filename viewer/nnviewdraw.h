@@ -219,6 +219,15 @@ inline std::string DrawCurves(const std::vector<Curve>& Curves, const std::vecto
   return Out;
 }
 
+// A state from 0 to 1 as two columns of shade: blank for 0, full for 1.
+inline std::string Shade(double State, const Style& S) {
+  static const char* const Unicode[] = {"  ", "░░", "▒▒", "▓▓", "██"};
+  static const char* const Plain[] = {"  ", "..", "--", "==", "##"};
+  if (!std::isfinite(State)) return "??";
+  const int Level = static_cast<int>(std::lround(std::clamp(State, 0.0, 1.0) * 4));
+  return (S.Ascii ? Plain : Unicode)[Level];
+}
+
 // ---------------------------------------------------------------------------
 // Hinton diagrams
 
@@ -264,14 +273,54 @@ inline std::string NetworkTitle(const Network& N) {
   return Title;
 }
 
-// "layer 1: 9 logistic units from 25 inputs; largest 6.12".
+// "layer 1: 9 logistic units from 25 inputs; largest 6.12" (with context:
+// "from 6 inputs and 20 context units (c0 to c19)").
 inline std::string LayerHeading(const Network& N, const Layer& L) {
+  const std::string From = L.Context == 0
+                               ? Counted(L.Inputs, "input")
+                               : Counted(L.Inputs - L.Context, "input") + " and " + Counted(L.Context, "context unit") +
+                                     (L.Context == 1 ? " (c0)" : " (c0 to c" + std::to_string(L.Context - 1) + ")");
   return "layer " + std::to_string(L.Index) + ": " + Counted(L.Weights.size(), N.Activations[L.Index] + " unit") +
-         " from " + Counted(L.Inputs, "input") + "; largest " + Number("%.3g", LayerScale(L));
+         " from " + From + "; largest " + Number("%.3g", LayerScale(L));
 }
 
-// True when the units of layer L take their inputs from the input grid.
-inline bool OnGrid(const Network& N, const Layer& L) { return L.Index == 1 && N.GridRows > 0; }
+// True when the units of layer L take their inputs from the input grid (and
+// nothing else: a layer with context is drawn a row a unit).
+inline bool OnGrid(const Network& N, const Layer& L) { return L.Index == 1 && N.GridRows > 0 && L.Context == 0; }
+
+// The name over weight v of a layer with context: i<v> for an input, c<k>
+// for context unit k; every one of a group of at most Every, else every
+// fifth.
+inline std::string ColumnName(const Layer& L, int v, int Every) {
+  const int Inputs = L.Inputs - L.Context;
+  const bool Context = v >= Inputs;
+  const int k = Context ? v - Inputs : v;
+  if ((Context ? L.Context : Inputs) > Every && k % 5 != 0) return "";
+  return (Context ? "c" : "i") + std::to_string(k);
+}
+
+// The context's states as the run left them, a shaded cell a unit, a line
+// of the width at most.
+inline std::string DrawContext(const Network& N, const Style& S) {
+  std::string Out = "\n" + Wrapped("the context's states as saved (" + Counted(N.Context, "unit") +
+                                       ", c0 first; a copy of layer 1's): blank 0, full 1",
+                                   S.Width);
+  const std::string Bar = S.Ascii ? "|" : "│";
+  const size_t PerLine = static_cast<size_t>(std::max(1, (S.Width - 11) / 2));
+  for (size_t First = 0; First < N.ContextStates.size(); First += PerLine) {
+    std::string Cells;
+    for (size_t u = First; u < std::min(N.ContextStates.size(), First + PerLine); u++)
+      Cells += Shade(N.ContextStates[u], S);
+    Out += "c" + std::to_string(First) +
+           std::string(First < 10     ? 7
+                       : First < 100  ? 6
+                       : First < 1000 ? 5
+                                      : 1,
+                       ' ') +
+           Bar + Cells + Bar + "\n";
+  }
+  return Out;
+}
 
 inline std::string DrawNetwork(const Network& N, const Style& S) {
   std::string Out = Wrapped(NetworkTitle(N) + ": Hinton diagram of the weights", S.Width);
@@ -317,6 +366,15 @@ inline std::string DrawNetwork(const Network& N, const Style& S) {
       // row wider than the width goes on under itself.
       const int Name = 9, Threshold = L.HasThresholds ? 7 : 0;
       const int PerLine = std::max(1, (S.Width - Name - Threshold) / 3);
+      if (L.Context > 0) {  // which weights are from the inputs, which from the context
+        std::string Line(Name, ' ');
+        for (int v = 0; v < L.Inputs; v++) {
+          if (v > 0 && v % PerLine == 0) Line = Trimmed(Line) + "\n" + std::string(Name, ' ');
+          const std::string Label = ColumnName(L, v, 10);
+          Line += Label + std::string(Label.size() < 3 ? 3 - Label.size() : 0, ' ');
+        }
+        Out += Trimmed(Line) + "\n";
+      }
       for (size_t u = 0; u < L.Weights.size(); u++) {
         std::string Line = "unit " + std::to_string(u) + std::string(u < 10 ? 3 : u < 100 ? 2 : 1, ' ');
         for (size_t v = 0; v < L.Weights[u].size(); v++) {
@@ -328,20 +386,12 @@ inline std::string DrawNetwork(const Network& N, const Style& S) {
       }
     }
   }
+  if (N.Context > 0 && static_cast<int>(N.ContextStates.size()) == N.Context) Out += DrawContext(N, S);
   return Out;
 }
 
 // ---------------------------------------------------------------------------
 // Hidden codes
-
-// A state from 0 to 1 as two columns of shade: blank for 0, full for 1.
-inline std::string Shade(double State, const Style& S) {
-  static const char* const Unicode[] = {"  ", "░░", "▒▒", "▓▓", "██"};
-  static const char* const Plain[] = {"  ", "..", "--", "==", "##"};
-  if (!std::isfinite(State)) return "??";
-  const int Level = static_cast<int>(std::lround(std::clamp(State, 0.0, 1.0) * 4));
-  return (S.Ascii ? Plain : Unicode)[Level];
-}
 
 inline std::string DrawCodes(const Codes& C, const Style& S) {
   std::string Title = C.HiddenFile + ": the hidden code of each row";

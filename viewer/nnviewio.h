@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "nncurvefile.h"
+#include "nndescfile.h"
 #include "nnlines.h"
 #include "nnnetfile.h"
 #include "nnstatesfile.h"
@@ -33,7 +34,8 @@ using nn::Words;
 // (when the file has them) and its weights from the live units below.
 struct Layer {
   int Index = 0;                            // 1 for the first layer above the input
-  int Inputs = 0;                           // live units of the layer below
+  int Inputs = 0;                           // live units of the layer below (and the context)
+  int Context = 0;                          // of those, the context units, the last (layer 1's only)
   bool HasThresholds = true;                // weights.out holds none
   std::vector<float> Thresholds;            // Thresholds[unit]
   std::vector<std::vector<float>> Weights;  // Weights[unit][from]
@@ -47,6 +49,8 @@ struct Network {
   int GridRows = 0, GridColumns = 0;     // how the inputs lie; 0 0 when not on a grid
   std::string Rate, Passes, Seed;        // the run's settings, as written
   std::vector<Layer> Layers;
+  int Context = 0;                   // context units: a copy of layer 1's states, inputs of layer 1
+  std::vector<float> ContextStates;  // as the run left them
 };
 
 // hiddenmap's codes: one row of hidden states per pattern, and optionally
@@ -80,6 +84,35 @@ bool ForEachLine(const std::string& File, std::size_t Limit, const char* Kind, F
   return Error.empty();
 }
 
+// A symbol of a sequence as the pictures show it: as a sequence file
+// writes it (a tab \t, a backslash \\, another control character \xNN),
+// and a byte that is not part of a UTF-8 character as \xNN too, so that
+// only text reaches the terminal.
+inline std::string Shown(const std::string& Symbol) {
+  const std::string E = nn::descfile::Escaped(Symbol);
+  std::string Out;
+  for (size_t i = 0; i < E.size();) {
+    const unsigned char c = static_cast<unsigned char>(E[i]);
+    const size_t n = c < 0x80                ? 1
+                     : c >= 0xC2 && c < 0xE0 ? 2
+                     : c >= 0xE0 && c < 0xF0 ? 3
+                     : c >= 0xF0 && c < 0xF5 ? 4
+                                             : 0;
+    bool Whole = n > 0 && i + n <= E.size();
+    for (size_t k = 1; Whole && k < n; k++) Whole = (static_cast<unsigned char>(E[i + k]) & 0xC0) == 0x80;
+    if (Whole) {
+      Out.append(E, i, n);
+      i += n;
+    } else {
+      char Hex[8];
+      std::snprintf(Hex, sizeof Hex, "\\x%02X", static_cast<unsigned>(c));
+      Out += Hex;
+      i++;
+    }
+  }
+  return Out;
+}
+
 inline std::string Where(const std::string& File, size_t LineIndex) {
   return File + ":" + std::to_string(LineIndex + 1) + ": ";
 }
@@ -94,10 +127,13 @@ inline void FromNetFile(const nn::NetFile& In, Network& Out) {
   Out.Rate = In.RateText;
   Out.Passes = In.PassesText;
   Out.Seed = In.SeedText;
+  Out.Context = In.Context;
+  Out.ContextStates = In.ContextStates;
   for (size_t L = 1; L < In.Sizes.size(); L++) {
     Layer Lay;
     Lay.Index = static_cast<int>(L);
-    Lay.Inputs = In.Sizes[L - 1];
+    Lay.Inputs = In.InputsOf(static_cast<int>(L));
+    Lay.Context = L == 1 ? In.Context : 0;
     for (const std::vector<float>& Row : In.Layers[L - 1]) {
       Lay.Thresholds.push_back(Row[0]);
       Lay.Weights.emplace_back(Row.begin() + 1, Row.end());
@@ -226,6 +262,13 @@ inline bool ReadStates(nn::LineReader& In, std::string Line, std::vector<std::ve
   return true;
 }
 
+// " 'b'": the input's symbol of line r of a states file of sequences, to
+// follow its label; "" where the file has none (or its sequences are a
+// table's rows, whose symbols are "-").
+inline std::string SymbolOf(const nn::StatesFile& In, size_t r) {
+  return In.HasPlace && In.Symbols[r] != "-" ? " '" + Shown(In.Symbols[r]) + "'" : "";
+}
+
 // A --states file as codes: the states of the hidden layers and of the
 // outputs (of the outputs alone, as the first block, where there is no
 // hidden layer), each row labelled.
@@ -243,7 +286,7 @@ inline bool FromStatesFile(const nn::StatesFile& In, Codes& Out, std::string& Er
       else if (Name.rfind("out", 0) == 0)
         Output.push_back(In.States[r][c - 2]);
     }
-    Out.Labels.push_back((In.Passes[r] == "test" ? "test " : "row ") + std::to_string(In.Rows[r]));
+    Out.Labels.push_back((In.Passes[r] == "test" ? "test " : "row ") + std::to_string(In.Rows[r]) + SymbolOf(In, r));
     Out.Hidden.push_back(Hidden);
     if (!Output.empty() && !Out.HiddenAreOutputs) Out.Output.push_back(Output);
   }

@@ -30,6 +30,7 @@ struct StateTable {
 // The codes of one layer: a row each, labelled.
 struct LayerCodes {
   std::string File, About, LayerName;
+  std::string Kind = "row";          // what a code is of: a row, or (averaged) a symbol
   std::vector<std::string> Rows;     // of each: its row, "test R" for a test row (see PickLayer)
   std::vector<bool> Tested;          // of each: whether it is a test row
   std::vector<std::string> Labels;   // the row and, where the file has classes, its class (or its name)
@@ -39,12 +40,16 @@ struct LayerCodes {
 };
 
 // The layer a state column belongs to (in<u>: 0, h<L>.<u>: L, out<u>: -1 for
-// "the last"), or -2 when the name is none of these.
+// "the last"), CONTEXT for a context unit's (c<u>), or -2 when the name is
+// none of these.
+inline constexpr int CONTEXT = -3;
+
 inline int ColumnLayer(const std::string& Name) {
   auto Digits = [](const std::string& t) {
     return !t.empty() && t.size() <= 6 && t.find_first_not_of("0123456789") == std::string::npos;
   };
   if (Name.rfind("in", 0) == 0 && Digits(Name.substr(2))) return 0;
+  if (Name[0] == 'c' && Digits(Name.substr(1))) return CONTEXT;
   if (Name.rfind("out", 0) == 0 && Digits(Name.substr(3))) return -1;
   const size_t Dot = Name.find('.');
   if (Name[0] == 'h' && Dot != std::string::npos && Digits(Name.substr(1, Dot - 1)) && Digits(Name.substr(Dot + 1))) {
@@ -55,7 +60,8 @@ inline int ColumnLayer(const std::string& Name) {
 }
 
 // A --states file, a line at a time; refused at the first line that cannot
-// be one, and where a column is none of a layer's.
+// be one, and where a column is none of a layer's. The context units (a
+// copy of hidden layer 1 from the presentation before) are no layer's.
 inline bool ReadStateTable(const std::string& File, StateTable& Out, std::string& Error) {
   Out = StateTable{};
   Out.File = File;
@@ -72,7 +78,7 @@ inline bool ReadStateTable(const std::string& File, StateTable& Out, std::string
   for (size_t c = 2; c < Out.In.Columns.size(); c++) {
     const int L = ColumnLayer(Out.In.Columns[c]);
     if (L == -2) {
-      Error = File + ":2: column '" + Out.In.Columns[c] + "' is none of in<u>, h<L>.<u>, out<u>";
+      Error = File + ":2: column '" + Out.In.Columns[c] + "' is none of in<u>, c<u>, h<L>.<u>, out<u>";
       return false;
     }
     Hidden = std::max(Hidden, L);
@@ -80,7 +86,7 @@ inline bool ReadStateTable(const std::string& File, StateTable& Out, std::string
   }
   Out.Layers = Hidden + 2;
   for (int& L : Out.LayerOf)
-    if (L < 0) L = Out.Layers - 1;
+    if (L == -1) L = Out.Layers - 1;
   if (Out.In.States.empty()) {
     Error = File + ": no rows: the states file holds its columns only";
     return false;
@@ -154,6 +160,7 @@ inline bool PickLayer(const StateTable& T, int L, LayerCodes& Out, std::string& 
       const bool Named = In.HasClassName && In.Classes[r] >= 0;
       Out.Labels.back() += Named ? " (" + Out.Names.back() + ")" : " (class " + Out.Classes.back() + ")";
     }
+    Out.Labels.back() += SymbolOf(In, r);
   }
   return true;
 }
@@ -200,6 +207,49 @@ inline std::vector<std::string> RowsGiven(const StateTable& T) {
     r = End;
   }
   if (Repeats) Out.push_back("(the states of a --load-net NET --passes 0 run hold every row once)");
+  return Out;
+}
+
+// Whether a states file's lines have input symbols to average by: it has
+// places (a states file of sequences), and they are not a table's rows
+// (whose symbols are all "-"). Else Error says which.
+inline bool HasSymbols(const StateTable& T, std::string& Error) {
+  if (!T.In.HasPlace)
+    Error = T.File + " has no symbols: a states file of sequences has sequence, position and symbol columns";
+  else if (std::all_of(T.In.Symbols.begin(), T.In.Symbols.end(), [](const std::string& s) { return s == "-"; }))
+    Error = T.File + " has no symbols: its sequences are a table's rows (every symbol '-')";
+  else
+    return true;
+  return false;
+}
+
+// The codes of K (of T's lines) averaged by input symbol: each symbol's
+// mean code over the lines whose input it is, the symbols in byte order,
+// each labelled by its symbol. Given says what was averaged.
+inline LayerCodes AveragedBySymbol(const StateTable& T, const LayerCodes& K, std::vector<std::string>& Given) {
+  std::map<std::string, std::pair<long, std::vector<double>>> Sums;  // of each symbol: lines, sums
+  for (size_t r = 0; r < K.Codes.size(); r++) {
+    auto& [Lines, Sum] = Sums[T.In.Symbols[r]];
+    Sum.resize(K.Codes[r].size(), 0.0);
+    for (size_t u = 0; u < Sum.size(); u++) Sum[u] += K.Codes[r][u];
+    Lines++;
+  }
+  LayerCodes Out;
+  Out.File = K.File, Out.About = K.About, Out.LayerName = K.LayerName, Out.Kind = "symbol";
+  for (auto& [Symbol, Of] : Sums) {
+    for (double& v : Of.second) v /= static_cast<double>(Of.first);
+    Out.Rows.push_back(Shown(Symbol));
+    Out.Labels.push_back(Out.Rows.back());
+    Out.Tested.push_back(false);
+    Out.Codes.push_back(Of.second);
+  }
+  std::vector<std::string> Passes;
+  for (const std::string& p : T.In.Passes)
+    if (std::find(Passes.begin(), Passes.end(), PassName(p)) == Passes.end()) Passes.push_back(PassName(p));
+  std::string Of;
+  for (const std::string& p : Passes) Of += (Of.empty() ? "" : ", ") + p;
+  Given = {"each symbol's code: the mean of the lines whose input it is; " + Counted(Out.Codes.size(), "symbol") +
+           " from " + Counted(K.Codes.size(), "line") + " (" + Of + ")"};
   return Out;
 }
 

@@ -131,6 +131,12 @@ inline int MapOfNetwork(const std::string& Self, const std::string& NetFile, con
     return std::fprintf(stderr, "nnview: map: %s: not a network a program saved with --save-net\n", NetFile.c_str()), 1;
   if (N.Sizes.empty() || N.Sizes[0] != 2)
     return std::fprintf(stderr, "nnview: map: %s: a map is of a network with two inputs\n", NetFile.c_str()), 1;
+  if (N.Context > 0)
+    return std::fprintf(stderr,
+                        "nnview: map: %s: a network with context units has no map: its outputs depend on the "
+                        "presentations before\n",
+                        NetFile.c_str()),
+           1;
   const std::string Path = watch::ProgramPath(Self, N.Program);
   if (Path.empty()) return 2;
   char Absolute[PATH_MAX];

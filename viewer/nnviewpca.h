@@ -146,7 +146,18 @@ inline void Span(const std::vector<double>& v, double& Low, double& High) {
 // character of it), else its label.
 inline constexpr char CLASSMARKS[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ@#";
 
+// A symbol (of the codes averaged by symbol) is drawn as its first 8
+// characters, each beyond ASCII as ? (so that the plot's columns are its
+// bytes).
 inline std::string Mark(const LayerCodes& K, size_t r) {
+  if (K.Kind == "symbol") {
+    std::string m;
+    for (size_t i = 0; i < K.Rows[r].size() && m.size() < 8; i++) {
+      const unsigned char c = static_cast<unsigned char>(K.Rows[r][i]);
+      if (c < 0x80 || (c & 0xC0) != 0x80) m += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return m;
+  }
   if (K.Classes.empty()) return K.Rows[r];
   return K.Classes[r] == "-" ? "?" : std::string(1, CLASSMARKS[std::stoi(K.Classes[r])]);
 }
@@ -157,11 +168,13 @@ inline std::string Mark(const LayerCodes& K, size_t r) {
 inline std::string DrawProjection(const LayerCodes& K, const Projection& P, const std::vector<std::string>& Given,
                                   const Style& S) {
   std::string Out = Wrapped(K.File + ": " + K.About + ", " + K.LayerName + " (" + Counted(K.Codes[0].size(), "unit") +
-                                "): the rows on their first two principal components",
+                                "): the " + K.Kind + "s on their first two principal components",
                             S.Width);
   for (const std::string& g : Given) Out += Wrapped(g, S.Width);
   Out += Wrapped("across: " + ComponentName(P, 0) + "; up: " + ComponentName(P, 1) +
-                     (K.Classes.empty() ? "; each row drawn as its number" : "; each row drawn as its class"),
+                     (K.Kind != "row"     ? "; each " + K.Kind + " drawn as itself"
+                      : K.Classes.empty() ? "; each row drawn as its number"
+                                          : "; each row drawn as its class"),
                  S.Width);
   double x0, x1, y0, y1;
   Span(P.X, x0, x1);
@@ -203,9 +216,9 @@ inline std::string DrawProjection(const LayerCodes& K, const Projection& P, cons
       Key += std::string(c == Classes.front() ? " " : ", ") + CLASSMARKS[c] + " " + ClassCalled(K, c);
     Out += Wrapped(Key, S.Width);
   }
-  size_t Width = 3;
+  size_t Width = K.Kind.size();
   for (const std::string& l : K.Labels) Width = std::max(Width, l.size());
-  Out += "\nrow" + std::string(Width - 3, ' ') + "  component 1  component 2\n";
+  Out += "\n" + K.Kind + std::string(Width - K.Kind.size(), ' ') + "  component 1  component 2\n";
   for (size_t r = 0; r < P.X.size(); r++)
     Out += K.Labels[r] + std::string(Width - K.Labels[r].size(), ' ') + Number("  %11.4f", P.X[r]) +
            Number("  %11.4f", P.Y[r]) + "\n";
@@ -223,7 +236,7 @@ inline std::string SvgProjection(const LayerCodes& K, const Projection& P, const
   const double W = Left + Side + Right, H = Top + Side + 60;
   std::string Out =
       SvgStart(W, H, K.LayerName + " of " + K.About.substr(0, K.About.find(' ')) + ": principal components",
-               K.File + ", " + Counted(P.X.size(), "row"));
+               K.File + ", " + Counted(P.X.size(), K.Kind));
   for (size_t g = 0; g < Given.size(); g++)
     Out += SvgText(Left, 56 + 14 * static_cast<double>(g), Given[g], "start", 11);
   double x0, x1, y0, y1;

@@ -184,24 +184,54 @@ inline std::string SvgGridLayer(const Network& N, const Layer& L, double Top, do
   return Out;
 }
 
-// A layer as a table: one row per unit, one column per input; the
+// The gap between a layer's inputs and its context units, in px.
+inline double ContextGap(const Layer& L) { return L.Context > 0 ? 8 : 0; }
+
+// A layer as a table: one row per unit, one column per input (with context:
+// the inputs i0..., then apart from them the context units c0...); the
 // threshold set apart.
 inline std::string SvgRowLayer(const Layer& L, double Top, double Scale) {
   const double Cell = HINTONCELL, Margin = HINTONMARGIN;
-  const int Units = static_cast<int>(L.Weights.size());
-  const double x0 = Margin + 60, top = Top + 40;
+  const int Units = static_cast<int>(L.Weights.size()), Inputs = L.Inputs - L.Context;
+  const double x0 = Margin + 60, top = Top + 40, Gap = ContextGap(L);
+  const double Right = x0 + L.Inputs * Cell + Gap;  // the table's right edge
+  auto X = [&](int v) { return x0 + v * Cell + (v >= Inputs ? Gap : 0); };
   std::string Out;
-  for (int v = 0; v < L.Inputs; v++)
-    if (L.Inputs <= 20 || v % 5 == 0) Out += SvgText(x0 + v * Cell + Cell / 2, top - 6, std::to_string(v), "middle", 9);
-  Out += SvgCellFrame(x0, top, L.Inputs * Cell, Units * Cell);
+  for (int v = 0; v < L.Inputs; v++) {
+    const std::string Name = L.Context > 0                  ? ColumnName(L, v, 20)
+                             : L.Inputs <= 20 || v % 5 == 0 ? std::to_string(v)
+                                                            : "";
+    if (!Name.empty()) Out += SvgText(X(v) + Cell / 2, top - 6, Name, "middle", 9);
+  }
+  Out += SvgCellFrame(x0, top, Inputs * Cell, Units * Cell);
+  if (L.Context > 0) Out += SvgCellFrame(X(Inputs), top, L.Context * Cell, Units * Cell);
   if (L.HasThresholds) {
-    Out += SvgText(x0 + L.Inputs * Cell + 24 + Cell / 2, top - 6, "θ", "middle", 11);
-    Out += SvgCellFrame(x0 + L.Inputs * Cell + 24, top, Cell, Units * Cell);
+    Out += SvgText(Right + 24 + Cell / 2, top - 6, "θ", "middle", 11);
+    Out += SvgCellFrame(Right + 24, top, Cell, Units * Cell);
   }
   for (int u = 0; u < Units; u++) {
     Out += SvgText(Margin, top + u * Cell + 12, "unit " + std::to_string(u), "start", 11);
-    for (int v = 0; v < L.Inputs; v++) Out += SvgSquare(x0 + v * Cell, top + u * Cell, Cell, L.Weights[u][v], Scale);
-    if (L.HasThresholds) Out += SvgSquare(x0 + L.Inputs * Cell + 24, top + u * Cell, Cell, L.Thresholds[u], Scale);
+    for (int v = 0; v < L.Inputs; v++) Out += SvgSquare(X(v), top + u * Cell, Cell, L.Weights[u][v], Scale);
+    if (L.HasThresholds) Out += SvgSquare(Right + 24, top + u * Cell, Cell, L.Thresholds[u], Scale);
+  }
+  return Out;
+}
+
+// The context's states as the run left them: a grey cell a unit, white 0,
+// black 1, under their heading.
+inline std::string SvgContext(const Network& N, double Top) {
+  const double Cell = HINTONCELL, Margin = HINTONMARGIN;
+  std::string Out =
+      SvgText(Margin, Top + 16, "the context's states as saved (a copy of layer 1's): white 0, black 1", "start", 13);
+  for (size_t u = 0; u < N.ContextStates.size(); u++) {
+    const double x = Margin + 60 + static_cast<double>(u) * Cell;
+    const double v = std::isfinite(N.ContextStates[u]) ? std::clamp<double>(N.ContextStates[u], 0.0, 1.0) : 0.0;
+    const int Grey = static_cast<int>(std::lround(255 * (1 - v)));
+    if (N.ContextStates.size() <= 20 || u % 5 == 0)
+      Out += SvgText(x + Cell / 2, Top + 34, "c" + std::to_string(u), "middle", 9);
+    Out += "<rect x=\"" + Number("%.1f", x) + "\" y=\"" + Number("%.1f", Top + 40) + "\" width=\"" +
+           Number("%.1f", Cell) + "\" height=\"" + Number("%.1f", Cell) + "\" fill=\"rgb(" + std::to_string(Grey) +
+           "," + std::to_string(Grey) + "," + std::to_string(Grey) + ")\" stroke=\"#999999\" stroke-width=\"0.5\"/>\n";
   }
   return Out;
 }
@@ -241,11 +271,17 @@ inline std::string SvgNetwork(const Network& N) {
       Width = std::max(Width, 2 * Margin + PerRow * (MapW + 24) - 24);
       Height = Rows * MapH + 30;
     } else {
-      Width = std::max(Width, 2 * Margin + 60 + L.Inputs * Cell + (L.HasThresholds ? 24 + Cell : 0));
+      Width = std::max(Width, 2 * Margin + 60 + L.Inputs * Cell + ContextGap(L) + (L.HasThresholds ? 24 + Cell : 0));
       Height = Units * Cell + 56;
     }
     Layout.push_back({&L, y, Height});
     y += Height + 10;
+  }
+  const bool Context = N.Context > 0 && static_cast<int>(N.ContextStates.size()) == N.Context;
+  const double ContextTop = y;
+  if (Context) {
+    Width = std::max({Width, 2 * Margin + 60 + N.Context * Cell, 2 * Margin + 7.0 * 70});
+    y += 40 + Cell + 10;
   }
   const double KeyTop = y + 4;
   Width = std::max(Width, 2 * Margin + 6 * (Cell + 50));
@@ -256,6 +292,7 @@ inline std::string SvgNetwork(const Network& N) {
     Out += SvgText(Margin, P.Top + 16, LayerHeading(N, *P.L), "start", 13);
     Out += OnGrid(N, *P.L) ? SvgGridLayer(N, *P.L, P.Top, Scale) : SvgRowLayer(*P.L, P.Top, Scale);
   }
+  if (Context) Out += SvgContext(N, ContextTop);
   return Out + SvgWeightKey(KeyTop) + SvgEnd();
 }
 
