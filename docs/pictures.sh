@@ -10,6 +10,13 @@
 #   parity2-momentum.svg    parity2 learning over ten seeds, with and without momentum
 #   parity2-map-seed1.svg   parity2's map after learning (seed 1)
 #   parity2-map-seed6.svg   parity2's map stuck in a local minimum (seed 6)
+#   txor-trace.svg          txor's error along 36 presentations of its last pass
+#   txor-period.svg         txor's mean error by the place in each three bits
+#   letters-trace.svg       letters' error along 40 presentations
+#   letters-symbol.svg      letters' mean error by goal letter
+#   words-trace.svg         words' error along 60 presentations, letter by letter
+#   words-position.svg      words' mean error by the goal's place in its word
+#   sentences-tree.svg      sentences' hidden states, averaged by word, clustered
 #   pictures.sh BIN_DIR EXAMPLES_DIR OUT_DIR
 set -euo pipefail
 bin=$(realpath "$1")
@@ -18,6 +25,16 @@ mkdir -p "$3"
 out=$(realpath "$3")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# engine NAME ARGS...: runs an experiment of the engine on its example in a
+# folder of its own.
+engine() {
+  local name=$1
+  shift
+  mkdir -p "$work/$name"
+  cp "$examples/$name"/*.dat "$work/$name/"
+  (cd "$work/$name" && "$bin/nnengine" "$examples/$name" --no-wait "$@" >/dev/null)
+}
 
 # run NAME ARGS...: runs an experiment on its example in a folder of its own.
 run() {
@@ -50,3 +67,14 @@ for seed in 1 6; do
   run parity2 --quiet --seed "$seed" --map "seed$seed.map"
   (cd "$work/parity2" && "$bin/nnview" map "seed$seed.map" --svg "$out/parity2-map-seed$seed.svg")
 done
+engine txor --quiet --error-trace txor.trace
+(cd "$work/txor" && "$bin/nnview" trace txor.trace --count 36 --svg "$out/txor-trace.svg")
+(cd "$work/txor" && "$bin/nnview" trace txor.trace --period 3 --svg "$out/txor-period.svg")
+engine letters --quiet --error-trace letters.trace
+(cd "$work/letters" && "$bin/nnview" trace letters.trace --count 40 --svg "$out/letters-trace.svg")
+(cd "$work/letters" && "$bin/nnview" trace letters.trace --by symbol --svg "$out/letters-symbol.svg")
+engine words --quiet --error-trace words.trace
+(cd "$work/words" && "$bin/nnview" trace words.trace --count 60 --svg "$out/words-trace.svg")
+(cd "$work/words" && "$bin/nnview" trace words.trace --by position --svg "$out/words-position.svg")
+engine sentences --quiet --states sentences.tsv
+(cd "$work/sentences" && "$bin/nnview" cluster sentences.tsv --by symbol --layer 1 --svg "$out/sentences-tree.svg")

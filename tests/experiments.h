@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct ExperimentInfo {
   bool drawn;                              // each presentation draws its row at random
   bool classes;                            // its rows are of classes
   bool engine = false;                     // run by the engine from its description (iris, digits)
+  bool sequences = false;                  // of sequences (txor, letters, words, sentences)
 };
 
 // The rate by default, as --help prints it ("%g").
@@ -66,14 +68,13 @@ inline ExperimentInfo EngineInfo(const std::string& Name) {
   std::string Error;
   const std::string File = (SourceDir() / "examples" / Name / "description.txt").string();
   if (!nn::ReadDescFile(File, File, D, Error) || !D.Schedule) std::abort();
-  static char Rates[4][32];
-  static int Used = 0;
-  char* const Rate = Rates[Used++ % 4];
-  std::snprintf(Rate, sizeof Rates[0], "%g", static_cast<double>(static_cast<float>(D.Schedule->Rate)));
+  static std::deque<std::string> Rates;  // (each experiment's text stays where it is)
+  char Rate[32];
+  std::snprintf(Rate, sizeof Rate, "%g", static_cast<double>(static_cast<float>(D.Schedule->Rate)));
   const bool Test = D.Schedule->Test > 0;
   ExperimentInfo I{Name,
                    true,
-                   Rate,
+                   Rates.emplace_back(Rate).c_str(),
                    D.Schedule->Passes,
                    static_cast<int>(D.Rows),
                    D.Shape.front(),
@@ -86,6 +87,9 @@ inline ExperimentInfo EngineInfo(const std::string& Name) {
                    !D.Classes.empty(),
                    true};
   if (Test) I.reads.insert(I.reads.end(), {"nnintest.dat", "nntestout.dat"});
+  I.sequences = !D.Sequences.empty();
+  if (!D.Sequences.empty()) I.reads.push_back("nnseq.dat");  // (where each presentation stands)
+  if (!D.Sequences.empty() && Test) I.reads.push_back("nntestseq.dat");
   return I;
 }
 

@@ -36,7 +36,10 @@ const std::vector<ProgramFiles>& Programs() {
     for (const ExperimentInfo& E : AllExperiments()) {
       ProgramFiles F{E.name, E.rows * E.inputs, E.rows, {}};
       for (const std::string& File : E.reads)
-        if (File != "nninputs.dat") F.others.push_back({File, Numbers(NumbersIn(E, File), File == "nnintest.dat")});
+        if (File == "nnseq.dat" || File == "nntestseq.dat")  // (not of numbers: the example's own)
+          F.others.push_back({File, ReadFile(SourceDir() / "examples" / E.name / File)});
+        else if (File != "nninputs.dat")
+          F.others.push_back({File, Numbers(NumbersIn(E, File), File == "nnintest.dat")});
       Out.push_back(F);
     }
     return Out;

@@ -129,7 +129,8 @@ std::string Named(std::string Text, const std::string& Program) {
 // The folder of a run that is refused: its pattern file alone and untouched.
 void ExpectUntouched(const Fixture& F) {
   int Entries = 0;
-  for (const auto& Entry : fs::directory_iterator(F.dir.path)) Entries += (void(Entry), 1);
+  for (const auto& Entry : fs::directory_iterator(F.dir.path))
+    Entries += Entry.path().filename() != "nnseq.dat";  // (an experiment of sequences is given its own)
   EXPECT_EQ(Entries, 1) << "a file was written";
   EXPECT_EQ(ReadFile(F.dir / "nninputs.dat"), "not even numbers");
 }
@@ -152,7 +153,7 @@ bool Takes(const ExperimentInfo& E, nn::Applies For) {
     case nn::Applies::Shape:
       return E.engine;  // the compiled programs' networks are built in
     case nn::Applies::Sequences:
-      return false;  // none of the lab's own experiments is of sequences
+      return E.sequences;
     default:
       return true;
   }
@@ -168,6 +169,9 @@ TEST_P(CommandLine, AnswersAsTheArgumentsSay) {
   const std::string Program = std::get<0>(GetParam());
   const CliCase& c = std::get<1>(GetParam());
   Fixture F{{"nninputs.dat", "not even numbers"}};
+  // (an experiment of sequences runs only with its sequence file)
+  const fs::path Sequences = SourceDir() / "examples" / Program / "nnseq.dat";
+  if (RunByEngine(Program) && fs::exists(Sequences)) WriteFile(F.dir / "nnseq.dat", ReadFile(Sequences));
   const RunResult r = RunProgram(Program, F.dir.path, "/dev/null", c.args);
   switch (c.answer) {
     case Answer::Help:

@@ -140,7 +140,12 @@ TEST(Records, StandardOutputIsTheSameWithAndWithout) {
         EXPECT_EQ(ReadFile(Dir / Result), ReadFile(Stored / Result)) << Result;
       }
     EXPECT_GT(fs::file_size(Records / "curve"), 0u) << Program;
-    EXPECT_EQ(ReadFile(Records / "net").rfind("nnlab-network 2\nprogram " + Program + "\n", 0), 0u) << Program;
+    // (a network of context units is of version 5, which holds them)
+    const bool Context = fs::exists(SourceDir() / "examples" / Program / "nnseq.dat");
+    EXPECT_EQ(ReadFile(Records / "net")
+                  .rfind(std::string("nnlab-network ") + (Context ? "5" : "2") + "\nprogram " + Program + "\n", 0),
+              0u)
+        << Program;
   }
 }
 

@@ -131,5 +131,23 @@ if [ -x "$old/nnengine" ] && [ -x "$new/nnengine" ]; then
   done
 fi
 
+# The engine's experiments of sequences, as their error traces are
+# measured: every seed from 1 to 10 on the default schedule, and the word
+# classes' states.
+if [ -x "$old/nnengine" ] && [ -x "$new/nnengine" ]; then
+  for e in txor letters words sentences; do
+    d="$work/data/engine-$e"
+    mkdir -p "$d"
+    cp "$top/examples/$e"/*.dat "$d/"
+    if [ "$e" = sentences ]; then
+      compare nnengine "$d" "$top/examples/$e" --passes 10 --quiet --states s.tsv --error-trace t.tsv
+      continue
+    fi
+    for seed in 1 2 3 4 5 6 7 8 9 10; do
+      compare nnengine "$d" "$top/examples/$e" --seed "$seed" --quiet --error-trace t.tsv
+    done
+  done
+fi
+
 echo "compare_builds: $runs runs, $differences differences, $nan_only more that differ only in a NaN's sign ('-nan' now 'nan')"
 [ "$differences" -eq 0 ]

@@ -2259,9 +2259,10 @@ std::string TextReadme(const Request& R, const nn::DescFile& F, nnsequence::Kind
       ": each presentation's inputs are a symbol's code and its goals the next symbol's (`nninputs.dat`, goals in "
       "`nnoutput.dat`), a sequence's last symbol not presented. " +
       nnsequence::ReadmeText(P, TestedSequence, R.SplitSeed, F.Context);
-  Text += R.CodesFile.empty() ? "The symbols' codes are one-hot, a unit a symbol, the symbols in byte order"
-                              : "The symbols' codes are those of `" + fs::path(R.CodesFile).filename().string() +
-                                    "`, " + std::to_string(Table.Width()) + " numbers each";
+  Text += R.CodesFile.empty()
+              ? "The symbols' codes are one-hot, a unit a symbol, the symbols in byte order"
+              : "The symbols' codes are those of `" + fs::path(R.CodesFile).filename().string() + "`, " +
+                    std::to_string(Table.Width()) + (Table.Width() == 1 ? " number" : " numbers") + " each";
   Text += " (`description.txt` records them, a `symbol` line each). " + TrainsText(F) + "\n\n";
   // The symbols, the first hundred of them where there are more.
   const size_t Listed = std::min<size_t>(Table.Names.size(), 100);

@@ -367,7 +367,8 @@ inline void LearnOfProgram(const std::string& Path, const std::vector<std::strin
     W.Passes = std::atol(Given->c_str());
   else if (std::regex_search(Help, Match, std::regex(R"(N from [0-9]+ to [0-9]+ \(default ([0-9]+)\))")))
     W.Passes = std::atol(Match[1].str().c_str());
-  W.TakesMap = Help.find("  --map FILE") != std::string::npos;
+  // (an experiment of context units, whose help says so, refuses a map)
+  W.TakesMap = Help.find("  --map FILE") != std::string::npos && Help.find(" context units (") == std::string::npos;
   if (std::regex_search(Help, Match, std::regex(R"(passes of ([0-9]+) presentations)")) ||
       std::regex_search(Help, Match, std::regex(R"(passes over the ([0-9]+) rows)")))
     W.PerPass = std::atol(Match[1].str().c_str());
