@@ -140,7 +140,10 @@ bool ReadStatesAfter(LineReader& In, const std::string& First, StatesFile& Out, 
   const std::vector<std::string> About = Words(Out.About);
   long Units = 0;
   if (About.size() >= 3)
-    for (const std::string& Part : Words(About[About.size() - 2], '-')) Units += std::atol(Part.c_str());
+    for (const std::string& Part : Words(About[About.size() - 2], '-')) {
+      unsigned long long Layer = 0;  // (a part that is not a layer's size makes no line longer)
+      if (ParseCount(Part, 65536ULL, Layer)) Units += static_cast<long>(Layer);
+    }
   if (Units > 12 * 64 && Units <= 12L * 65536) In.AllowLines(16 * static_cast<std::size_t>(Units + 4) + 65600);
   std::string Line;
   if (In.Next(Line, Error)) Out.Columns = Words(Line, '\t');

@@ -33,7 +33,8 @@ double Ratio(const std::string& Name, const nn::Trace& T) {
       if (!T.Lines[k].Test) At[k % 3].push_back(T.Lines[k].Error);
     const double Means[3] = {Mean(At[0]), Mean(At[1]), Mean(At[2])};
     const int Best = static_cast<int>(std::min_element(Means, Means + 3) - Means);
-    for (int r = 0; r < 3; r++) (r == Best ? Can : Cannot).insert((r == Best ? Can : Cannot).end(), At[r].begin(), At[r].end());
+    for (int r = 0; r < 3; r++)
+      (r == Best ? Can : Cannot).insert((r == Best ? Can : Cannot).end(), At[r].begin(), At[r].end());
   } else {
     for (const nn::TraceLine& L : T.Lines) {
       if (L.Test) continue;
