@@ -78,7 +78,8 @@ TEST(Recurrent, ContextAndStepAsWorkedOutByHand) {
     Network Net = nn::engine::BuildNetwork({1, 2, 1}, nn::engine::Units{}, 1, 2);
     ASSERT_EQ(Net.L[0].Units, 3);
     ASSERT_EQ(Net.L[1].Inputs, 3);
-    ByHand H{{0.0f, 0.0f, 0.0f}, {0.3f, -0.4f}, {{0.7f, -1.1f, 0.6f}, {-0.5f, 0.9f, 1.3f}}, {}, -0.2f, {1.5f, -0.8f}};
+    ByHand H{{0.0f, 0.0f, 0.0f}, {0.3f, -0.4f}, {{0.7f, -1.1f, 0.6f}, {-0.5f, 0.9f, 1.3f}}, {}, -0.2f,
+             {1.5f, -0.8f},      0.0f};
     for (int u = 0; u < 2; u++) {
       Net.L[1].Thresh[u] = H.Th[u];
       for (int v = 0; v < 3; v++) Net.L[1].Row(u)[v] = H.W[u][v];
