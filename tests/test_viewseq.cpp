@@ -215,9 +215,10 @@ TEST(ViewerTrace, MeansBySymbolByPlaceInTheWordAndByPeriod) {
 // keeps to its column, in four figures, and the table to the width.
 TEST(ViewerTrace, TheMeansOfADivergedNetworkKeepToTheirColumn) {
   TempDir Dir;
-  WriteFile(Dir / "huge.trace", "# x 2-3-2 rate=4\npass\tsequence\tposition\tinput\tgoal\tonset\terror\n"
-                                "last\t0\t0\t-\t-\t0\t2.5e52\nlast\t0\t1\t-\t-\t0\t1.70837637e+53\n"
-                                "last\t1\t0\t-\t-\t0\t0.5\n");
+  WriteFile(Dir / "huge.trace",
+            "# x 2-3-2 rate=4\npass\tsequence\tposition\tinput\tgoal\tonset\terror\n"
+            "last\t0\t0\t-\t-\t0\t2.5e52\nlast\t0\t1\t-\t-\t0\t1.70837637e+53\n"
+            "last\t1\t0\t-\t-\t0\t0.5\n");
   const RunResult r = View({"trace", "huge.trace", "--period", "2", "--width", "80"}, Dir.path);
   ASSERT_EQ(r.status, 0) << r.err;
   for (const std::string& Line : Lines(r.out)) {

@@ -80,7 +80,7 @@ void Codes::Add(const std::string& Name, std::vector<double> Code) {
 Codes ReadCodes(const std::string& Name, Kind K) {
   const File In = Opened(Name, "a codes file");
   Codes C;
-  std::unordered_map<std::string, long> LineOf;     // each symbol's line
+  std::unordered_map<std::string, long> LineOf;      // each symbol's line
   std::map<std::vector<double>, std::size_t> Coded;  // each code's symbol
   std::string Line;
   for (long Number = 1; NextLine(In.get(), Name, Number, Line); Number++) {
