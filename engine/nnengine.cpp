@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -716,17 +717,30 @@ void ReadTestTable(Run& R) {
 }
 
 // A sequence file of Rows presentations into Seq; false after telling in
-// one line what is wrong (Of: the rows' file).
-bool ReadSequences(const char* File, long Rows, const char* Of, SeqFile& Seq) {
+// one line what is wrong (Of: the rows' file). Of a text's symbols, each
+// symbol it names is one of the description's ("-": none).
+bool ReadSequences(const Experiment& E, const char* File, long Rows, const char* Of, SeqFile& Seq) {
   std::string Error;
   if (!ReadSeqFile(File, File, Seq, Error)) {
     Usage(Error);
     return false;
   }
-  if (Seq.Count() == Rows) return true;
-  Usage(std::string(File) + ": " + std::to_string(Seq.Count()) + " presentations for the " + std::to_string(Rows) +
-        " rows of " + Of + ": a sequence file has a line for each row");
-  return false;
+  if (Seq.Count() != Rows) {
+    Usage(std::string(File) + ": " + std::to_string(Seq.Count()) + " presentations for the " + std::to_string(Rows) +
+          " rows of " + Of + ": a sequence file has a line for each row");
+    return false;
+  }
+  if (!E.OfSymbols()) return true;
+  std::set<std::string> Known{"-"};
+  for (const DescSymbol& S : E.Symbols) Known.insert(S.Name);
+  for (long k = 0; k < Seq.Count(); k++)
+    for (const std::string* Symbol : {&Seq.Input[k], &Seq.Goal[k]})
+      if (Known.count(*Symbol) == 0) {
+        Usage(std::string(File) + ":" + std::to_string(k + 3) + ": symbol '" + EscapedControls(*Symbol) +
+              "' is not one of the experiment's (its description's symbol lines)");
+        return false;
+      }
+  return true;
 }
 
 // The places of an experiment of sequences: of the training rows, then
@@ -736,7 +750,7 @@ bool ReadSequences(const char* File, long Rows, const char* Of, SeqFile& Seq) {
 // after telling what is wrong.
 bool ReadPlaces(Run& R) {
   const RunSettings& S = R.Settings;
-  if (!ReadSequences("nnseq.dat", R.E.Rows, "nninputs.dat", R.Seq)) return false;
+  if (!ReadSequences(R.E, "nnseq.dat", R.E.Rows, "nninputs.dat", R.Seq)) return false;
   const long Sequences = static_cast<long>(SequenceStarts(R.Seq).size()) - 1;
   if (S.Validate >= Sequences) {
     Usage("--validate " + std::to_string(S.Validate) + ": the experiment has " + std::to_string(Sequences) +
@@ -744,9 +758,9 @@ bool ReadPlaces(Run& R) {
     return false;
   }
   if (S.TestDataFile == nullptr)
-    return !R.E.TestPass() || ReadSequences("nntestseq.dat", R.E.TestRows, "nnintest.dat", R.TestSeq);
+    return !R.E.TestPass() || ReadSequences(R.E, "nntestseq.dat", R.E.TestRows, "nnintest.dat", R.TestSeq);
   if (S.TestSequencesFile != nullptr)
-    return ReadSequences(S.TestSequencesFile, R.TestIn->Rows, S.TestDataFile, R.TestSeq);
+    return ReadSequences(R.E, S.TestSequencesFile, R.TestIn->Rows, S.TestDataFile, R.TestSeq);
   const auto Symbol = [&](const float* Code) {
     return R.E.OfSymbols() ? R.E.Symbols[NearestSymbol(R.E.Symbols, Code)].Name : std::string("-");
   };

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cfloat>
 #include <charconv>
+#include <map>
 #include <set>
 
 #include "nnunits.h"
@@ -337,6 +338,14 @@ std::string SequencesFault(const DescFile& D, const std::string& Told) {
       if (static_cast<int>(S.Code.size()) != In)
         return Told + ": symbol '" + descfile::Escaped(S.Name) + "' has a code of " + std::to_string(S.Code.size()) +
                " numbers, not " + std::to_string(In);
+    // Two symbols of one code are one input and one goal: no output could tell them apart.
+    std::map<std::vector<double>, const std::string*> Coded;
+    for (const DescSymbol& S : D.Symbols) {
+      const auto [Other, New] = Coded.emplace(S.Code, &S.Name);
+      if (!New)
+        return Told + ": symbols '" + descfile::Escaped(*Other->second) + "' and '" + descfile::Escaped(S.Name) +
+               "' have one code: the network cannot tell them apart";
+    }
     return "";
   }
   if (!D.Symbols.empty()) return Told + ": symbols, and no text's sequences";

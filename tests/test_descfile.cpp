@@ -346,6 +346,8 @@ TEST(DescFile, SequencesAndContextAreVersionSix) {
        "d.txt: context 2 is not the units of its first hidden layer"},
       {Head + Units + "sequences\twords\nsymbol\ta\t1\t0\nsymbol\tb\t0\n",
        "d.txt: symbol 'b' has a code of 1 numbers, not 2"},
+      {Head + Units + "sequences\twords\nsymbol\ta\t1\t0\nsymbol\tb\t0\t1\nsymbol\tc\t1\t0\n",
+       "d.txt: symbols 'a' and 'c' have one code: the network cannot tell them apart"},
       {Head + Units + "sequences\twords\nsymbol\ta\t1\t0\n",
        "d.txt: a text's sequences are of two or more symbols, each a code of as many numbers as the inputs and the "
        "outputs, and of no columns"},

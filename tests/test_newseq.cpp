@@ -287,6 +287,7 @@ TEST(LabNewSequences, EachMistakeIsOneLineAndNothingIsWritten) {
       {"nocode.codes", "a 0 1\nb\n"},
       {"len.codes", "a 0 1\n# b\nb 1 0 1\n"},
       {"dup.codes", "a 0 1\nb 1 0\na 1 1\n"},
+      {"twin.codes", "a 0 1\nb 1 0\n\nc 0 1\n"},
       {"wide.codes", "ab 0 1\n"},
       {"neg.codes", "a -1 1\nb 1 0\nc 0 0\nd 1 1\n"},
       {"empty.codes", "# nothing\n\n"},
@@ -316,6 +317,8 @@ TEST(LabNewSequences, EachMistakeIsOneLineAndNothingIsWritten) {
        "len.codes:3: the code of 'b' has 3 numbers, and those before it 2: every code is of one length"},
       {{"--shape", "2-2-2", "--sequence", "abcd.txt", "--codes", "dup.codes"},
        "dup.codes:3: a second code of 'a' (the first is on line 1)"},
+      {{"--shape", "2-2-2", "--sequence", "abcd.txt", "--codes", "twin.codes"},
+       "twin.codes:4: the code of 'c' is that of 'a' (line 1): the network cannot tell them apart"},
       {{"--shape", "2-2-2", "--sequence", "abcd.txt", "--codes", "wide.codes"},
        "wide.codes:1: 'ab' is not one character, and the text is read a character at a time (--words reads a word a "
        "symbol)"},

@@ -410,6 +410,9 @@ TEST(Recurrent, RefusalsAreOneLine) {
   ASSERT_EQ(Abc(Flat, {"--passes", "1", "--quiet", "--save-net", (Dir / "run" / "flat.net").string()}).status, 0);
   ASSERT_EQ(Abc(Dir.path, {"--passes", "1", "--quiet", "--save-net", (Flat / "run" / "abc.net").string()}).status, 0);
   for (const char* f : {"nninputs.dat", "nnoutput.dat"}) fs::copy_file(SourceDir() / "examples" / "iris" / f, Iris / f);
+  WriteFile(Dir / "run" / "odd.seq",
+            "# abc sequences\nsequence\tinput\tgoal\tonset\n0\ta\tb\t0\n0\tb\tz\t0\n0\tz\ta\t0\n1\ta\tc\t0\n"
+            "1\tc\ta\t0\n");
   const struct {
     fs::path Top;
     std::string Name;
@@ -446,6 +449,10 @@ TEST(Recurrent, RefusalsAreOneLine) {
        "abc",
        {"--test-data", "nnintest.dat", "--test-sequences", "nnseq.dat"},
        "abc: nnseq.dat: 22 presentations for the 5 rows of nnintest.dat: a sequence file has a line for each row\n"},
+      {Dir.path,
+       "abc",
+       {"--test-data", "nnintest.dat", "--test-sequences", "odd.seq"},
+       "abc: odd.seq:4: symbol 'z' is not one of the experiment's (its description's symbol lines)\n"},
       {Dir.path,
        "abc",
        {"--test-sequences", "nntestseq.dat"},

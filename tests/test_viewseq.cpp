@@ -211,6 +211,28 @@ TEST(ViewerTrace, MeansBySymbolByPlaceInTheWordAndByPeriod) {
   for (const auto& [Label, Mean] : Table) EXPECT_LE(Mean.second, Table.at("0").second) << Label;
 }
 
+// A network that diverged leaves errors of fifty digits and more: each mean
+// keeps to its column, in four figures, and the table to the width.
+TEST(ViewerTrace, TheMeansOfADivergedNetworkKeepToTheirColumn) {
+  TempDir Dir;
+  WriteFile(Dir / "huge.trace",
+            "# x 2-3-2 rate=4\npass\tsequence\tposition\tinput\tgoal\tonset\terror\n"
+            "last\t0\t0\t-\t-\t0\t2.5e52\nlast\t0\t1\t-\t-\t0\t1.70837637e+53\n"
+            "last\t1\t0\t-\t-\t0\t0.5\n");
+  const RunResult r = View({"trace", "huge.trace", "--period", "2", "--width", "80"}, Dir.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const std::string& Line : Lines(r.out)) {
+    size_t Columns = 0;
+    for (unsigned char c : Line) Columns += (c & 0xC0) != 0x80;
+    EXPECT_LE(Columns, 80u) << Line;
+  }
+  const auto Table = MeansTable(r.out);
+  ASSERT_EQ(Table.size(), 2u) << r.out;
+  EXPECT_NEAR(Table.at("0").second / 1.25e52, 1, 1e-3) << r.out;
+  EXPECT_NEAR(Table.at("1").second / 1.70837637e+53, 1, 1e-3) << r.out;
+  EXPECT_NE(r.out.find("   1.708e+53 "), std::string::npos) << r.out;
+}
+
 // A states file of sequences: its context units (c<u>) are no layer's, its
 // lines labelled by their input symbol; averaged by symbol, each symbol's
 // code is the mean of its lines' codes, and the tree's top join parts the

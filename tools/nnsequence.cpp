@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "nncsv.h"
@@ -79,7 +80,8 @@ void Codes::Add(const std::string& Name, std::vector<double> Code) {
 Codes ReadCodes(const std::string& Name, Kind K) {
   const File In = Opened(Name, "a codes file");
   Codes C;
-  std::unordered_map<std::string, long> LineOf;  // each symbol's line
+  std::unordered_map<std::string, long> LineOf;      // each symbol's line
+  std::map<std::vector<double>, std::size_t> Coded;  // each code's symbol
   std::string Line;
   for (long Number = 1; NextLine(In.get(), Name, Number, Line); Number++) {
     const std::string Where = Name + ":" + std::to_string(Number) + ": ";
@@ -120,6 +122,12 @@ Codes ReadCodes(const std::string& Name, Kind K) {
     if (!C.Names.empty() && static_cast<int>(Code.size()) != C.Width())
       Fail(Where + "the code of " + Shown(Symbol) + " has " + std::to_string(Code.size()) +
            " numbers, and those before it " + std::to_string(C.Width()) + ": every code is of one length");
+    const auto [Same, Unseen] = Coded.emplace(Code, C.Names.size());
+    if (!Unseen) {
+      const std::string& Other = C.Names[Same->second];
+      Fail(Where + "the code of " + Shown(Symbol) + " is that of " + Shown(Other) + " (line " +
+           std::to_string(LineOf.at(Other)) + "): the network cannot tell them apart");
+    }
     C.Add(Symbol, std::move(Code));
   }
   if (C.Names.empty()) Fail(Name + ": holds no code: a line is a symbol, then its code's numbers");

@@ -146,6 +146,10 @@ inline double LargestMean(const Means& M) {
   return Largest;
 }
 
+// A mean as the tables and bars tell it: four decimals, or four figures
+// where it is too large for its column (a network that diverged).
+inline std::string MeanText(double Mean) { return Number(std::fabs(Mean) < 1e5 ? "%.4f" : "%.4g", Mean); }
+
 inline std::string MeansTitle(const TracePass& P, const Means& M) {
   return P.File + ": " + P.About + ": the mean error by " + M.Of + ", " + PassCalled(P) + " (" +
          Counted(P.Lines.size(), "presentation") + ")";
@@ -183,7 +187,8 @@ inline std::string DrawMeans(const TracePass& P, const Means& M, const Style& S)
       Out += Line + "           -\n";
       continue;
     }
-    Line += Number("  %10.4f", G.Mean()) + " ";
+    const std::string Mean = MeanText(G.Mean());
+    Line += "  " + std::string(Mean.size() < 10 ? 10 - Mean.size() : 0, ' ') + Mean + " ";
     if (std::isfinite(G.Mean()) && Largest > 0) Line += Painted(S, 4, Bar(G.Mean() / Largest * Room, S));
     Out += Trimmed(Line) + "\n";
   }
@@ -213,7 +218,7 @@ inline std::string SvgMeans(const TracePass& P, const Means& M) {
     if (Length > 0)
       Out += "<rect x=\"" + Number("%.1f", Left) + "\" y=\"" + Number("%.1f", y + 2) + "\" width=\"" +
              Number("%.1f", Length) + "\" height=\"" + Number("%.1f", Row - 4) + "\" fill=\"" + SvgColour(0) + "\"/>\n";
-    Out += SvgText(Left + Length + 6, y + 12, Number("%.4f", G.Mean()), "start", 11);
+    Out += SvgText(Left + Length + 6, y + 12, MeanText(G.Mean()), "start", 11);
   }
   const double Axis = Top + Row * static_cast<double>(M.Groups.size()) + 4;
   Out += SvgLine(Left, Top, Left, Axis);
