@@ -20,20 +20,6 @@ int Highest(const float* Values, int Count) {
   return Best;
 }
 
-int NearestSymbol(const std::vector<DescSymbol>& Symbols, const float* Values) {
-  int Best = 0;
-  double Least = 0.0;
-  for (std::size_t s = 0; s < Symbols.size(); s++) {
-    double Sum = 0.0;
-    for (std::size_t u = 0; u < Symbols[s].Code.size(); u++) {
-      const double d = Symbols[s].Code[u] - static_cast<double>(Values[u]);
-      Sum += d * d;
-    }
-    if (s == 0 || Sum < Least) Best = static_cast<int>(s), Least = Sum;
-  }
-  return Best;
-}
-
 double SquaredError(const float* Goal, const float* Out, int Count) {
   double Sum = 0.0;
   for (int u = 0; u < Count; u++) {

@@ -43,10 +43,6 @@ struct Place {
 // The first output of the highest value (a NaN is never higher).
 int Highest(const float* Values, int Count);
 
-// The symbol whose code lies nearest Values (the least sum of squared
-// differences over the code, in double; the first of equal ones).
-int NearestSymbol(const std::vector<DescSymbol>& Symbols, const float* Values);
-
 // The sum over the outputs of (goal - output)^2, in double from the floats.
 double SquaredError(const float* Goal, const float* Out, int Count);
 

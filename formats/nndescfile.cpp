@@ -460,6 +460,20 @@ std::string DescFileText(const DescFile& Desc) {
   return Text;
 }
 
+int NearestSymbol(const std::vector<DescSymbol>& Symbols, const float* Values) {
+  int Best = 0;
+  double Least = 0.0;
+  for (std::size_t s = 0; s < Symbols.size(); s++) {
+    double Sum = 0.0;
+    for (std::size_t u = 0; u < Symbols[s].Code.size(); u++) {
+      const double d = Symbols[s].Code[u] - static_cast<double>(Values[u]);
+      Sum += d * d;
+    }
+    if (s == 0 || Sum < Least) Best = static_cast<int>(s), Least = Sum;
+  }
+  return Best;
+}
+
 double DescScaled(const DescInput& In, double x) {
   if (In.Standard) return In.Spread > 0 ? (x - In.Mean) / In.Spread : 0.0;
   if (!In.Scaled) return x;

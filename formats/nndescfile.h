@@ -150,6 +150,11 @@ int DescVersion(const DescFile& Desc);
 // The file's text in that version (what is read back is Desc).
 std::string DescFileText(const DescFile& Desc);
 
+// The symbol of Symbols whose code lies nearest Values (the least sum of
+// squared differences over the code, in double; the first of equal ones):
+// the symbol a network's outputs predict, for the engine and for predict.
+int NearestSymbol(const std::vector<DescSymbol>& Symbols, const float* Values);
+
 // An input's value in the network from x in the CSV file.
 double DescScaled(const DescInput& In, double x);
 

@@ -2732,7 +2732,7 @@ void PredictText(const Request& R, const Place& Found, const Description& E, con
       EngineOutputs(R, Found.Folder, Engine, nnsequence::CodeRows(P, Known, false, Every),
                     nnsequence::CodeRows(P, Known, true, Every), &Places, Known.Width(), P.Count(), "presentations");
   std::string Score;
-  WritePredictions(R, [&](std::FILE* File) { nnsequence::WritePredictions(File, P, Known, Outputs, Score); });
+  WritePredictions(R, [&](std::FILE* File) { nnsequence::WritePredictions(File, P, E.File.Symbols, Outputs, Score); });
   std::fputs(Score.c_str(), stderr);
 }
 

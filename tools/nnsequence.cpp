@@ -308,32 +308,19 @@ Writer SequenceFile(const Presentations& P, const std::string& Experiment, const
   };
 }
 
-int Nearest(const Codes& C, const float* Out) {
-  int Best = 0;
-  double Least = 0;
-  for (std::size_t s = 0; s < C.Numbers.size(); s++) {
-    double Sum = 0;
-    for (std::size_t u = 0; u < C.Numbers[s].size(); u++) {
-      const double d = C.Numbers[s][u] - static_cast<double>(Out[u]);
-      Sum += d * d;
-    }
-    if (s == 0 || Sum < Least) Best = static_cast<int>(s), Least = Sum;
-  }
-  return Best;
-}
-
-void WritePredictions(std::FILE* File, const Presentations& P, const Codes& C, const std::vector<float>& Outputs,
-                      std::string& Score) {
+void WritePredictions(std::FILE* File, const Presentations& P, const std::vector<nn::DescSymbol>& Symbols,
+                      const std::vector<float>& Outputs, std::string& Score) {
+  const std::size_t Width = Symbols.front().Code.size();
   long Right = 0;
   std::string Text = "sequence,position,input,predicted,next,right\n";
   for (long k = 0, Position = 0; k < P.Count(); k++) {
     Position = k > 0 && P.Sequence[k] == P.Sequence[k - 1] ? Position + 1 : 0;
-    const int Predicted = Nearest(C, Outputs.data() + static_cast<std::size_t>(k) * C.Width());
+    const int Predicted = nn::NearestSymbol(Symbols, Outputs.data() + static_cast<std::size_t>(k) * Width);
     const bool IsRight = Predicted == P.Goal[k];
     Right += IsRight;
-    Text += std::to_string(P.Sequence[k]) + "," + std::to_string(Position) + "," + nncsv::Quoted(C.Names[P.In[k]]) +
-            "," + nncsv::Quoted(C.Names[Predicted]) + "," + nncsv::Quoted(C.Names[P.Goal[k]]) +
-            (IsRight ? ",1\n" : ",0\n");
+    Text += std::to_string(P.Sequence[k]) + "," + std::to_string(Position) + "," +
+            nncsv::Quoted(Symbols[P.In[k]].Name) + "," + nncsv::Quoted(Symbols[Predicted].Name) + "," +
+            nncsv::Quoted(Symbols[P.Goal[k]].Name) + (IsRight ? ",1\n" : ",0\n");
     if (std::fwrite(Text.data(), 1, Text.size(), File) != Text.size() || std::ferror(File)) return;
     Text.clear();
   }

@@ -112,18 +112,15 @@ Writer CodeRows(const Presentations& P, const Codes& C, bool Goals, std::functio
 Writer SequenceFile(const Presentations& P, const std::string& Experiment, const std::vector<std::string>* Names,
                     std::function<bool(long)> Keep);
 
-// The symbol whose code is nearest Out (the least sum of squared
-// differences; the first where two are as near).
-int Nearest(const Codes& C, const float* Out);
-
 // The predictions of the presentations P into File, a CSV line each after
 // a line of names: the sequence, the place in it, the input's symbol, the
-// predicted next symbol (Nearest the presentation's outputs, C.Width() of
-// them a presentation in Outputs), the true one, and whether they are one
-// (1 or 0); into Score the line telling how many are. A line that cannot
-// be written ends the writing.
-void WritePredictions(std::FILE* File, const Presentations& P, const Codes& C, const std::vector<float>& Outputs,
-                      std::string& Score);
+// predicted next symbol (nn::NearestSymbol of the presentation's outputs,
+// a code's width of them a presentation in Outputs), the true one, and
+// whether they are one (1 or 0); into Score the line telling how many are.
+// Symbols are the description's, in the order of P's indices. A line that
+// cannot be written ends the writing.
+void WritePredictions(std::FILE* File, const Presentations& P, const std::vector<nn::DescSymbol>& Symbols,
+                      const std::vector<float>& Outputs, std::string& Score);
 
 // A README's sentences on the sequences: how many train and how many test
 // (chosen with SplitSeed; -1: not told), their presentations and their
