@@ -1,6 +1,9 @@
 // The functions of nntracefile.h, compiled once into nnformats.
 #include "nntracefile.h"
 
+#include <cstring>
+
+#include "nncurvefile.h"
 #include "nndescfile.h"
 #include "nnprint.h"
 
@@ -8,10 +11,8 @@ namespace nn {
 
 void WriteTraceHead(std::FILE* File, const char* Program, const short* Shape, int Layers,
                     const SettingsText& Settings) {
-  std::fprintf(File, "# %s ", Program);
-  for (int L = 0; L < Layers; L++) std::fprintf(File, L == 0 ? "%d" : "-%d", Shape[L]);
-  for (const auto& [Key, Value] : Settings) std::fprintf(File, " %s=%s", Key, Value.c_str());
-  std::fprintf(File, "\n%s\n", TRACECOLUMNS);
+  // The curve's two lines: what run it is, then "pass" and the columns.
+  WriteCurveHead(File, Program, Shape, Layers, Settings, TRACECOLUMNS + std::strlen("pass\t"));
 }
 
 void WriteTraceLine(std::FILE* File, const char* Pass, long Sequence, long Position, const std::string& Input,
