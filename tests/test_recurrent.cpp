@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "gradientcheck.h"
 #include "nnnetfile.h"
 #include "nnnetwork.h"
 #include "nnseqfile.h"
@@ -114,8 +115,7 @@ TEST(Recurrent, ContextAndStepAsWorkedOutByHand) {
 // The error of a 2-3-2 network with 3 context units on one presentation,
 // in double from the weights W ([layer][unit][threshold, weights...]),
 // the context held as the input it is: E = the sum of squares halved.
-double ErrorOf(const std::vector<std::vector<std::vector<double>>>& W, const std::vector<double>& Below0,
-               const float* Goal) {
+double ErrorOf(const testutil::Weights& W, const std::vector<double>& Below0, const float* Goal) {
   std::vector<double> Below = Below0;
   for (std::size_t k = 1; k < W.size(); k++) {
     std::vector<double> State;
@@ -140,33 +140,13 @@ TEST(Recurrent, TheStepFollowsTheGradientWithTheContextAsInput) {
     Network Start = nn::engine::BuildNetwork({2, 3, 2}, nn::engine::Units{{}, nn::ACT_LOGISTIC, false, true}, 5, 3);
     nn::engine::Forward(Start, First, Path);  // a context of states other than 0.5
     nn::engine::CopyContext(Start);
-    std::vector<std::vector<std::vector<double>>> W(Start.L.size());
-    for (int k = 1; k <= Start.Top(); k++)
-      for (int u = 0; u < Start.L[k].Units; u++) {
-        W[k].push_back({Start.L[k].Thresh[u]});
-        for (int v = 0; v < Start.L[k].Inputs; v++) W[k][u].push_back(Start.L[k].Row(u)[v]);
-      }
     Network Stepped = Start;
     nn::engine::Forward(Stepped, In, Path);
     nn::engine::Learn(Stepped, Goal, 1.0f, Path);
     std::vector<double> Below{In[0], In[1]};
     for (int c = 0; c < 3; c++) Below.push_back(Start.L[0].State[2 + c]);
-    int Checked = 0;
-    for (int k = 1; k <= Start.Top(); k++)
-      for (int u = 0; u < Start.L[k].Units; u++)
-        for (std::size_t j = 0; j < W[k][u].size(); j++) {
-          const double h = 1e-5, Kept = W[k][u][j];
-          W[k][u][j] = Kept + h;
-          const double Up = ErrorOf(W, Below, Goal);
-          W[k][u][j] = Kept - h;
-          const double Down = ErrorOf(W, Below, Goal);
-          W[k][u][j] = Kept;
-          const double Gradient = (Up - Down) / (2 * h);
-          const double After = j == 0 ? Stepped.L[k].Thresh[u] : Stepped.L[k].Row(u)[j - 1];
-          EXPECT_NEAR(After - Kept, -Gradient, 2e-4 + 2e-3 * std::fabs(Gradient))
-              << "layer " << k << " unit " << u << " entry " << j;
-          Checked++;
-        }
+    const int Checked = testutil::ExpectStepFollowsGradient(
+        Start, Stepped, [&](const testutil::Weights& W) { return ErrorOf(W, Below, Goal); });
     EXPECT_EQ(Checked, 3 * (1 + 2 + 3) + 2 * (1 + 3));
   }
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "gradientcheck.h"
 #include "nnnetwork.h"
 
 namespace {
@@ -22,8 +23,7 @@ struct Case {
 };
 
 // The network's error on one row, all in double from its weights.
-double ErrorOf(const Network& Net, const std::vector<std::vector<std::vector<double>>>& W, const float* In,
-               const float* Goal, const Case& C) {
+double ErrorOf(const Network& Net, const testutil::Weights& W, const float* In, const float* Goal, const Case& C) {
   std::vector<double> Below(In, In + Net.L[0].Units);
   for (int k = 1; k <= Net.Top(); k++) {
     const int U = Net.L[k].Units;
@@ -72,33 +72,11 @@ TEST(Units, EachStepFollowsItsErrorsGradient) {
     for (const nn::StepPath Path : {nn::StepPath::Baseline, nn::StepPath::Wide}) {
       const Network Start =
           nn::engine::BuildNetwork({3, 5, 4, 3}, nn::engine::Units{{C.Hidden}, C.Output, C.CrossEntropy, true}, 7);
-      // The weights as the reference takes them: [layer][unit][threshold, weights...].
-      std::vector<std::vector<std::vector<double>>> W(Start.L.size());
-      for (int k = 1; k <= Start.Top(); k++)
-        for (int u = 0; u < Start.L[k].Units; u++) {
-          W[k].push_back({Start.L[k].Thresh[u]});
-          for (int v = 0; v < Start.L[k].Inputs; v++) W[k][u].push_back(Start.L[k].Row(u)[v]);
-        }
       Network Stepped = Start;
       nn::engine::Forward(Stepped, In, Path);
       nn::engine::Learn(Stepped, Goal, 1.0f, Path);
-      int Checked = 0;
-      for (int k = 1; k <= Start.Top(); k++)
-        for (int u = 0; u < Start.L[k].Units; u++)
-          for (size_t j = 0; j < W[k][u].size(); j++) {
-            const double h = 1e-5, Kept = W[k][u][j];
-            W[k][u][j] = Kept + h;
-            const double Up = ErrorOf(Start, W, In, Goal, C);
-            W[k][u][j] = Kept - h;
-            const double Down = ErrorOf(Start, W, In, Goal, C);
-            W[k][u][j] = Kept;
-            const double Gradient = (Up - Down) / (2 * h);
-            const double After = j == 0 ? Stepped.L[k].Thresh[u] : Stepped.L[k].Row(u)[j - 1];
-            const double Moved = After - Kept;
-            EXPECT_NEAR(Moved, -Gradient, 2e-4 + 2e-3 * std::fabs(Gradient))
-                << "layer " << k << " unit " << u << " entry " << j;
-            Checked++;
-          }
+      const int Checked = testutil::ExpectStepFollowsGradient(
+          Start, Stepped, [&](const testutil::Weights& W) { return ErrorOf(Start, W, In, Goal, C); });
       EXPECT_EQ(Checked, 5 * 4 + 4 * 6 + 3 * 5);
     }
   }
