@@ -237,6 +237,17 @@ inline RunResult RunUnprivileged(const std::string& program, const fs::path& dir
 }
 
 // A fresh folder holding the given pattern files.
+// Copies the pattern files (*.dat) of Folder into Dir.
+inline void CopyPatternFiles(const fs::path& Folder, const fs::path& Dir) {
+  for (const auto& Entry : fs::directory_iterator(Folder))
+    if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename());
+}
+
+// A folder holding the shipped example of Program: its pattern files in Dir.
+inline void CopyExample(const std::string& Program, const fs::path& Dir) {
+  CopyPatternFiles(SourceDir() / "examples" / Program, Dir);
+}
+
 struct Fixture {
   TempDir dir;
   Fixture(std::initializer_list<std::pair<std::string, std::string>> files) {

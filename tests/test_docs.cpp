@@ -99,8 +99,7 @@ TEST(Readme, FileFormatSamplesComeFromRealRuns) {
   for (const auto& c : Cases) {
     SCOPED_TRACE(c.program);
     TempDir Dir;
-    for (const auto& Entry : fs::directory_iterator(SourceDir() / "examples" / c.program))
-      if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename().string());
+    CopyExample(c.program, Dir.path);
     ASSERT_EQ(RunProgram(c.program, Dir.path, "/dev/null", {c.option, "record", "--no-wait"}).status, 0);
     const std::string Sample = ReadmeBlock(c.first);
     ASSERT_FALSE(Sample.empty()) << "no sample in the README";

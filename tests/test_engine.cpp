@@ -18,12 +18,6 @@ namespace {
 
 using namespace testutil;
 
-// A folder holding the shipped example of Program.
-void CopyExample(const std::string& Program, const fs::path& Dir) {
-  for (const auto& Entry : fs::directory_iterator(SourceDir() / "examples" / Program))
-    if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename());
-}
-
 // The description of compiled experiment C, as the engine runs it.
 template <class C>
 std::string DescriptionOf() {

@@ -121,12 +121,6 @@ TEST(Order, RandomIsTheShuffleTheGeneratorDraws) {
 
 namespace {
 
-// A folder holding the shipped example of Program.
-void CopyExample(const std::string& Program, const fs::path& Dir) {
-  for (const auto& Entry : fs::directory_iterator(SourceDir() / "examples" / Program))
-    if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename());
-}
-
 // A saved network without the line of the passes of the run that saved it
 // (all else must be the same after N + K passes, however they were run).
 std::string WithoutRunPasses(const std::string& Saved) {

@@ -273,8 +273,7 @@ TEST(Confusion, CountsTheTranscriptsRows) {
   };
   for (const char* Name : {"iris", "digits"}) {
     TempDir Dir;
-    for (const auto& File : fs::directory_iterator(SourceDir() / "examples" / Name))
-      if (File.path().extension() == ".dat") fs::copy_file(File.path(), Dir / File.path().filename().string());
+    CopyExample(Name, Dir.path);
     const RunResult r = RunProgram(Name, Dir.path, "/dev/null", {"--no-wait", "--confusion"});
     ASSERT_EQ(r.status, 0) << r.err;
     const size_t Test = r.out.find("the test pass, row by row:");

@@ -79,11 +79,6 @@ struct LabTop {
   }
 };
 
-void CopyExample(const std::string& Program, const fs::path& Dir) {
-  for (const auto& e : fs::directory_iterator(SourceDir() / "examples" / Program))
-    if (e.path().extension() == ".dat") fs::copy_file(e.path(), Dir / e.path().filename());
-}
-
 // Whether process Pid has ended (gone, or a zombie nobody reaps).
 bool Ended(pid_t Pid) {
   const std::string Stat = ReadFile("/proc/" + std::to_string(Pid) + "/stat");
@@ -102,8 +97,7 @@ RunResult Engine(const fs::path& Folder, const std::vector<std::string>& Options
   TempDir Own;
   const fs::path Dir = Run.empty() ? Own.path : Run;
   fs::create_directories(Dir);
-  for (const auto& e : fs::directory_iterator(Folder))
-    if (e.path().extension() == ".dat") fs::copy_file(e.path(), Dir / e.path().filename());
+  CopyPatternFiles(Folder, Dir);
   std::vector<std::string> Args{fs::absolute(Folder).string()};
   Args.insert(Args.end(), Options.begin(), Options.end());
   return RunProgram("nnengine", Dir, "/dev/null", Args);

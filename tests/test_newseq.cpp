@@ -39,8 +39,7 @@ RunResult Nnnew(const SeqTop& Top, std::vector<std::string> Args) {
 // pattern and sequence files), with Options.
 RunResult Engine(const fs::path& Folder, const fs::path& Run, const std::vector<std::string>& Options) {
   fs::create_directories(Run);
-  for (const auto& e : fs::directory_iterator(Folder))
-    if (e.path().extension() == ".dat") fs::copy_file(e.path(), Run / e.path().filename());
+  CopyPatternFiles(Folder, Run);
   std::vector<std::string> Args{Folder.string()};
   Args.insert(Args.end(), Options.begin(), Options.end());
   return RunProgram((BinDir() / "nnengine").string(), Run, "/dev/null", Args);

@@ -128,8 +128,7 @@ TEST(Curve, ClusterNetWinnersAreTheTranscriptsWinners) {
 TEST(Records, StandardOutputIsTheSameWithAndWithout) {
   for (const std::string& Program : Experiments()) {
     TempDir Dir, Records;
-    for (const auto& Entry : fs::directory_iterator(SourceDir() / "examples" / Program))
-      if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename().string());
+    CopyExample(Program, Dir.path);
     const RunResult r = RunProgram(Program, Dir.path, "/dev/null",
                                    {"--curve", (Records / "curve").string(), "--save-net", (Records / "net").string()});
     const fs::path Stored = SourceDir() / "tests" / "snapshots" / Program;
@@ -154,8 +153,7 @@ TEST(Records, StandardOutputIsTheSameWithAndWithout) {
 // generator's state.
 TEST(SaveNet, HeaderAndOneLinePerUnit) {
   TempDir Dir;
-  for (const auto& Entry : fs::directory_iterator(SourceDir() / "examples" / "gridspot"))
-    if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename().string());
+  CopyExample("gridspot", Dir.path);
   const RunResult r =
       RunProgram("gridspot", Dir.path, "/dev/null", {"--passes", "2", "--seed", "9", "--save-net", "n.txt"});
   ASSERT_EQ(r.status, 0);

@@ -271,10 +271,7 @@ TEST(Rules, BatchGradientIsTheSquaredErrorsSlope) {
 
 std::string Iris() { return (SourceDir() / "examples" / "iris").string(); }
 
-void CopyIris(const fs::path& Dir) {
-  for (const auto& Entry : fs::directory_iterator(SourceDir() / "examples" / "iris"))
-    if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename());
-}
+void CopyIris(const fs::path& Dir) { CopyExample("iris", Dir); }
 
 RunResult Engine(const fs::path& Dir, std::vector<std::string> Args, const std::vector<std::string>& More) {
   Args.insert(Args.begin(), Iris());

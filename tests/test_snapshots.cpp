@@ -21,17 +21,11 @@ struct SnapshotCase {
 
 class Snapshot : public ::testing::TestWithParam<SnapshotCase> {};
 
-// A folder holding the pattern files of the shipped example of Program.
-void CopyExample(const std::string& Program, const TempDir& Dir) {
-  for (const auto& Entry : fs::directory_iterator(SourceDir() / "examples" / Program))
-    if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename().string());
-}
-
 TEST_P(Snapshot, ExampleOutputIsUnchanged) {
   const SnapshotCase& c = GetParam();
   const fs::path Stored = SourceDir() / "tests" / "snapshots" / c.program;
   TempDir Dir;
-  CopyExample(c.program, Dir);
+  CopyExample(c.program, Dir.path);
 
   if (std::getenv("NN_UPDATE_SNAPSHOTS") != nullptr) {
     const RunResult Made = RunProgram("nnnew", Dir.path, "/dev/null", {"snapshot", SourceDir().string(), c.program});
@@ -61,7 +55,7 @@ TEST_P(Snapshot, DefaultsGivenAsOptionsChangeNothing) {
   const SnapshotCase& c = GetParam();
   const fs::path Stored = SourceDir() / "tests" / "snapshots" / c.program;
   TempDir Dir;
-  CopyExample(c.program, Dir);
+  CopyExample(c.program, Dir.path);
   const RunResult r = RunProgram(c.program, Dir.path, "/dev/null", c.defaults);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, ReadFile(Stored / "stdout"));

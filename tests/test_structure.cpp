@@ -49,8 +49,7 @@ double Ratio(const std::string& Name, const nn::Trace& T) {
 // The ratio of a run of experiment Name with Seed, on its shipped files.
 double RatioOfRun(const std::string& Name, int Seed) {
   TempDir Dir;
-  for (const auto& Entry : fs::directory_iterator(SourceDir() / "examples" / Name))
-    if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename().string());
+  CopyExample(Name, Dir.path);
   const RunResult r =
       RunProgram(Name, Dir.path, "/dev/null", {"--seed", std::to_string(Seed), "--quiet", "--error-trace", "t.trace"});
   EXPECT_EQ(r.status, 0) << r.err;

@@ -14,12 +14,6 @@ using namespace testutil;
 
 namespace {
 
-// A copy of an example's pattern files in a fresh folder.
-void CopyExample(const std::string& Program, const fs::path& Dir) {
-  for (const auto& Entry : fs::directory_iterator(SourceDir() / "examples" / Program))
-    if (Entry.path().extension() == ".dat") fs::copy_file(Entry.path(), Dir / Entry.path().filename());
-}
-
 // nnsweep over Program's pattern files in Dir, its runs in Runs.
 RunResult Sweep(const std::string& Program, const fs::path& Dir, const fs::path& Runs, std::vector<std::string> Args) {
   const std::vector<std::string> Command = CommandOf(Program);  // (nnengine and the example's folder, for iris)
